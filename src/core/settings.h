@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// Where tavik.ini is read and written: beside the program.
+QString SettingsFilePath();
+
+// The "language" of section "Main"; 1 when the file, the section or the key is missing,
+// the value is not an integer, or it is neither 0 nor 1.
+quint8 ReadLanguageSetting(const QString &path);
+
+// Writes the language; on failure reports "Unable to write to <path>" and returns false.
+bool WriteLanguageSetting(const QString &path, quint8 language);

@@ -1,0 +1,97 @@
+#include "test_support.h"
+
+#include "message_dialog.h"
+#include "refresh.h"
+#include "webengine_env.h"
+
+#include <QTimer>
+
+FakeShell::FakeShell()
+{
+    setAppShell(this);
+}
+
+FakeShell::~FakeShell()
+{
+    setAppShell(nullptr);
+}
+
+int FakeShell::showMessage(const MessageRequest &request)
+{
+    messages << request;
+    if (onMessage)
+        onMessage(request);
+    if (!messageAnswers.isEmpty())
+        return messageAnswers.takeFirst();
+    return MessageDialog::resultFor(request.defaultButton);
+}
+
+QString FakeShell::getOpenFileName(const FileDialogRequest &request)
+{
+    openRequests << request;
+    return openAnswers.isEmpty() ? QString() : openAnswers.takeFirst();
+}
+
+QString FakeShell::getSaveFileName(const FileDialogRequest &request)
+{
+    saveRequests << request;
+    return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
+}
+
+bool FakeShell::openUrl(const QUrl &url)
+{
+    openedUrls << url;
+    return true;
+}
+
+FakeClock::FakeClock()
+{
+    setAppClock(this);
+}
+
+FakeClock::~FakeClock()
+{
+    setAppClock(nullptr);
+}
+
+void ResetAllState()
+{
+    ResetSupportState();
+    windowHooks() = WindowHooks{};
+}
+
+QString BuiltBinDir()
+{
+    return qEnvironmentVariable("TAVIK_BIN_DIR");
+}
+
+QString SourceDir()
+{
+    return qEnvironmentVariable("TAVIK_SOURCE_DIR");
+}
+
+void WhenModalOpens(std::function<void(QWidget *)> answer, int timeoutMs)
+{
+    auto *timer = new QTimer;
+    auto remaining = std::make_shared<int>(timeoutMs / 20);
+    QObject::connect(timer, &QTimer::timeout, [timer, remaining, answer] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            answer(modal);
+        } else if (--*remaining <= 0) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start(20);
+}
+
+int RunTavikTest(int argc, char **argv, QObject *test)
+{
+    PrepareWebEngineEnvironment();
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(test, argc, argv);
+}

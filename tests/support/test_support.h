@@ -1,0 +1,71 @@
+#pragma once
+
+// Shared by every test: a scripted shell that records what was asked, a clock the test moves,
+// and a main() that prepares QtWebEngine before the application exists.
+
+#include "shell.h"
+#include "support_unit.h"
+
+#include <QApplication>
+#include <QList>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+class FakeShell final : public Shell
+{
+public:
+    FakeShell();
+    ~FakeShell() override;
+
+    // Every request, in order.
+    QList<MessageRequest> messages;
+    QList<FileDialogRequest> openRequests;
+    QList<FileDialogRequest> saveRequests;
+    QList<QUrl> openedUrls;
+
+    // Answers, taken from the front; when empty: messages answer with their default button's
+    // result, file dialogs answer "cancelled", openUrl answers true.
+    QList<int> messageAnswers;
+    QStringList openAnswers;
+    QStringList saveAnswers;
+    // Called while a message is "open", before it is answered (to emulate timer ticks
+    // arriving in the dialog's event loop, for instance).
+    std::function<void(const MessageRequest &)> onMessage;
+
+    int showMessage(const MessageRequest &request) override;
+    QString getOpenFileName(const FileDialogRequest &request) override;
+    QString getSaveFileName(const FileDialogRequest &request) override;
+    bool openUrl(const QUrl &url) override;
+};
+
+class FakeClock final : public Clock
+{
+public:
+    FakeClock();
+    ~FakeClock() override;
+    qint64 now = 0;
+    void advanceSeconds(qint64 seconds) { now += seconds * 1000; }
+    qint64 monotonicMs() const override { return now; }
+};
+
+// Resets the process-wide state (and the refresh hooks) to their values at start.
+void ResetAllState();
+
+// The bundled sample data folder of the build (bin/data), and the source tree.
+QString BuiltBinDir();
+QString SourceDir();
+
+// Schedules `answer` for the next modal dialog that opens (polling, so the dialog may open
+// later than the call); used with the real dialogs.
+void WhenModalOpens(std::function<void(QWidget *)> answer, int timeoutMs = 5000);
+
+int RunTavikTest(int argc, char **argv, QObject *test);
+
+#define TAVIK_TEST_MAIN(TestObject)                                                                \
+    int main(int argc, char *argv[])                                                               \
+    {                                                                                              \
+        TestObject tc;                                                                             \
+        return RunTavikTest(argc, argv, &tc);                                                      \
+    }
