@@ -19,6 +19,7 @@ int main(int argc, char *argv[])
 {
     PrepareWebEngineEnvironment();
     ResetSupportState();
+    InitCoreResources();
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(ApplicationTitle.toString());

@@ -34,6 +34,7 @@ void TMain_Form::FormCreate(const QStringList &arguments)
     hintPalette.setColor(QPalette::ToolTipText, Qt::black);
     QToolTip::setPalette(hintPalette);
 
+    HelpFile = AppDir + u"tavik_cz.html";
     resize(1020, 770);
     Language = ReadLanguageSetting(SettingsFilePath());
 }

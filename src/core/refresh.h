@@ -12,6 +12,9 @@ struct WindowHooks {
     std::function<void()> updateMainWindow;
     std::function<void()> refreshNodeInfo;
     std::function<void(quint8)> applyLanguage;
+    // Renames every node of the topic tree to its caption in the language (the one text of
+    // ApplyLanguage that needs the main window's own data).
+    std::function<void(quint8)> applyTreeCaptions;
 
     // Menu commands of the main window.
     std::function<void()> showTesting;

@@ -2,10 +2,21 @@
 
 #include <QFileInfo>
 #include <QStringList>
+#include <QtCore/qresource.h>
 
 #ifndef TAVIK_MAINTENANCE_WORD
 #error "TAVIK_MAINTENANCE_WORD must be set by the build"
 #endif
+
+static void initCoreResourcesOutsideNamespace()
+{
+    Q_INIT_RESOURCE(core);
+}
+
+void InitCoreResources()
+{
+    initCoreResourcesOutsideNamespace();
+}
 
 QString AppDir;
 quint8 Language = langEnglish;
@@ -22,6 +33,7 @@ bool RightDescriptionOn = false;
 QString TestFileName;
 bool NoTestLoaded = true;
 quint8 TestingState = stSettings;
+QString HelpFile;
 
 void ResetSupportState()
 {
@@ -39,6 +51,7 @@ void ResetSupportState()
     TestFileName.clear();
     NoTestLoaded = true;
     TestingState = stSettings;
+    HelpFile.clear();
 }
 
 QString MaintenanceWord()

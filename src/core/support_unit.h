@@ -65,9 +65,14 @@ extern bool RightDescriptionOn;
 extern QString TestFileName;
 extern bool NoTestLoaded;
 extern quint8 TestingState;
+// The help document of the current language (full path).
+extern QString HelpFile;
 
 // The application's title (custom dialogs and error reports show it).
 inline constexpr QStringView ApplicationTitle = u"tavik";
+
+// Registers the core resources (the icon); programs call it once at start.
+void InitCoreResources();
 
 // Puts every process-wide variable back to its value at start; tests call it in init().
 void ResetSupportState();

@@ -90,6 +90,7 @@ void WhenModalOpens(std::function<void(QWidget *)> answer, int timeoutMs)
 int RunTavikTest(int argc, char **argv, QObject *test)
 {
     PrepareWebEngineEnvironment();
+    InitCoreResources();
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     QTEST_SET_MAIN_SOURCE_PATH
