@@ -1,0 +1,83 @@
+#include "settings.h"
+#include "test_support.h"
+
+#include <QFile>
+
+class TestSettings : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { ResetAllState(); }
+
+    void readLanguage_data()
+    {
+        QTest::addColumn<QByteArray>("contents"); // null: no file at all
+        QTest::addColumn<int>("expected");
+        QTest::newRow("no file") << QByteArray() << 1;
+        QTest::newRow("empty file") << QByteArray("") << 1;
+        QTest::newRow("other section") << QByteArray("[Other]\nlanguage=0\n") << 1;
+        QTest::newRow("no key") << QByteArray("[Main]\nsize=3\n") << 1;
+        QTest::newRow("czech") << QByteArray("[Main]\nlanguage=0\n") << 0;
+        QTest::newRow("english") << QByteArray("[Main]\nlanguage=1\n") << 1;
+        QTest::newRow("crlf") << QByteArray("[Main]\r\nlanguage=0\r\n") << 0;
+        QTest::newRow("not a number") << QByteArray("[Main]\nlanguage=abc\n") << 1;
+        QTest::newRow("out of range") << QByteArray("[Main]\nlanguage=7\n") << 1;
+        QTest::newRow("negative") << QByteArray("[Main]\nlanguage=-1\n") << 1;
+        QTest::newRow("empty value") << QByteArray("[Main]\nlanguage=\n") << 1;
+    }
+    void readLanguage()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(int, expected);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("tavik.ini"));
+        if (!contents.isNull()) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(contents);
+        }
+        QCOMPARE(int(ReadLanguageSetting(path)), expected);
+    }
+
+    void writeThenRead_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::newRow("czech") << 0;
+        QTest::newRow("english") << 1;
+    }
+    void writeThenRead()
+    {
+        QFETCH(int, language);
+        FakeShell shell;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("tavik.ini"));
+        QVERIFY(WriteLanguageSetting(path, quint8(language)));
+        QVERIFY(shell.messages.isEmpty());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray written = file.readAll();
+        QVERIFY2(written.contains("[Main]"), written.constData());
+        QVERIFY2(written.contains(QByteArray("language=").append(QByteArray::number(language))), written.constData());
+        QCOMPARE(int(ReadLanguageSetting(path)), language);
+    }
+
+    void unwritableFileIsReported()
+    {
+        FakeShell shell;
+        QTemporaryDir dir;
+        // A regular file where the folder should be: no user, root included, can write there.
+        const QString blocker = dir.filePath(QStringLiteral("blocker"));
+        QFile file(blocker);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        const QString path = blocker + QStringLiteral("/tavik.ini");
+        QVERIFY(!WriteLanguageSetting(path, langCzech));
+        QCOMPARE(shell.messages.size(), 1);
+        QCOMPARE(shell.messages.first().text, QStringLiteral("Unable to write to ") + path);
+        QCOMPARE(shell.messages.first().type, MsgType::Error);
+    }
+};
+
+TAVIK_TEST_MAIN(TestSettings)
+#include "test_settings.moc"

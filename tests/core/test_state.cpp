@@ -1,0 +1,91 @@
+#include "refresh.h"
+#include "test_support.h"
+
+class TestState : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { ResetAllState(); }
+
+    void maintenanceWord_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("masterMode");
+        const QString program = QStringLiteral("/opt/tavik/tavik");
+        QTest::newRow("no argument") << QStringList{program} << false;
+        QTest::newRow("the word") << QStringList{program, MaintenanceWord()} << true;
+        QTest::newRow("word then more") << QStringList{program, MaintenanceWord(), QStringLiteral("x")} << true;
+        QTest::newRow("other case") << QStringList{program, MaintenanceWord().toUpper()} << false;
+        QTest::newRow("capitalised") << QStringList{program, MaintenanceWord().left(1).toUpper() + MaintenanceWord().mid(1)} << false;
+        QTest::newRow("trailing blank") << QStringList{program, MaintenanceWord() + u' '} << false;
+        QTest::newRow("leading blank") << QStringList{program, u' ' + MaintenanceWord()} << false;
+        QTest::newRow("prefix only") << QStringList{program, MaintenanceWord().chopped(1)} << false;
+        QTest::newRow("second argument only") << QStringList{program, QStringLiteral("x"), MaintenanceWord()} << false;
+        QTest::newRow("empty argument") << QStringList{program, QString()} << false;
+    }
+    void maintenanceWord()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, masterMode);
+        QCOMPARE(MasterModeFromArguments(arguments), masterMode);
+    }
+
+    void defaultWord() { QCOMPARE(MaintenanceWord(), QStringLiteral("plover")); }
+
+    void appDir_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("appDir");
+        QTest::newRow("nested") << QStringLiteral("/opt/tavik/tavik") << QStringLiteral("/opt/tavik/");
+        QTest::newRow("root") << QStringLiteral("/tavik") << QStringLiteral("/");
+    }
+    void appDir()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, appDir);
+        QCOMPARE(AppDirFromProgramPath(program), appDir);
+    }
+
+    void initialValues()
+    {
+        AppDir = QStringLiteral("/x/");
+        Language = langCzech;
+        WorkMode = wm_twoRight;
+        ReloadContents = false;
+        ContentsFileName = QStringLiteral("other.txt");
+        ResetSupportState();
+        QCOMPARE(AppDir, QString());
+        QCOMPARE(Language, langEnglish);
+        QVERIFY(!MasterMode);
+        QVERIFY(!AppReady);
+        QVERIFY(EscapeCloses);
+        QCOMPARE(WorkMode, wm_one);
+        QVERIFY(ReloadContents);
+        QCOMPARE(ContentsFileName, QStringLiteral("toc.txt"));
+        QVERIFY(LeftState.Node == nullptr);
+        QCOMPARE(LeftState.Kind, dk_none);
+        QVERIFY(NoTestLoaded);
+        QCOMPARE(TestingState, stSettings);
+        QCOMPARE(PageDigits.size(), 36);
+        QCOMPARE(PageDigits.at(10), u'A');
+        QCOMPARE(PageDigits.at(35), u'Z');
+    }
+
+    void refreshAllWaitsForAppReady()
+    {
+        QStringList calls;
+        windowHooks().updateMainWindow = [&] { calls << QStringLiteral("main"); };
+        windowHooks().refreshNodeInfo = [&] { calls << QStringLiteral("node"); };
+        windowHooks().applyLanguage = [&](quint8 l) { calls << QStringLiteral("lang%1").arg(l); };
+        RefreshAll();
+        QVERIFY(calls.isEmpty());
+        AppReady = true;
+        Language = langCzech;
+        RefreshAll();
+        QCOMPARE(calls, (QStringList{QStringLiteral("main"), QStringLiteral("node"), QStringLiteral("lang0")}));
+    }
+};
+
+TAVIK_TEST_MAIN(TestState)
+#include "test_state.moc"

@@ -1,0 +1,9 @@
+// A program that carries only a version note, for the version-text test.
+#include "version_note.h"
+
+TAVIK_DEFINE_VERSION_NOTE(2, 5, 3, 7);
+
+int main()
+{
+    return 0;
+}
