@@ -3,7 +3,10 @@
 #include "shell.h"
 #include "support_unit.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 
 namespace {
 const QString kLanguageKey = QStringLiteral("Main/language");
@@ -11,7 +14,12 @@ const QString kLanguageKey = QStringLiteral("Main/language");
 
 QString SettingsFilePath()
 {
-    return AppDir + u"tavik.ini";
+    // An installation in a system folder cannot keep its settings beside the program; the
+    // user's configuration folder takes them then. Nothing is copied between the two.
+    const QFileInfo dir(AppDir);
+    if (AppDir.isEmpty() || (dir.isDir() && dir.isWritable()))
+        return AppDir + u"tavik.ini";
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + u"/tavik.ini";
 }
 
 quint8 ReadLanguageSetting(const QString &path)
@@ -26,6 +34,7 @@ quint8 ReadLanguageSetting(const QString &path)
 
 bool WriteLanguageSetting(const QString &path, quint8 language)
 {
+    QDir().mkpath(QFileInfo(path).absolutePath());
     QSettings settings(path, QSettings::IniFormat);
     settings.setValue(kLanguageKey, int(language));
     settings.sync();

@@ -3,7 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
-// Where tavik.ini is read and written: beside the program.
+// Where tavik.ini is read and written: beside the program, or in the user's configuration
+// folder when the program's folder cannot be written.
 QString SettingsFilePath();
 
 // The "language" of section "Main"; 1 when the file, the section or the key is missing,

@@ -2,6 +2,7 @@
 #include "test_support.h"
 
 #include <QFile>
+#include <QStandardPaths>
 
 class TestSettings : public QObject
 {
@@ -76,6 +77,27 @@ private Q_SLOTS:
         QCOMPARE(shell.messages.size(), 1);
         QCOMPARE(shell.messages.first().text, QStringLiteral("Unable to write to ") + path);
         QCOMPARE(shell.messages.first().type, MsgType::Error);
+    }
+
+    void settingsBesideAWritableProgram()
+    {
+        QTemporaryDir dir;
+        AppDir = dir.path() + u'/';
+        QCOMPARE(SettingsFilePath(), AppDir + QStringLiteral("tavik.ini"));
+    }
+
+    void settingsInConfigFolderWhenProgramFolderIsNotWritable()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        AppDir = QStringLiteral("/nonexistent/tavik/");
+        const QString path = SettingsFilePath();
+        QCOMPARE(path, QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)
+                           + QStringLiteral("/tavik.ini"));
+        FakeShell shell;
+        QVERIFY(WriteLanguageSetting(path, langCzech));
+        QCOMPARE(int(ReadLanguageSetting(path)), 0);
+        QVERIFY(QFile::remove(path));
+        QVERIFY(shell.messages.isEmpty());
     }
 };
 
