@@ -1,11 +1,242 @@
 #include "preferences_unit.h"
 
-TOptions_Form::TOptions_Form(QWidget *parent) : QWidget(parent)
+#include "language_table.h"
+#include "refresh.h"
+#include "support_unit.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHash>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace
 {
-    setObjectName(QStringLiteral("Options_Form"));
+
+// The controls of the windows that ApplyLanguage writes to, looked up by objectName. Each
+// window is walked once per call, and only when a row needs it.
+class LanguageTargets
+{
+public:
+    LanguageTargets()
+    {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        for (QWidget *window : windows) {
+            const QString name = window->objectName();
+            if (isTargetWindow(name) && !m_windows.contains(name))
+                m_windows.insert(name, window);
+        }
+    }
+
+    QWidget *window(QStringView name) const { return m_windows.value(name.toString()); }
+
+    QObject *control(QStringView windowName, const QString &name)
+    {
+        QWidget *w = window(windowName);
+        if (!w)
+            return nullptr;
+        auto it = m_controls.find(w);
+        if (it == m_controls.end()) {
+            it = m_controls.insert(w, {});
+            collect(w, *it);
+        }
+        return it->value(name);
+    }
+
+private:
+    static bool isTargetWindow(const QString &name)
+    {
+        return name == MainFormName || name == TestingFormName || name == QMFormName ||
+               name == OptionsFormName;
+    }
+
+    // A window's own controls: its descendants, without those of other windows it parents
+    // (the testing window and the question manager belong to the main window). Pop-ups such
+    // as menus belong to the window that opens them.
+    static void collect(const QObject *parent, QHash<QString, QObject *> &into)
+    {
+        for (QObject *child : parent->children()) {
+            if (const auto *w = qobject_cast<QWidget *>(child);
+                w && w->isWindow() && w->windowType() != Qt::Popup)
+                continue;
+            const QString name = child->objectName();
+            if (!name.isEmpty() && !into.contains(name))
+                into.insert(name, child);
+            collect(child, into);
+        }
+    }
+
+    QHash<QString, QWidget *> m_windows;
+    QHash<QWidget *, QHash<QString, QObject *>> m_controls;
+};
+
+QTabWidget *tabWidgetOfPage(QWidget *page)
+{
+    QWidget *stack = page->parentWidget();
+    auto *tabs = stack ? qobject_cast<QTabWidget *>(stack->parentWidget()) : nullptr;
+    return tabs && tabs->indexOf(page) >= 0 ? tabs : nullptr;
+}
+
+void setCaption(QObject *target, const QString &text)
+{
+    if (auto *menu = qobject_cast<QMenu *>(target)) {
+        menu->setTitle(text);
+    } else if (auto *action = qobject_cast<QAction *>(target)) {
+        action->setText(text);
+    } else if (auto *widget = qobject_cast<QWidget *>(target)) {
+        if (QTabWidget *tabs = tabWidgetOfPage(widget))
+            tabs->setTabText(tabs->indexOf(widget), text);
+        else if (auto *box = qobject_cast<QGroupBox *>(widget))
+            box->setTitle(text);
+        else if (auto *button = qobject_cast<QAbstractButton *>(widget))
+            button->setText(text);
+        else if (auto *label = qobject_cast<QLabel *>(widget))
+            label->setText(text);
+    }
+}
+
+void setHint(QObject *target, const QString &text)
+{
+    if (auto *action = qobject_cast<QAction *>(target)) {
+        action->setToolTip(text);
+        action->setStatusTip(text);
+    } else if (auto *widget = qobject_cast<QWidget *>(target)) {
+        widget->setToolTip(text);
+        widget->setStatusTip(text);
+    }
+}
+
+void applyPositions(LanguageTargets &targets, QStringView windowName, bool czech)
+{
+    for (const TLanguagePosition &p : LanguagePositions()) {
+        if (p.window != windowName)
+            continue;
+        auto *w = qobject_cast<QWidget *>(targets.control(windowName, p.control.toString()));
+        if (!w)
+            continue;
+        const int left = czech ? p.czLeft : p.enLeft;
+        const int width = czech ? p.czWidth : p.enWidth;
+        w->setGeometry(left, w->y(), width < 0 ? w->width() : width, w->height());
+    }
+}
+
+} // namespace
+
+TOptions_Form::TOptions_Form(QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(OptionsFormName.toString());
+    setWindowTitle(u"Preferences"_s);
+
+    m_language = new QGroupBox(u"[Language]"_s, this);
+    m_language->setObjectName(u"RG_Language"_s);
+    m_languageItems = new QButtonGroup(this);
+    auto *items = new QVBoxLayout(m_language);
+    const QString designTexts[] = {u"Czech"_s, u"English"_s};
+    for (int index = 0; index < 2; ++index) {
+        auto *radio = new QRadioButton(designTexts[index], m_language);
+        radio->setObjectName(u"RG_Language_"_s + QString::number(index));
+        items->addWidget(radio);
+        m_languageItems->addButton(radio, index);
+    }
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_language);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    // Only the user's clicks: the selection made in FormCreate is not a choice.
+    connect(m_languageItems, &QButtonGroup::idClicked, this, &TOptions_Form::RG_LanguageClick);
+    FormCreate();
+}
+
+void TOptions_Form::FormCreate()
+{
+    if (QAbstractButton *current = m_languageItems->button(Language))
+        current->setChecked(true);
+}
+
+void TOptions_Form::RG_LanguageClick(int index)
+{
+    if (!AppReady || index < 0)
+        return;
+    Language = static_cast<quint8>(index);
+    ApplyLanguage(Language);
+    RefreshAll();
 }
 
 void TOptions_Form::ApplyLanguage(quint8 language)
 {
-    Q_UNUSED(language);
+    if (language != langCzech && language != langEnglish)
+        return;
+    const bool czech = language == langCzech;
+    LanguageTargets targets;
+
+    for (const TLanguageRow &row : LanguageRows()) {
+        switch (row.step) {
+        case LanguageStep::TreeCaptions:
+            // Until the contents file has been read the tree's nodes have no records.
+            if (!ReloadContents && windowHooks().applyTreeCaptions)
+                windowHooks().applyTreeCaptions(language);
+            break;
+        case LanguageStep::Positions:
+            applyPositions(targets, row.window, czech);
+            break;
+        case LanguageStep::HelpFile:
+            HelpFile = AppDir + (czech ? u"tavik_cz.html"_s : u"tavik_en.html"_s);
+            break;
+        case LanguageStep::Text: {
+            if (!TextApplies(row.when, WorkMode))
+                break;
+            QString text = (czech ? row.cz : row.en).toString();
+            if (row.role == TextRole::Title) {
+                QWidget *window = targets.window(row.window);
+                if (!window)
+                    break;
+                // Set afresh every time, so the suffix never repeats.
+                if (row.window == MainFormName && MasterMode)
+                    text += MasterModeSuffix;
+                window->setWindowTitle(text);
+                break;
+            }
+            QString name = row.control.toString();
+            if (row.role == TextRole::Item)
+                name += u'_' + QString::number(row.item);
+            QObject *target = targets.control(row.window, name);
+            if (!target)
+                break;
+            if (row.role == TextRole::Hint)
+                setHint(target, text);
+            else
+                setCaption(target, text);
+            break;
+        }
+        }
+    }
+}
+
+void TOptions_Form::keyPressEvent(QKeyEvent *event)
+{
+    if (EscapeCloses && event->key() == Qt::Key_Escape) {
+        event->accept();
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TOptions_Form::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    if (windowHooks().bringMainWindowForward)
+        windowHooks().bringMainWindowForward();
 }

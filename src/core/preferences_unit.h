@@ -2,6 +2,9 @@
 
 #include <QWidget>
 
+class QButtonGroup;
+class QGroupBox;
+
 // The preferences window: the interface language, and ApplyLanguage, which sets every
 // language-dependent text of every window.
 class TOptions_Form final : public QWidget
@@ -12,5 +15,21 @@ class TOptions_Form final : public QWidget
 public:
     explicit TOptions_Form(QWidget *parent = nullptr);
 
+    // Sets the texts of all windows (found among the top-level windows by objectName) for
+    // language 0 or 1; any other value changes nothing. Windows or controls that do not
+    // exist are passed over.
     void ApplyLanguage(quint8 language);
+
+    // The user picked item `index` of RG_Language.
+    void RG_LanguageClick(int index);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void FormCreate();
+
+    QGroupBox *m_language = nullptr;
+    QButtonGroup *m_languageItems = nullptr;
 };

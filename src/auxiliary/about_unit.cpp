@@ -1,0 +1,119 @@
+#include "about_unit.h"
+
+#include "app_icon.h"
+#include "refresh.h"
+#include "shell.h"
+#include "support_unit.h"
+#include "useful_routines_unit.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+
+QPoint CentredOn(const QRect &owner, const QSize &box)
+{
+    return {owner.left() + owner.width() / 2 - box.width() / 2,
+            owner.top() + owner.height() / 2 - box.height() / 2};
+}
+
+TAbout_Form::TAbout_Form(QWidget *mainWindow, const TAuthors &authors)
+    : QDialog(mainWindow,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_mainWindow(mainWindow), m_authors(authors)
+{
+    setObjectName(u"About_Form"_s);
+    setFixedSize(248, 130);
+
+    auto *panel = new QFrame(this);
+    panel->setObjectName(u"Panel1"_s);
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Raised);
+    panel->setGeometry(0, 0, 248, 130);
+
+    auto *image = new QLabel(panel);
+    image->setObjectName(u"Image1"_s);
+    image->setGeometry(8, 8, 33, 33);
+    image->setPixmap(TavikIcon().pixmap(33, 33));
+
+    auto *title = new QLabel(u"Tavik"_s, panel);
+    title->setObjectName(u"Label1"_s);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    title->setGeometry(56, 8, 184, 18);
+
+    m_version = new QLabel(u"(version)"_s, panel);
+    m_version->setObjectName(u"Label2"_s);
+    m_version->setGeometry(56, 26, 184, 18);
+
+    QPalette navy = palette();
+    navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    for (int tag = 1; tag <= 4; ++tag) {
+        auto *author = new QLabel(m_authors[tag - 1].name, panel);
+        author->setObjectName(u"Label"_s + QString::number(tag + 5));
+        author->setProperty("tag", tag);
+        author->setPalette(navy);
+        author->setCursor(Qt::PointingHandCursor);
+        author->setToolTip(m_authors[tag - 1].mail);
+        author->setGeometry(56, 48 + 19 * (tag - 1), 184, 18);
+        author->installEventFilter(this);
+    }
+    FormCreate();
+}
+
+void TAbout_Form::FormCreate()
+{
+    m_version->setText(u"v. "_s + GetVersionText(QCoreApplication::applicationFilePath()));
+    if (m_mainWindow)
+        move(CentredOn(m_mainWindow->frameGeometry(), frameGeometry().size()));
+    setWindowTitle(Language == langCzech ? u"O aplikaci"_s : u"About"_s);
+}
+
+QUrl TAbout_Form::MailUrl(const QString &address)
+{
+    // Nothing but the address: "?", "&" and the like stay part of it.
+    return QUrl::fromEncoded("mailto:" + QUrl::toPercentEncoding(address, "@"), QUrl::StrictMode);
+}
+
+void TAbout_Form::L_Mail_AddressClick(QObject *label)
+{
+    const int tag = label ? label->property("tag").toInt() : 0;
+    const QString address = tag >= 1 && tag <= 4 ? m_authors[tag - 1].mail : QString();
+    // No mail program is not worth a message.
+    (void)appShell().openUrl(MailUrl(address));
+}
+
+bool TAbout_Form::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        L_Mail_AddressClick(watched);
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TAbout_Form::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        // Only through close(), so that closing always brings the main window forward.
+        event->accept();
+        if (EscapeCloses)
+            close();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TAbout_Form::closeEvent(QCloseEvent *event)
+{
+    QDialog::closeEvent(event);
+    if (windowHooks().bringMainWindowForward)
+        windowHooks().bringMainWindowForward();
+}

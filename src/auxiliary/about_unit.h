@@ -1,0 +1,46 @@
+#pragma once
+
+#include "authors.h"
+
+#include <QDialog>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+#include <array>
+
+class QLabel;
+
+// Top-left corner that centres a window of outer size `box` on a window of outer geometry
+// `owner`: each half is an integer division by 2.
+QPoint CentredOn(const QRect &owner, const QSize &box);
+
+// The About box: product title, version, and the four authors as mail links. A new one is
+// created for every showing.
+class TAbout_Form final : public QDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TAbout_Form)
+
+public:
+    // mainWindow: owner, centred on; authors: normally ReadAuthors(AppDir + "authors.ini").
+    TAbout_Form(QWidget *mainWindow, const TAuthors &authors);
+
+    // The click handler of the four author labels; `label` is the clicked one.
+    void L_Mail_AddressClick(QObject *label);
+
+    // "mailto:" and the address, percent-encoded so that it cannot add header fields.
+    static QUrl MailUrl(const QString &address);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void FormCreate();
+
+    QWidget *m_mainWindow = nullptr;
+    TAuthors m_authors;
+    QLabel *m_version = nullptr;
+};

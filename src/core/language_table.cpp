@@ -1,0 +1,214 @@
+#include "language_table.h"
+
+#include "support_unit.h"
+
+#include <array>
+
+namespace
+{
+
+constexpr TLanguageRow title(QStringView window, QStringView cz, QStringView en)
+{
+    return {LanguageStep::Text, window, {}, TextRole::Title, cz, en};
+}
+
+constexpr TLanguageRow caption(QStringView window, QStringView control, QStringView cz,
+                               QStringView en, TextWhen when = TextWhen::Always)
+{
+    return {LanguageStep::Text, window, control, TextRole::Caption, cz, en, when};
+}
+
+constexpr TLanguageRow hint(QStringView window, QStringView control, QStringView cz, QStringView en,
+                            TextWhen when = TextWhen::Always)
+{
+    return {LanguageStep::Text, window, control, TextRole::Hint, cz, en, when};
+}
+
+constexpr TLanguageRow item(QStringView window, QStringView control, qint8 index, QStringView cz,
+                            QStringView en)
+{
+    return {LanguageStep::Text, window, control, TextRole::Item, cz, en, TextWhen::Always, index};
+}
+
+constexpr TLanguageRow rule(LanguageStep step, QStringView window = {})
+{
+    return {step, window, {}, TextRole::Caption, {}, {}};
+}
+
+constexpr QStringView M = MainFormName;
+constexpr QStringView T = TestingFormName;
+constexpr QStringView Q = QMFormName;
+constexpr QStringView O = OptionsFormName;
+
+// clang-format off
+constexpr auto rows = std::to_array<TLanguageRow>({
+    // Main window: title (the maintenance suffix is added by the walk) and menu captions.
+    title(M, u"Tavik", u"Tavik"),
+    caption(M, u"MI_File", u"Soubor", u"File"),
+    caption(M, u"MI_File_Exit", u"Konec", u"Exit"),
+    caption(M, u"MI_View", u"Zobrazit", u"View"),
+    caption(M, u"MI_View_Testing", u"Testovací rozhraní", u"Testing interface"),
+    caption(M, u"MI_View_Preferences", u"Nastavení", u"Options"),
+    caption(M, u"MI_View_Master", u":: extra nastavení ::", u":: master form ::"),
+    caption(M, u"MI_View_qManager", u":: editor testu ::", u":: test manager ::"),
+    caption(M, u"MI_Help", u"Nápověda", u"Help"),
+    caption(M, u"MI_Help_Show", u"Zobrazit nápovědu", u"View Help"),
+    caption(M, u"MI_Help_About", u"O aplikaci", u"About"),
+
+    rule(LanguageStep::TreeCaptions),
+
+    caption(M, u"BB_Split", u"zobrazit jediný panel", u"show single panel", TextWhen::TwoPanels),
+    caption(M, u"BB_Split", u"zobrazit dva panely", u"show two panels", TextWhen::OnePanel),
+
+    caption(M, u"BB_lTheme1", u"přírodní stav", u"not treated"),
+    caption(M, u"BB_rTheme1", u"přírodní stav", u"not treated"),
+    caption(M, u"BB_lTheme2", u"normalizováno", u"normalized"),
+    caption(M, u"BB_rTheme2", u"normalizováno", u"normalized"),
+    caption(M, u"BB_lTheme3", u"žíháno naměkko", u"soft annealed"),
+    caption(M, u"BB_rTheme3", u"žíháno naměkko", u"soft annealed"),
+    caption(M, u"BB_lTheme4", u"kaleno", u"quenched"),
+    caption(M, u"BB_rTheme4", u"kaleno", u"quenched"),
+    caption(M, u"BB_lTheme5", u"zušlechtěno", u"hardened"),
+    caption(M, u"BB_rTheme5", u"zušlechtěno", u"hardened"),
+    caption(M, u"BB_lTheme6", u"info", u"info"),
+    caption(M, u"BB_rTheme6", u"info", u"info"),
+    caption(M, u"BB_lDescription", u"popis", u"description"),
+    caption(M, u"BB_rDescription", u"popis", u"description"),
+
+    rule(LanguageStep::Positions, M),
+
+    hint(M, u"MI_File_Exit", u"ukončit aplikaci", u"quit tavik"),
+    hint(M, u"MI_View_Testing", u"spustit testovací rozhraní", u"show testing interface"),
+    hint(M, u"MI_View_Preferences", u"zobrazit nastavení", u"change settings"),
+    hint(M, u"MI_View_Master", u"::extra nastavení::", u"::extra options::"),
+    hint(M, u"MI_View_qManager", u"::editor testu::", u"::open test editor::"),
+    hint(M, u"MI_Help_Show", u"zobrazit nápovědu k aplikaci", u"browse help"),
+    hint(M, u"MI_Help_About", u"o aplikaci", u"about Tavik"),
+    hint(M, u"treeView", u"vyberte téma", u"choose topic"),
+    hint(M, u"BB_Split", u"změna pohledu", u"show/hide second panel"),
+    // The shapes lose their hints first; only the inactive panel's shape gets one.
+    hint(M, u"Shape1", {}, {}),
+    hint(M, u"Shape2", {}, {}),
+    hint(M, u"Shape1", u"aktivovat levý panel", u"activate left panel", TextWhen::RightActive),
+    hint(M, u"Shape2", u"activovat pravý panel", u"activate right panel", TextWhen::LeftActive),
+    hint(M, u"BB_lPrevious", u"předchozí", u"previous"),
+    hint(M, u"BB_rPrevious", u"předchozí", u"previous"),
+    hint(M, u"BB_lNext", u"následující", u"next"),
+    hint(M, u"BB_rNext", u"následující", u"next"),
+    hint(M, u"BB_lDescription", u"zobrazit/schovat popis", u"show/hide description"),
+    hint(M, u"BB_rDescription", u"zobrazit/schovat popis", u"show/hide description"),
+    hint(M, u"BB_lTheme1", u"vyberte téma", u"choose theme"),
+    hint(M, u"BB_lTheme2", u"vyberte téma", u"choose theme"),
+    hint(M, u"BB_lTheme3", u"vyberte téma", u"choose theme"),
+    hint(M, u"BB_lTheme4", u"vyberte téma", u"choose theme"),
+    hint(M, u"BB_lTheme5", u"vyberte téma", u"choose theme"),
+    hint(M, u"BB_lTheme6", u"vyberte téma", u"choose theme"),
+    hint(M, u"BB_rTheme1", u"vyberte téma", u"choose theme"),
+    hint(M, u"BB_rTheme2", u"vyberte téma", u"choose theme"),
+    hint(M, u"BB_rTheme3", u"vyberte téma", u"choose theme"),
+    hint(M, u"BB_rTheme4", u"vyberte téma", u"choose theme"),
+    hint(M, u"BB_rTheme5", u"vyberte téma", u"choose theme"),
+    hint(M, u"BB_rTheme6", u"vyberte téma", u"choose theme"),
+
+    // Testing window.
+    title(T, u"Testovací rozhraní", u"Testing interface"),
+    caption(T, u"TS1", u"nastavení testu", u"test settings"),
+    caption(T, u"TS2", u"test", u"test"),
+    caption(T, u"TS3", u"výsledky testu", u"test results"),
+    caption(T, u"GB_Actions", u"[Akce]", u"[Actions]"),
+    caption(T, u"GP_Preferences", u"[Nastavení]", u"[Preferences]"),
+    caption(T, u"GB_Answers", {}, {}),
+    caption(T, u"GB_Images", {}, {}),
+    caption(T, u"GB_Results", u"[Výsledky]", u"[Results]"),
+    caption(T, u"BB_Choose_Test", u"Zvolit test", u"Choose test"),
+    hint(T, u"BB_Choose_Test", u"zvolit soubor testu (*.tkt)", u"choose test file (*.tkt)"),
+    caption(T, u"BB_Start_Test", u"Spustit test", u"Start test"),
+    hint(T, u"BB_Start_Test", u"spustit test", u"start test"),
+    caption(T, u"BB_Quit_Test", u"Ukončit test", u"End Test"),
+    hint(T, u"BB_Quit_Test", u"ukončit a vyhodnotit test", u"finish and evaluate test"),
+    caption(T, u"BB_Previous", u"Předchozí", u"Previous"),
+    hint(T, u"BB_Previous", u"předchozí otázka", u"previous question"),
+    caption(T, u"BB_Next", u"Následující", u"Next"),
+    hint(T, u"BB_Next", u"následující otázka", u"next question"),
+    caption(T, u"BB_New_Test", u"Nový test", u"New test"),
+    hint(T, u"BB_New_Test", u"nastavit nový test", u"new test settings"),
+    caption(T, u"LnmQ", u"Počet otázek:", u"Number of questions:"),
+    caption(T, u"LnmL", u"Délka testu:", u"Length of the test:"),
+    caption(T, u"LMin", u"minut", u"minutes"),
+    caption(T, u"LCorr", u"správně:", u"correct:"),
+    caption(T, u"LWro", u"nesprávně:", u"wrong:"),
+    caption(T, u"LSco", u"body:", u"score:"),
+    rule(LanguageStep::Positions, T),
+
+    // Preferences window.
+    title(O, u"Nastavení", u"Preferences"),
+    caption(O, u"RG_Language", u"[Jazyk]", u"[Language]"),
+    item(O, u"RG_Language", 0, u"Čeština", u"Czech"),
+    item(O, u"RG_Language", 1, u"Angličtina", u"English"),
+
+    // Question manager (it has no hints). The English title has two blanks at its end.
+    title(Q, u":: editor testu ::", u":: test manager  ::"),
+    caption(Q, u"GroupBox7", u":: soubor ::", u":: file ::"),
+    caption(Q, u"BB_new_file", u"nový", u"new"),
+    caption(Q, u"BB_open_file", u"otevři", u"open"),
+    caption(Q, u"BB_save_file", u"ulož", u"save"),
+    caption(Q, u"GroupBox8", u":: navigace ::", u":: navigation ::"),
+    caption(Q, u"BB_q_previous", u"předchozí", u"previous"),
+    caption(Q, u"BB_q_next", u"následující", u"next"),
+    caption(Q, u"BB_q_delete", u"smazat", u"delete"),
+    caption(Q, u"BB_q_add", u"přidat", u"add"),
+    caption(Q, u"GroupBox9", u":: Jištění kvality ::", u":: Quality Assurance ::"),
+    caption(Q, u"GroupBox1", u":: otázka ::", u":: question ::"),
+    caption(Q, u"GroupBox5", u"[text]", u"[text]"),
+    caption(Q, u"GroupBox4", u"[obrázky]", u"[images]"),
+    caption(Q, u"GroupBox2", u"[odpovědi CZ]", u"[answers CZ]"),
+    caption(Q, u"GroupBox3", u"[odpovědi EN]", u"[answers EN]"),
+    caption(Q, u"GroupBox6", u"[správné odpovědi]", u"[correct answers]"),
+
+    rule(LanguageStep::HelpFile),
+});
+
+constexpr auto positions = std::to_array<TLanguagePosition>({
+    // Second row of theme buttons in both panel bars; in both languages it ends at 382.
+    {M, u"BB_lTheme4", 88, 57, 88, 77},
+    {M, u"BB_rTheme4", 88, 57, 88, 77},
+    {M, u"BB_lTheme3", 151, 105, 171, 105},
+    {M, u"BB_rTheme3", 151, 105, 171, 105},
+    {M, u"BB_lTheme5", 262, 120, 282, 100},
+    {M, u"BB_rTheme5", 262, 120, 282, 100},
+    // Fields beside the labels of the testing window's first page.
+    {T, u"SE_nmQuestions", 90, -1, 124, -1},
+    {T, u"SE_TestLength", 90, -1, 110, -1},
+    {T, u"LMin", 146, -1, 166, -1},
+});
+// clang-format on
+
+} // namespace
+
+std::span<const TLanguageRow> LanguageRows()
+{
+    return rows;
+}
+
+std::span<const TLanguagePosition> LanguagePositions()
+{
+    return positions;
+}
+
+bool TextApplies(TextWhen when, quint8 workMode)
+{
+    const bool twoPanels = workMode == wm_twoLeft || workMode == wm_twoRight;
+    switch (when) {
+    case TextWhen::Always:
+        return true;
+    case TextWhen::TwoPanels:
+        return twoPanels;
+    case TextWhen::OnePanel:
+        return !twoPanels;
+    case TextWhen::LeftActive:
+        return workMode == wm_twoLeft;
+    case TextWhen::RightActive:
+        return workMode == wm_twoRight;
+    }
+    return false;
+}
