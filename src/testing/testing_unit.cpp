@@ -1,6 +1,645 @@
 #include "testing_unit.h"
 
+#include "jpeg_loader.h"
+#include "shell.h"
+#include "support_unit.h"
+#include "useful_routines_unit.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <climits>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+// Outer sizes of the window per state; the test page's height comes from ShowQuestion.
+constexpr QSize SettingsSize{420, 200};
+constexpr QSize TestSize{655, 600};
+constexpr QSize ResultsSize{290, 170};
+constexpr int Panel0Width = 200;
+// Width of the test page before the tab widget has laid it out.
+constexpr int InitialTestPageWidth = 641;
+constexpr int AnswerRowTop = 20;
+constexpr int AnswerRowStep = 38;
+
+const std::array<QStringView, QuestionSlots> SlotLetters{u"(a)", u"(b)", u"(c)",
+                                                         u"(d)", u"(e)", u"(f)"};
+
+void setHint(QWidget *widget, const QString &hint)
+{
+    widget->setToolTip(hint);
+    widget->setStatusTip(hint);
+}
+
+QString withUnixLineBreaks(QString text)
+{
+    text.replace(u"\r\n"_s, u"\n"_s);
+    return text;
+}
+
+} // namespace
+
 TTesting_Form::TTesting_Form(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("Testing_Form"));
+    setObjectName(u"Testing_Form"_s);
+    // A small title bar with a close box; the size is fixed per state.
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setWindowTitle(u"Testing interface"_s);
+    buildControls();
+    FormCreate();
+}
+
+void TTesting_Form::buildControls()
+{
+    PageControl = new QTabWidget(this);
+    PageControl->setObjectName(u"PageControl"_s);
+    PageControl->setDocumentMode(true);
+    PageControl->tabBar()->setExpanding(false);
+    buildSettingsPage();
+    buildTestPage();
+    buildResultsPage();
+
+    StatusBar = new QStatusBar(this);
+    StatusBar->setObjectName(u"StatusBar"_s);
+    StatusBar->setSizeGripEnabled(false);
+    for (int i = 0; i < 3; ++i) {
+        auto *panel = new QLabel(StatusBar);
+        panel->setObjectName(u"StatusPanel%1"_s.arg(i));
+        panel->setAlignment(Qt::AlignCenter);
+        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        m_panels[size_t(i)] = panel;
+    }
+    m_panels[0]->setFixedWidth(Panel0Width);
+    m_panels[1]->setFixedWidth(SettingsSize.width() - Panel0Width - 100);
+    StatusBar->addWidget(m_panels[0]);
+    StatusBar->addWidget(m_panels[1]);
+    StatusBar->addWidget(m_panels[2], 1);
+
+    Timer = new QTimer(this);
+    Timer->setObjectName(u"Timer"_s);
+    Timer->setInterval(1000);
+    connect(Timer, &QTimer::timeout, this, &TTesting_Form::TimerTimer);
+}
+
+void TTesting_Form::buildSettingsPage()
+{
+    TS1 = new QWidget;
+    TS1->setObjectName(u"TS1"_s);
+    PageControl->addTab(TS1, u"test settings"_s);
+
+    GB_Actions = new QGroupBox(u"[Actions]"_s, TS1);
+    GB_Actions->setObjectName(u"GB_Actions"_s);
+    GB_Actions->setGeometry(4, 4, 132, 100);
+
+    BB_Choose_Test = new QPushButton(u"Choose test"_s, GB_Actions);
+    BB_Choose_Test->setObjectName(u"BB_Choose_Test"_s);
+    BB_Choose_Test->setGeometry(10, 22, 112, 30);
+    setHint(BB_Choose_Test, u"choose test file (*.tkt)"_s);
+    connect(BB_Choose_Test, &QPushButton::clicked, this, &TTesting_Form::BB_Choose_TestClick);
+
+    BB_Start_Test = new QPushButton(u"Start test"_s, GB_Actions);
+    BB_Start_Test->setObjectName(u"BB_Start_Test"_s);
+    BB_Start_Test->setGeometry(10, 60, 112, 30);
+    BB_Start_Test->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    BB_Start_Test->setLayoutDirection(Qt::RightToLeft); // picture right of the caption
+    setHint(BB_Start_Test, u"start test"_s);
+    connect(BB_Start_Test, &QPushButton::clicked, this, &TTesting_Form::BB_Start_TestClick);
+
+    GP_Preferences = new QGroupBox(u"[Preferences]"_s, TS1);
+    GP_Preferences->setObjectName(u"GP_Preferences"_s);
+    GP_Preferences->setGeometry(142, 4, 258, 100);
+
+    LnmQ = new QLabel(u"Number of questions:"_s, GP_Preferences);
+    LnmQ->setObjectName(u"LnmQ"_s);
+    LnmQ->setGeometry(8, 30, 116, 18);
+
+    SE_nmQuestions = new QSpinBox(GP_Preferences);
+    SE_nmQuestions->setObjectName(u"SE_nmQuestions"_s);
+    SE_nmQuestions->setGeometry(124, 26, 60, 24);
+    SE_nmQuestions->setRange(1, 100);
+    SE_nmQuestions->setSingleStep(1);
+    SE_nmQuestions->setValue(1);
+
+    LnmL = new QLabel(u"Length of the test:"_s, GP_Preferences);
+    LnmL->setObjectName(u"LnmL"_s);
+    LnmL->setGeometry(8, 64, 102, 18);
+
+    SE_TestLength = new QSpinBox(GP_Preferences);
+    SE_TestLength->setObjectName(u"SE_TestLength"_s);
+    SE_TestLength->setGeometry(110, 60, 52, 24);
+    SE_TestLength->setRange(1, 120);
+    SE_TestLength->setSingleStep(1);
+    SE_TestLength->setValue(10);
+
+    LMin = new QLabel(u"minutes"_s, GP_Preferences);
+    LMin->setObjectName(u"LMin"_s);
+    LMin->setGeometry(166, 64, 80, 18);
+}
+
+void TTesting_Form::buildTestPage()
+{
+    TS2 = new QWidget;
+    TS2->setObjectName(u"TS2"_s);
+    PageControl->addTab(TS2, u"test"_s);
+    TS2->installEventFilter(this);
+
+    BB_Previous = new QPushButton(u"Previous"_s, TS2);
+    BB_Previous->setObjectName(u"BB_Previous"_s);
+    BB_Previous->setProperty("tag", 1);
+    BB_Previous->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+    BB_Previous->setGeometry(2, 4, 110, 28);
+    setHint(BB_Previous, u"previous question"_s);
+    connect(BB_Previous, &QPushButton::clicked, this, qOverload<>(&TTesting_Form::BB_NextClick));
+
+    BB_Next = new QPushButton(u"Next"_s, TS2);
+    BB_Next->setObjectName(u"BB_Next"_s);
+    BB_Next->setProperty("tag", 0);
+    BB_Next->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
+    BB_Next->setLayoutDirection(Qt::RightToLeft); // picture right of the caption
+    BB_Next->setGeometry(116, 4, 110, 28);
+    setHint(BB_Next, u"next question"_s);
+    connect(BB_Next, &QPushButton::clicked, this, qOverload<>(&TTesting_Form::BB_NextClick));
+
+    BB_Quit_Test = new QPushButton(u"End Test"_s, TS2);
+    BB_Quit_Test->setObjectName(u"BB_Quit_Test"_s);
+    BB_Quit_Test->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    setHint(BB_Quit_Test, u"finish and evaluate test"_s);
+    connect(BB_Quit_Test, &QPushButton::clicked, this, &TTesting_Form::BB_Quit_TestClick);
+
+    Memo = new QPlainTextEdit(TS2);
+    Memo->setObjectName(u"Memo"_s);
+    Memo->setReadOnly(true);
+    Memo->setFrameShape(QFrame::NoFrame);
+    Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo->setFocusPolicy(Qt::NoFocus);
+
+    GB_Images = new QGroupBox(TS2);
+    GB_Images->setObjectName(u"GB_Images"_s);
+    GB_Images->hide();
+    for (int k = 0; k < QuestionSlots; ++k) {
+        auto *picture = new QLabel(GB_Images);
+        picture->setObjectName(u"Image%1"_s.arg(k + 1));
+        picture->setScaledContents(true); // stretched over the whole square
+        picture->setGeometry(TestPage::ImageLeft[size_t(k)], TestPage::ImageTop[size_t(k)],
+                             TestPage::ImageSide, TestPage::ImageSide);
+        picture->hide();
+        Image[size_t(k)] = picture;
+
+        auto *letter = new QLabel(SlotLetters[size_t(k)].toString(), GB_Images);
+        letter->setObjectName(u"LP%1"_s.arg(k + 1));
+        letter->setAutoFillBackground(true);
+        QPalette palette = letter->palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        letter->setPalette(palette);
+        letter->adjustSize();
+        letter->move(TestPage::LetterLeft[size_t(k)], TestPage::LetterTop[size_t(k)]);
+        letter->hide();
+        LP[size_t(k)] = letter;
+    }
+
+    GB_Answers = new QGroupBox(TS2);
+    GB_Answers->setObjectName(u"GB_Answers"_s);
+    const int lineHeight = fontMetrics().height();
+    for (int k = 0; k < QuestionSlots; ++k) {
+        const int top = AnswerRowTop + AnswerRowStep * k;
+        auto *tick = new QCheckBox(GB_Answers);
+        tick->setObjectName(u"CheckBox%1"_s.arg(k + 1));
+        tick->setGeometry(12, top, 20, 20);
+        CheckBox[size_t(k)] = tick;
+
+        auto *text = new QLabel(GB_Answers);
+        text->setObjectName(u"Label%1"_s.arg(k + 1));
+        text->setWordWrap(true);
+        text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        // One line high: a long answer shows its first line only.
+        text->setGeometry(36, top + 2, InitialTestPageWidth - 48, lineHeight);
+        Label[size_t(k)] = text;
+    }
+
+    GB_Answers->setGeometry(0, TestPage::MemoTop + TestPage::MemoHeight + TestPage::Gap,
+                            InitialTestPageWidth, TestPage::AnswersHeight);
+    GB_Images->setGeometry(0, TestPage::MemoTop + TestPage::MemoHeight + TestPage::Gap,
+                           InitialTestPageWidth, TestPage::ImagesHeightOneRow);
+    Memo->setGeometry(0, TestPage::MemoTop, InitialTestPageWidth, TestPage::MemoHeight);
+    BB_Quit_Test->setGeometry(InitialTestPageWidth - 112, 4, 110, 28);
+}
+
+void TTesting_Form::buildResultsPage()
+{
+    TS3 = new QWidget;
+    TS3->setObjectName(u"TS3"_s);
+    PageControl->addTab(TS3, u"test results"_s);
+
+    GB_Results = new QGroupBox(u"[Results]"_s, TS3);
+    GB_Results->setObjectName(u"GB_Results"_s);
+    GB_Results->setGeometry(4, 4, 170, 92);
+
+    const auto row = [this](QLabel *&caption, const char *captionName, const QString &text,
+                            QLabel *&value, const char *valueName, int top) {
+        caption = new QLabel(text, GB_Results);
+        caption->setObjectName(QString::fromLatin1(captionName));
+        caption->setGeometry(10, top, 80, 18);
+        value = new QLabel(GB_Results);
+        value->setObjectName(QString::fromLatin1(valueName));
+        value->setGeometry(92, top, 70, 18);
+    };
+    row(LCorr, "LCorr", u"correct:"_s, LCorrect, "LCorrect", 22);
+    row(LWro, "LWro", u"wrong:"_s, LWrong, "LWrong", 44);
+    row(LSco, "LSco", u"score:"_s, LScore, "LScore", 66);
+
+    BB_New_Test = new QPushButton(u"New test"_s, TS3);
+    BB_New_Test->setObjectName(u"BB_New_Test"_s);
+    BB_New_Test->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    BB_New_Test->setGeometry(180, 4, 92, 92); // as high as the results frame
+    setHint(BB_New_Test, u"new test settings"_s);
+    connect(BB_New_Test, &QPushButton::clicked, this, &TTesting_Form::BB_New_TestClick);
+}
+
+void TTesting_Form::FormCreate()
+{
+    TestFileName = AppDir + u"data" + u"/" + u"qtest.tkt";
+    QString ioError;
+    const bool loaded = m_session.LoadTest(TestFileName, &ioError);
+    // A missing or empty default file is silent; a file that cannot be read is reported, and
+    // the window is set up all the same.
+    if (ioError.isEmpty())
+        NoTestLoaded = !loaded;
+    else
+        ReportError(ioError);
+    RefreshTesting();
+    m_panels[1]->setFixedWidth(m_outerSize.width() - m_panels[0]->minimumWidth() - 100);
+}
+
+void TTesting_Form::showPage(int index)
+{
+    // Show the new tab before hiding the others, so the current page never jumps elsewhere.
+    PageControl->setTabVisible(index, true);
+    PageControl->setCurrentIndex(index);
+    for (int i = 0; i < PageControl->count(); ++i) {
+        if (i != index)
+            PageControl->setTabVisible(i, false);
+    }
+}
+
+void TTesting_Form::RefreshTesting()
+{
+    setStatusPanel(2, QString());
+    switch (TestingState) {
+    case stSettings: {
+        showPage(0);
+        setOuterSize(SettingsSize);
+        setStatusPanel(0, FileNamePart(TestFileName));
+        BB_Start_Test->setEnabled(!NoTestLoaded);
+        SE_nmQuestions->setEnabled(!NoTestLoaded);
+        if (!m_session.daTest.empty()) {
+            const int count = int(qMin<size_t>(m_session.daTest.size(), size_t(INT_MAX)));
+            SE_nmQuestions->setRange(1, count);
+            SE_nmQuestions->setValue(count);
+        }
+        break;
+    }
+    case stTest: {
+        showPage(1);
+        setOuterSize(TestSize);
+        const qsizetype questions = m_session.daQuestions.size();
+        if (CurrentQuestion < 0 || CurrentQuestion >= questions)
+            break;
+        if (!ShowQuestion(m_session.daQuestions.at(CurrentQuestion)))
+            return;
+        setStatusPanel(0, u"%1/%2"_s.arg(CurrentQuestion + 1).arg(questions));
+        setStatusPanel(2, ElapsedTimeText(appClock().monotonicMs() - StartTime));
+        break;
+    }
+    case stResults: {
+        m_session.EvaluateTest();
+        showPage(2);
+        setOuterSize(ResultsSize);
+        setStatusPanel(0, QString());
+        LCorrect->setText(u"%1/%2"_s.arg(m_session.nmCorrect).arg(m_session.nmTotal));
+        LWrong->setText(QString::number(m_session.nmWrong));
+        LScore->setText(QString::number(m_session.score()));
+        CurrentQuestion = 0;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+bool TTesting_Form::ShowQuestion(qint32 q)
+{
+    if (q < 0 || size_t(q) >= m_session.daTest.size())
+        return true;
+    const TQuestionValues values = QuestionValuesFromRecord(m_session.daTest[size_t(q)]);
+    const bool czech = Language == langCzech;
+    Memo->setPlainText(withUnixLineBreaks(czech ? values.TextCZ : values.TextEN));
+    for (int k = 0; k < QuestionSlots; ++k)
+        Label[size_t(k)]->setText(czech ? values.AnswersCZ[size_t(k)]
+                                        : values.AnswersEN[size_t(k)]);
+
+    const TAnswerSet ticks = CurrentQuestion >= 0 && CurrentQuestion < m_session.daAnswers.size()
+                                 ? m_session.daAnswers.at(CurrentQuestion)
+                                 : TAnswerSet{};
+    for (int k = 0; k < QuestionSlots; ++k)
+        CheckBox[size_t(k)]->setChecked(ticks[size_t(k)]);
+
+    for (QLabel *picture : Image)
+        picture->clear();
+
+    std::array<QString, QuestionSlots> paths;
+    std::array<bool, QuestionSlots> present{};
+    for (int k = 0; k < QuestionSlots; ++k) {
+        paths[size_t(k)] = ResolveImagePath(values.Images[size_t(k)]);
+        present[size_t(k)] = !paths[size_t(k)].isEmpty();
+    }
+    const TQuestionLayout layout = ComputeQuestionLayout(present);
+
+    // A message's event loop delivers timer ticks; if the time ran out meanwhile, the end of
+    // the test has already redrawn the window and this display must not touch it again.
+    const auto testEnded = [] { return TestingState != stTest; };
+    if (!layout.inOrder) {
+        ShowMessage(msgImagesNotFound);
+        if (testEnded())
+            return false;
+    } else {
+        std::array<QImage, QuestionSlots> &images = JpegImages();
+        for (int k = 0; k < layout.ImageCount; ++k) {
+            JpegResult decoded = LoadJpegForSlot(paths[size_t(k)], JpegSlotSize);
+            images[size_t(k)] = decoded.image;
+            if (decoded.ok()) {
+                Image[size_t(k)]->setPixmap(QPixmap::fromImage(images[size_t(k)]));
+            } else {
+                // The picture stays empty; the test goes on.
+                ReportError(decoded.error);
+                if (testEnded())
+                    return false;
+            }
+        }
+        for (int k = 0; k < QuestionSlots; ++k) {
+            Image[size_t(k)]->hide();
+            LP[size_t(k)]->hide();
+        }
+        for (int k = 0; k < layout.ImageCount; ++k) {
+            Image[size_t(k)]->setGeometry(TestPage::ImageLeft[size_t(k)],
+                                          TestPage::ImageTop[size_t(k)], TestPage::ImageSide,
+                                          TestPage::ImageSide);
+            Image[size_t(k)]->show();
+            LP[size_t(k)]->move(TestPage::LetterLeft[size_t(k)], TestPage::LetterTop[size_t(k)]);
+            LP[size_t(k)]->show();
+        }
+    }
+
+    if (layout.imagesVisible) {
+        GB_Images->setGeometry(0, layout.imagesTop, GB_Images->width(), layout.imagesHeight);
+        GB_Images->show();
+    } else {
+        GB_Images->hide();
+    }
+    GB_Answers->move(0, layout.answersTop);
+    setOuterSize(QSize(TestSize.width(), layout.windowHeight));
+    return true;
+}
+
+void TTesting_Form::StoreAnswers(qint32 p)
+{
+    if (p < 0 || p >= m_session.daAnswers.size())
+        return;
+    TAnswerSet &answers = m_session.daAnswers[p];
+    for (int k = 0; k < QuestionSlots; ++k)
+        answers[size_t(k)] = CheckBox[size_t(k)]->isChecked();
+}
+
+void TTesting_Form::BB_Choose_TestClick()
+{
+    FileDialogRequest request;
+    request.parent = this;
+    request.filter = u"test|*.tkt"_s;
+    const QString chosen = appShell().getOpenFileName(request);
+    if (chosen.isEmpty())
+        return;
+    TestFileName = chosen;
+    QString ioError;
+    const bool loaded = m_session.LoadTest(TestFileName, &ioError);
+    if (!ioError.isEmpty()) {
+        // The loading command stops here: NoTestLoaded keeps its value, no refresh.
+        ReportError(ioError);
+        return;
+    }
+    NoTestLoaded = !loaded;
+    if (NoTestLoaded)
+        ShowMessage(msgTestFileNotFound, TestFileName);
+    RefreshTesting();
+}
+
+void TTesting_Form::BB_Start_TestClick()
+{
+    if (m_session.GenerateTest(SE_nmQuestions->value())) {
+        NoTestLoaded = false;
+        TestingState = stTest;
+    } else {
+        NoTestLoaded = true;
+        TestingState = stSettings;
+        ShowMessage(msgNotEnoughQuestions, TestFileName);
+    }
+    CurrentQuestion = 0;
+    StartTime = appClock().monotonicMs();
+    Timer->start();
+    TimeLimit = SE_TestLength->value();
+    RefreshTesting();
+}
+
+void TTesting_Form::BB_NextClick()
+{
+    const QObject *button = sender();
+    BB_NextClick(button ? button->property("tag").toInt() : 0);
+}
+
+void TTesting_Form::BB_NextClick(int tag)
+{
+    if (TestingState != stTest || m_session.daQuestions.isEmpty())
+        return;
+    StoreAnswers(CurrentQuestion);
+    const auto last = qint32(m_session.daQuestions.size() - 1);
+    if (tag == 0)
+        CurrentQuestion = CurrentQuestion >= last ? 0 : CurrentQuestion + 1;
+    else if (tag == 1)
+        CurrentQuestion = CurrentQuestion <= 0 ? last : CurrentQuestion - 1;
+    RefreshTesting();
+}
+
+void TTesting_Form::BB_Quit_TestClick()
+{
+    const bool confirmed = ConfirmMessage(msgReallyQuit);
+    // The time may have run out while the question was open; then the test is over already.
+    if (!confirmed || TestingState != stTest)
+        return;
+    StoreAnswers(CurrentQuestion);
+    TestingState = stResults;
+    Timer->stop();
+    RefreshTesting();
+}
+
+void TTesting_Form::BB_New_TestClick()
+{
+    TestingState = stSettings;
+    RefreshTesting();
+}
+
+void TTesting_Form::TimerTimer()
+{
+    if (TestingState != stTest)
+        return;
+    const qint64 elapsed = appClock().monotonicMs() - StartTime;
+    setStatusPanel(2, CountdownText(elapsed, TimeLimit));
+    if (!TimeIsUp(elapsed, TimeLimit))
+        return;
+    StoreAnswers(CurrentQuestion);
+    TestingState = stResults;
+    Timer->stop();
+    ShowMessage(msgTimeLimitReached);
+    RefreshTesting();
+}
+
+void TTesting_Form::reject()
+{
+    // Every way of dismissing the dialog goes through the close rule.
+    if (TestingState == stTest) {
+        BB_Quit_TestClick();
+        return;
+    }
+    QDialog::reject();
+}
+
+void TTesting_Form::closeEvent(QCloseEvent *event)
+{
+    FormCloseQuery(event);
+}
+
+void TTesting_Form::FormCloseQuery(QCloseEvent *event)
+{
+    if (TestingState == stTest) {
+        event->ignore();
+        BB_Quit_TestClick();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void TTesting_Form::keyPressEvent(QKeyEvent *event)
+{
+    FormKeyPress(event);
+}
+
+void TTesting_Form::FormKeyPress(QKeyEvent *event)
+{
+    if (EscapeCloses && event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        close();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TTesting_Form::hideEvent(QHideEvent *event)
+{
+    QDialog::hideEvent(event);
+    // Minimising hides the window too (spontaneously); only a real close returns it to the
+    // settings page.
+    if (!event->spontaneous())
+        FormHide();
+}
+
+void TTesting_Form::FormHide()
+{
+    TestingState = stSettings;
+    RefreshTesting();
+}
+
+void TTesting_Form::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // The frame is known only once the window is on screen; size it again to the outer size.
+    setOuterSize(m_outerSize);
+    QPointer<TTesting_Form> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self && self->isVisible())
+            self->setOuterSize(self->m_outerSize);
+    });
+}
+
+void TTesting_Form::setOuterSize(QSize size)
+{
+    m_outerSize = size;
+    QSize frame(0, 0);
+    if (isVisible())
+        frame = frameGeometry().size() - geometry().size();
+    setFixedSize(QSize(size.width() - frame.width(), size.height() - frame.height())
+                     .expandedTo(QSize(1, 1)));
+    layoutFrame();
+}
+
+void TTesting_Form::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    layoutFrame();
+}
+
+void TTesting_Form::layoutFrame()
+{
+    const int statusHeight = StatusBar->sizeHint().height();
+    StatusBar->setGeometry(0, height() - statusHeight, width(), statusHeight);
+    PageControl->setGeometry(0, 0, width(), qMax(0, height() - statusHeight));
+}
+
+bool TTesting_Form::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == TS2 && event->type() == QEvent::Resize)
+        layoutTestPageWidth();
+    return QDialog::eventFilter(watched, event);
+}
+
+void TTesting_Form::layoutTestPageWidth()
+{
+    const int width = TS2->width();
+    if (width <= 0)
+        return;
+    Memo->setGeometry(0, TestPage::MemoTop, width, TestPage::MemoHeight);
+    GB_Images->resize(width, GB_Images->height());
+    GB_Answers->resize(width, TestPage::AnswersHeight);
+    for (QLabel *text : Label)
+        text->resize(qMax(0, width - 48), text->height());
+    BB_Quit_Test->move(width - BB_Quit_Test->width() - 2, BB_Quit_Test->y());
+}
+
+void TTesting_Form::setStatusPanel(int panel, const QString &text)
+{
+    m_panels[size_t(panel)]->setText(text);
+}
+
+QString TTesting_Form::statusPanelText(int panel) const
+{
+    return m_panels[size_t(panel)]->text();
+}
+
+int TTesting_Form::statusPanelWidth(int panel) const
+{
+    return m_panels[size_t(panel)]->minimumWidth();
 }

@@ -1,0 +1,208 @@
+#include "jpeg_loader.h"
+
+#include <QFile>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+// jpeglib.h needs size_t and FILE declared before it.
+#include <jerror.h>
+#include <jpeglib.h>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+// libjpeg reports a fatal error through error_exit, which must not return. We jump back to
+// the decoding routine instead of letting the library call exit().
+struct ErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+extern "C" void onJpegError(j_common_ptr cinfo)
+{
+    auto *manager = reinterpret_cast<ErrorManager *>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, manager->message);
+    std::longjmp(manager->jump, 1);
+}
+
+// Warnings are recovered from by the library, except a file that ends early: it would be shown
+// half grey, so it counts as an error like any other damaged file.
+extern "C" void onJpegMessage(j_common_ptr cinfo, int level)
+{
+    if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF)
+        onJpegError(cinfo);
+    if (level < 0)
+        ++cinfo->err->num_warnings;
+}
+
+// Nothing goes to stderr.
+extern "C" void onJpegOutput(j_common_ptr) {}
+
+// Everything the decoder changes lives here, in the caller's frame, so that nothing local to
+// the routine holding setjmp is modified between setjmp and a longjmp.
+struct DecodeJob {
+    const QByteArray *data = nullptr;
+    QSize slot;
+    jpeg_decompress_struct cinfo{};
+    ErrorManager error{};
+    bool created = false;
+    QImage image;
+    QString refusal;
+    QSize sourceSize;
+    int scaleNumerator = 0;
+};
+
+QString refusalTooLarge(QSize size)
+{
+    return u"Image too large: %1 × %2 pixels"_s.arg(size.width()).arg(size.height());
+}
+
+void cmykRowToRgb(const JSAMPLE *cmyk, uchar *rgb, JDIMENSION width, bool inverted)
+{
+    for (JDIMENSION x = 0; x < width; ++x, cmyk += 4, rgb += 3) {
+        int c = cmyk[0], m = cmyk[1], y = cmyk[2], k = cmyk[3];
+        if (!inverted) {
+            c = 255 - c;
+            m = 255 - m;
+            y = 255 - y;
+            k = 255 - k;
+        }
+        // Stored as in Adobe's files: 255 means no ink.
+        rgb[0] = static_cast<uchar>((c * k + 127) / 255);
+        rgb[1] = static_cast<uchar>((m * k + 127) / 255);
+        rgb[2] = static_cast<uchar>((y * k + 127) / 255);
+    }
+}
+
+// Returns false when libjpeg reported an error (its text is in job.error.message) or the
+// image was refused (job.refusal).
+bool runDecoder(DecodeJob &job)
+{
+    jpeg_decompress_struct &cinfo = job.cinfo;
+    cinfo.err = jpeg_std_error(&job.error.pub);
+    job.error.pub.error_exit = onJpegError;
+    job.error.pub.emit_message = onJpegMessage;
+    job.error.pub.output_message = onJpegOutput;
+
+    if (setjmp(job.error.jump))
+        return false;
+
+    jpeg_create_decompress(&cinfo);
+    job.created = true;
+    cinfo.mem->max_memory_to_use = JpegMaxDecoderMemory;
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char *>(job.data->constData()),
+                 static_cast<unsigned long>(job.data->size()));
+    jpeg_read_header(&cinfo, TRUE);
+
+    job.sourceSize =
+        QSize(static_cast<int>(cinfo.image_width), static_cast<int>(cinfo.image_height));
+    if (qint64(cinfo.image_width) * cinfo.image_height > JpegMaxSourcePixels) {
+        job.refusal = refusalTooLarge(job.sourceSize);
+        return false;
+    }
+
+    const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+    const bool gray = cinfo.jpeg_color_space == JCS_GRAYSCALE;
+    cinfo.out_color_space = cmyk ? JCS_CMYK : gray ? JCS_GRAYSCALE : JCS_RGB;
+    job.scaleNumerator = JpegScaleNumeratorFor(job.sourceSize, job.slot);
+    cinfo.scale_num = static_cast<unsigned int>(job.scaleNumerator);
+    cinfo.scale_denom = 8;
+    jpeg_calc_output_dimensions(&cinfo);
+
+    const QSize outSize(static_cast<int>(cinfo.output_width),
+                        static_cast<int>(cinfo.output_height));
+    const int bytesPerPixel = gray ? 1 : 3;
+    if (qint64(outSize.width()) * outSize.height() * bytesPerPixel > JpegMaxOutputBytes) {
+        job.refusal = refusalTooLarge(job.sourceSize);
+        return false;
+    }
+
+    jpeg_start_decompress(&cinfo);
+    job.image = QImage(outSize, gray ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
+    if (job.image.isNull()) {
+        job.refusal = refusalTooLarge(job.sourceSize);
+        return false;
+    }
+
+    // CMYK comes out four samples wide; it goes through a row of the library's own memory.
+    JSAMPARRAY cmykRow = nullptr;
+    if (cmyk)
+        cmykRow = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                             cinfo.output_width * 4, 1);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        uchar *line = job.image.scanLine(static_cast<int>(cinfo.output_scanline));
+        if (cmyk) {
+            jpeg_read_scanlines(&cinfo, cmykRow, 1);
+            cmykRowToRgb(cmykRow[0], line, cinfo.output_width, cinfo.saw_Adobe_marker);
+        } else {
+            JSAMPROW row = line;
+            jpeg_read_scanlines(&cinfo, &row, 1);
+        }
+    }
+    jpeg_finish_decompress(&cinfo);
+    return true;
+}
+
+} // namespace
+
+int JpegScaleNumeratorFor(QSize sourceSize, QSize slot)
+{
+    // libjpeg rounds a scaled dimension up.
+    const auto scaled = [](int length, int numerator) {
+        return (qint64(length) * numerator + 7) / 8;
+    };
+    for (int numerator = 1; numerator < 8; ++numerator) {
+        if (scaled(sourceSize.width(), numerator) >= slot.width() &&
+            scaled(sourceSize.height(), numerator) >= slot.height())
+            return numerator;
+    }
+    return 8;
+}
+
+JpegResult DecodeJpegForSlot(const QByteArray &data, QSize slot)
+{
+    JpegResult result;
+    DecodeJob job;
+    job.data = &data;
+    job.slot = slot;
+    const bool decoded = runDecoder(job);
+    if (job.created)
+        jpeg_destroy_decompress(&job.cinfo);
+
+    result.sourceSize = job.sourceSize;
+    result.scaleNumerator = job.scaleNumerator;
+    if (decoded) {
+        result.image = std::move(job.image);
+    } else {
+        result.error =
+            job.refusal.isEmpty() ? QString::fromLocal8Bit(job.error.message) : job.refusal;
+    }
+    return result;
+}
+
+JpegResult LoadJpegForSlot(const QString &path, QSize slot)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        JpegResult result;
+        result.error = file.errorString();
+        return result;
+    }
+    if (file.size() > JpegMaxFileBytes) {
+        JpegResult result;
+        result.error = u"Image file too large: %1 bytes"_s.arg(file.size());
+        return result;
+    }
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        JpegResult result;
+        result.error = file.errorString();
+        return result;
+    }
+    return DecodeJpegForSlot(data, slot);
+}

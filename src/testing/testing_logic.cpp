@@ -1,0 +1,181 @@
+#include "testing_logic.h"
+
+#include "support_unit.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTime>
+
+#include <numeric>
+#include <random>
+#include <utility>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+std::array<QImage, QuestionSlots> &JpegImages()
+{
+    static std::array<QImage, QuestionSlots> images;
+    return images;
+}
+
+bool TTestSession::LoadTest(const QString &path, QString *ioError)
+{
+    if (ioError)
+        ioError->clear();
+    // The previous test is gone from here on, also when this load fails.
+    daTest = ::daTest{};
+    if (!QFileInfo(path).isFile()) {
+        NoTestLoaded = true;
+        return false;
+    }
+    const TTestFileReadResult read = ReadTestFile(path, daTest);
+    if (!read.ok) {
+        if (ioError)
+            *ioError = read.errorText;
+        return false;
+    }
+    return !daTest.empty();
+}
+
+bool TTestSession::GenerateTest(qint32 n)
+{
+    const auto available = static_cast<qint64>(daTest.size());
+    if (n < 1 || available < n)
+        return false;
+
+    // A partial Fisher–Yates shuffle: before draw i, pool[i..] holds exactly the questions not
+    // drawn yet, and draw i picks one of them uniformly. That is the distribution of drawing
+    // from the whole file and rejecting repeats, without the repeats.
+    std::vector<qint32> pool(static_cast<size_t>(available));
+    std::iota(pool.begin(), pool.end(), 0);
+    std::mt19937 &generator = RandomGenerator();
+    QList<qint32> drawn(n);
+    const auto last = static_cast<qint32>(available - 1);
+    for (qint32 i = 0; i < n; ++i) {
+        std::uniform_int_distribution<qint32> pick(i, last);
+        std::swap(pool[size_t(i)], pool[size_t(pick(generator))]);
+        drawn[i] = pool[size_t(i)];
+    }
+    daQuestions = std::move(drawn);
+    daAnswers = QList<TAnswerSet>(n, TAnswerSet{});
+    return true;
+}
+
+void TTestSession::EvaluateTest()
+{
+    nmTotal = 0;
+    nmCorrect = 0;
+    nmWrong = 0;
+    for (qsizetype i = 0; i < daQuestions.size(); ++i) {
+        const qint32 q = daQuestions.at(i);
+        if (q < 0 || size_t(q) >= daTest.size())
+            continue;
+        const TQuestionRecord &question = daTest[size_t(q)];
+        const TAnswerSet ticks = i < daAnswers.size() ? daAnswers.at(i) : TAnswerSet{};
+        for (int k = 0; k < QuestionSlots; ++k) {
+            const quint8 flag = question.Correct[k];
+            if (flag != 0)
+                ++nmTotal;
+            if (flag == 1) {
+                if (ticks[size_t(k)])
+                    ++nmCorrect;
+                else
+                    ++nmWrong;
+            } else if (flag == 0 && ticks[size_t(k)]) {
+                ++nmWrong;
+            }
+        }
+    }
+}
+
+qint64 ElapsedWholeMinutes(qint64 elapsedMs)
+{
+    return elapsedMs > 0 ? elapsedMs / 60000 : 0;
+}
+
+bool TimeIsUp(qint64 elapsedMs, qint32 timeLimitMinutes)
+{
+    return ElapsedWholeMinutes(elapsedMs) >= timeLimitMinutes;
+}
+
+QString CountdownText(qint64 elapsedMs, qint32 timeLimitMinutes)
+{
+    const qint64 left = timeLimitMinutes - ElapsedWholeMinutes(elapsedMs);
+    if (left <= 0)
+        return u"00:00"_s;
+    return u"%1:%2"_s.arg(left / 60, 2, 10, QChar(u'0')).arg(left % 60, 2, 10, QChar(u'0'));
+}
+
+QString TimeFormatWithoutZone(const QString &format)
+{
+    QString kept;
+    bool quoted = false;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format.at(i);
+        if (c == u'\'') {
+            quoted = !quoted;
+            kept += c;
+        } else if (!quoted && c == u't') {
+            // A run of t's is one zone field; drop it.
+        } else {
+            kept += c;
+        }
+    }
+    kept.remove(u"()"_s);
+    kept.remove(u"[]"_s);
+    while (kept.contains(u"  "_s))
+        kept.replace(u"  "_s, u" "_s);
+    return kept.trimmed();
+}
+
+QString ElapsedTimeText(qint64 elapsedMs, const QLocale &locale)
+{
+    constexpr qint64 day = 24LL * 60 * 60 * 1000;
+    const qint64 sinceMidnight = elapsedMs > 0 ? elapsedMs % day : 0;
+    const QTime time = QTime::fromMSecsSinceStartOfDay(int(sinceMidnight));
+    return locale.toString(time, TimeFormatWithoutZone(locale.timeFormat(QLocale::LongFormat)));
+}
+
+QString ResolveImagePath(const QString &name)
+{
+    if (name.isEmpty() || name.contains(QChar(0)))
+        return QString();
+    QString relative = name;
+    relative.replace(u'\\', u'/');
+    const bool drive = relative.size() >= 2 && relative.at(1) == u':';
+    if (drive || relative.startsWith(u'/') || QDir::isAbsolutePath(relative))
+        return QString();
+    const QString clean = QDir::cleanPath(relative);
+    if (clean == u"." || clean == u".." || clean.startsWith(u"../"))
+        return QString();
+    const QString full = DataDir() + clean;
+    return QFileInfo(full).isFile() ? full : QString();
+}
+
+TQuestionLayout ComputeQuestionLayout(const std::array<bool, QuestionSlots> &present)
+{
+    TQuestionLayout layout;
+    for (int k = QuestionSlots; k >= 1; --k) {
+        if (present[size_t(k - 1)]) {
+            layout.ImageCount = k;
+            break;
+        }
+    }
+    for (int k = 1; k <= layout.ImageCount; ++k)
+        layout.inOrder = layout.inOrder && present[size_t(k - 1)];
+    layout.shownImages = layout.inOrder ? layout.ImageCount : 0;
+
+    const int belowMemo = TestPage::MemoTop + TestPage::MemoHeight + TestPage::Gap;
+    if (layout.shownImages > 0) {
+        layout.imagesVisible = true;
+        layout.imagesTop = belowMemo;
+        layout.imagesHeight =
+            layout.shownImages <= 3 ? TestPage::ImagesHeightOneRow : TestPage::ImagesHeightTwoRows;
+        layout.answersTop = layout.imagesTop + layout.imagesHeight + TestPage::Gap;
+    } else {
+        layout.answersTop = belowMemo;
+    }
+    layout.windowHeight = layout.answersTop + TestPage::AnswersHeight + TestPage::WindowExtra;
+    return layout;
+}

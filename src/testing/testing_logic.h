@@ -1,0 +1,106 @@
+#pragma once
+
+// What the testing window does, without a widget: the loaded and the drawn test, drawing,
+// evaluation, the countdown and elapsed-time texts, where a question's images are and how the
+// test page is laid out for them.
+
+#include "test_file.h"
+
+#include <QImage>
+#include <QList>
+#include <QLocale>
+#include <QString>
+#include <QtGlobal>
+
+#include <array>
+
+// The ticks given to one question, answers (a) … (f).
+using TAnswerSet = std::array<bool, QuestionSlots>;
+
+// The six shared image objects: slot k's picture is always decoded into element k - 1. They
+// exist for the whole run.
+std::array<QImage, QuestionSlots> &JpegImages();
+
+// The loaded test file, the test drawn from it and its evaluation.
+class TTestSession
+{
+public:
+    ::daTest daTest;             // the questions of the test file, in file order
+    QList<qint32> daQuestions;   // element i: index in daTest of question i + 1 of the test
+    QList<TAnswerSet> daAnswers; // element i: the ticks of question i + 1 of the test
+
+    qint32 nmTotal = 0;   // correct answers in the questions of the test
+    qint32 nmCorrect = 0; // correct answers ticked
+    qint32 nmWrong = 0;   // correct answers missed plus incorrect answers ticked
+
+    // Empties daTest, then reads the file at path into it. True when at least one question was
+    // read. A missing file sets NoTestLoaded and gives false. A file that exists but cannot be
+    // read gives false with the system's error in *ioError (empty otherwise); the caller
+    // reports it and stops.
+    bool LoadTest(const QString &path, QString *ioError = nullptr);
+
+    // Draws n distinct questions uniformly at random, in draw order, from RandomGenerator(),
+    // and clears the answers. False, with nothing changed, when daTest holds fewer than n
+    // questions (or n < 1).
+    bool GenerateTest(qint32 n);
+
+    // Counts nmTotal, nmCorrect and nmWrong over the drawn test and its ticks.
+    void EvaluateTest();
+
+    qint32 score() const { return nmCorrect - nmWrong; }
+};
+
+// ---- Time ----------------------------------------------------------------------------------
+
+// Whole minutes elapsed (seconds ignored).
+qint64 ElapsedWholeMinutes(qint64 elapsedMs);
+// The time is up once the whole minutes elapsed reach the limit.
+bool TimeIsUp(qint64 elapsedMs, qint32 timeLimitMinutes);
+// Minutes left as "HH:MM" (hours and minutes, two digits each); "00:00" when none are left.
+QString CountdownText(qint64 elapsedMs, qint32 timeLimitMinutes);
+
+// A time format with its time-zone fields (and the blanks and brackets around them) removed;
+// quoted literal text is kept.
+QString TimeFormatWithoutZone(const QString &format);
+// The elapsed time written as a time of day in the locale's long time format without a zone:
+// "0:02:13" for two minutes and thirteen seconds in the Czech format.
+QString ElapsedTimeText(qint64 elapsedMs, const QLocale &locale = QLocale::system());
+
+// ---- Images and the layout of the test page ------------------------------------------------
+
+// The full path of an image named in a question, inside DataDir(); empty when the name is
+// empty, absolute (also a drive or UNC name), climbs out of the data folder with "..", or no
+// file exists there. Backslashes count as separators, as in the files' home system.
+QString ResolveImagePath(const QString &name);
+
+// Geometry of the test page, in pixels.
+namespace TestPage
+{
+inline constexpr int MemoTop = 36;
+inline constexpr int MemoHeight = 61;
+inline constexpr int Gap = 10;
+inline constexpr int ImagesHeightOneRow = 240;
+// Slots 4 to 6 lie in a second row; the group grows to its designed height to show them.
+inline constexpr int ImagesHeightTwoRows = 466;
+inline constexpr int AnswersHeight = 257;
+inline constexpr int WindowExtra = 85; // below the answers: page border, tabs, status bar, frame
+inline constexpr int ImageSide = 200;
+inline constexpr std::array<int, QuestionSlots> ImageLeft{11, 217, 423, 11, 217, 423};
+inline constexpr std::array<int, QuestionSlots> ImageTop{16, 16, 16, 238, 238, 238};
+inline constexpr std::array<int, QuestionSlots> LetterLeft{104, 312, 511, 104, 312, 511};
+inline constexpr std::array<int, QuestionSlots> LetterTop{219, 219, 219, 441, 441, 441};
+} // namespace TestPage
+
+struct TQuestionLayout {
+    int ImageCount = 0;  // highest present slot, 0 when none is
+    bool inOrder = true; // every slot 1 … ImageCount is present
+    int shownImages = 0; // ImageCount when in order, else 0
+    bool imagesVisible = false;
+    int imagesTop = 0;
+    int imagesHeight = 0;
+    int answersTop = 0;
+    int windowHeight = 0; // outer height of the window
+};
+
+// The layout of the test page for the slots that are present.
+TQuestionLayout ComputeQuestionLayout(const std::array<bool, QuestionSlots> &present);
