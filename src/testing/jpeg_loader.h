@@ -16,9 +16,9 @@ inline constexpr QSize JpegSlotSize{200, 200};
 // Limits that keep a hostile header from making us allocate in proportion to the size it
 // merely claims.
 inline constexpr qint64 JpegMaxFileBytes = 64LL * 1024 * 1024;
-inline constexpr qint64 JpegMaxSourcePixels = 100LL * 1000 * 1000;
+inline constexpr qint64 JpegMaxSourcePixels = 50LL * 1000 * 1000;
 inline constexpr qint64 JpegMaxOutputBytes = 64LL * 1024 * 1024;
-inline constexpr long JpegMaxDecoderMemory = 256L * 1024 * 1024;
+inline constexpr long JpegMaxDecoderMemory = 192L * 1024 * 1024;
 
 struct JpegResult {
     QImage image;           // Format_RGB888 or Format_Grayscale8; null on failure

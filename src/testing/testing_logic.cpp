@@ -38,26 +38,31 @@ bool TTestSession::LoadTest(const QString &path, QString *ioError)
     return !daTest.empty();
 }
 
-bool TTestSession::GenerateTest(qint32 n)
+QList<qint32> DrawDistinct(qint32 population, qint32 n, std::mt19937 &generator)
 {
-    const auto available = static_cast<qint64>(daTest.size());
-    if (n < 1 || available < n)
-        return false;
-
-    // A partial Fisher–Yates shuffle: before draw i, pool[i..] holds exactly the questions not
+    if (n < 1 || population < n)
+        return {};
+    // A partial Fisher–Yates shuffle: before draw i, pool[i..] holds exactly the numbers not
     // drawn yet, and draw i picks one of them uniformly. That is the distribution of drawing
-    // from the whole file and rejecting repeats, without the repeats.
-    std::vector<qint32> pool(static_cast<size_t>(available));
+    // from all of them and rejecting repeats, without the repeats.
+    std::vector<qint32> pool(static_cast<size_t>(population));
     std::iota(pool.begin(), pool.end(), 0);
-    std::mt19937 &generator = RandomGenerator();
     QList<qint32> drawn(n);
-    const auto last = static_cast<qint32>(available - 1);
+    const qint32 last = population - 1;
     for (qint32 i = 0; i < n; ++i) {
         std::uniform_int_distribution<qint32> pick(i, last);
         std::swap(pool[size_t(i)], pool[size_t(pick(generator))]);
         drawn[i] = pool[size_t(i)];
     }
-    daQuestions = std::move(drawn);
+    return drawn;
+}
+
+bool TTestSession::GenerateTest(qint32 n)
+{
+    const auto available = static_cast<qint64>(daTest.size());
+    if (n < 1 || available < n)
+        return false;
+    daQuestions = DrawDistinct(static_cast<qint32>(available), n, RandomGenerator());
     daAnswers = QList<TAnswerSet>(n, TAnswerSet{});
     return true;
 }

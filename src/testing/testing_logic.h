@@ -13,6 +13,7 @@
 #include <QtGlobal>
 
 #include <array>
+#include <random>
 
 // The ticks given to one question, answers (a) … (f).
 using TAnswerSet = std::array<bool, QuestionSlots>;
@@ -49,6 +50,11 @@ public:
 
     qint32 score() const { return nmCorrect - nmWrong; }
 };
+
+// n distinct whole numbers of 0 … population − 1 in draw order, each draw uniform over the
+// numbers not drawn before it (the distribution of drawing with rejection of repeats). Empty
+// when n < 1 or n > population. GenerateTest draws with it.
+QList<qint32> DrawDistinct(qint32 population, qint32 n, std::mt19937 &generator);
 
 // ---- Time ----------------------------------------------------------------------------------
 

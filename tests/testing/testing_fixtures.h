@@ -1,0 +1,42 @@
+#pragma once
+
+// Fixtures built in code: question records, test files of any size, JPEG files written with
+// libjpeg's own compressor.
+
+#include "test_file.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// A question whose texts say which one it is ("Question 3", "Otázka 3", "answer 3a"...), with
+// the correct answers given as a string of six '0'/'1' characters and up to six image names.
+TQuestionRecord MakeQuestion(int number, const QString &correct = QStringLiteral("000000"),
+                             const QStringList &images = {});
+daTest MakeTest(int count);
+
+// Writes bytes as the whole file; fails the calling test (returns false) when it cannot.
+[[nodiscard]] bool WriteBytes(const QString &path, const QByteArray &bytes);
+[[nodiscard]] bool WriteTest(const QString &path, const daTest &test);
+
+// Pixel colour spaces of EncodeJpeg's input.
+enum class PixelKind { Gray, Rgb, Cmyk };
+
+struct JpegWriteOptions {
+    bool progressive = false;
+    bool ycck = false;       // CMYK stored as YCCK
+    bool adobeMarker = true; // CMYK only: write the Adobe marker (values then inverted)
+    int quality = 95;
+};
+
+// Encodes width × height pixels (1, 3 or 4 bytes each by kind) as a JPEG in memory.
+QByteArray EncodeJpeg(const std::vector<unsigned char> &pixels, int width, int height,
+                      PixelKind kind, const JpegWriteOptions &options = {});
+// One colour everywhere.
+std::vector<unsigned char> SolidPixels(int width, int height, std::vector<unsigned char> colour);
+// A plain colour JPEG of the size.
+QByteArray PlainJpeg(int width, int height);
+// The same JPEG with its frame header claiming another size; empty when it has no frame.
+QByteArray WithClaimedSize(QByteArray jpeg, quint16 width, quint16 height);
