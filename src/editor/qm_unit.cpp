@@ -1,6 +1,420 @@
 #include "qm_unit.h"
 
+#include "editor_logic.h"
+#include "limited_fields.h"
+#include "shell.h"
+#include "useful_routines_unit.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QStringList>
+#include <QVBoxLayout>
+
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+::daTest EditorQuestions;
+QString EditorFileName;
+int EditorIndex = 0;
+
+namespace
+{
+
+// Typing limits: one below the text field, so that typed text is never cut.
+constexpr int TypedTextLimit = 999;
+constexpr int TypedImageNameLimit = 255;
+
+const QString AnswerLetters[QuestionSlots] = {u"(a)"_s, u"(b)"_s, u"(c)"_s,
+                                              u"(d)"_s, u"(e)"_s, u"(f)"_s};
+
+QLabel *newNavyLabel(const QString &name, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    label->setPalette(palette);
+    return label;
+}
+
+QPushButton *newButton(const QString &name, const QString &caption, QWidget *parent)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    // Enter in a text field must not press a button of the dialog.
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
+QGroupBox *newGroup(const QString &name, const QString &caption, QWidget *parent)
+{
+    auto *box = new QGroupBox(caption, parent);
+    box->setObjectName(name);
+    return box;
+}
+
+// The field as the user knows it, for messages.
+QString FieldCaption(const TQuestionField &field, bool czech)
+{
+    const int k = field.element - 1;
+    switch (field.kind) {
+    case TQuestionField::TextCZ:
+        return czech ? u"text otázky CZ"_s : u"question text CZ"_s;
+    case TQuestionField::TextEN:
+        return czech ? u"text otázky EN"_s : u"question text EN"_s;
+    case TQuestionField::Image:
+        return (czech ? u"obrázek "_s : u"image "_s) + QString::number(field.element);
+    case TQuestionField::AnswerCZ:
+        return (czech ? u"odpověď "_s : u"answer "_s) + AnswerLetters[k] + u" CZ";
+    case TQuestionField::AnswerEN:
+        return (czech ? u"odpověď "_s : u"answer "_s) + AnswerLetters[k] + u" EN";
+    }
+    return QString();
+}
+
+FileDialogRequest TestFileRequest(QWidget *parent)
+{
+    FileDialogRequest request;
+    request.parent = parent;
+    request.directory = QFileInfo(EditorFileName).absolutePath();
+    request.filter = TestFileFilter.toString();
+    return request;
+}
+
+} // namespace
+
 TQM_Form::TQM_Form(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("QM_Form"));
+    setObjectName(u"QM_Form"_s);
+    // The language routine sets the title in the current language.
+    setWindowTitle(u":: editor testu ::"_s);
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    buildControls();
+    FormCreate();
+}
+
+void TQM_Form::buildControls()
+{
+    auto *root = new QVBoxLayout(this);
+    root->setSizeConstraint(QLayout::SetFixedSize); // a fixed-size window
+
+    // The file group.
+    auto *top = new QHBoxLayout;
+    root->addLayout(top);
+    QGroupBox *fileGroup = newGroup(u"GroupBox7"_s, u":: soubor ::"_s, this);
+    auto *fileLayout = new QVBoxLayout(fileGroup);
+    m_fileLabel = newNavyLabel(u"Label1"_s, fileGroup);
+    m_fileLabel->setMinimumWidth(260);
+    fileLayout->addWidget(m_fileLabel);
+    auto *fileButtons = new QHBoxLayout;
+    fileLayout->addLayout(fileButtons);
+    QPushButton *newFile = newButton(u"BB_new_file"_s, u"nový"_s, fileGroup);
+    QPushButton *openFile = newButton(u"BB_open_file"_s, u"otevři"_s, fileGroup);
+    QPushButton *saveFile = newButton(u"BB_save_file"_s, u"ulož"_s, fileGroup);
+    fileButtons->addWidget(newFile);
+    fileButtons->addWidget(openFile);
+    fileButtons->addWidget(saveFile);
+    top->addWidget(fileGroup);
+
+    // The navigation group.
+    QGroupBox *navigationGroup = newGroup(u"GroupBox8"_s, u":: navigace ::"_s, this);
+    auto *navigationLayout = new QVBoxLayout(navigationGroup);
+    m_counterLabel = newNavyLabel(u"Label2"_s, navigationGroup);
+    navigationLayout->addWidget(m_counterLabel);
+    auto *navigationButtons = new QHBoxLayout;
+    navigationLayout->addLayout(navigationButtons);
+    QPushButton *previous = newButton(u"BB_q_previous"_s, u"předchozí"_s, navigationGroup);
+    previous->setProperty("tag", 1);
+    QPushButton *next = newButton(u"BB_q_next"_s, u"následující"_s, navigationGroup);
+    next->setProperty("tag", 2);
+    QPushButton *remove = newButton(u"BB_q_delete"_s, u"smazat"_s, navigationGroup);
+    QPushButton *add = newButton(u"BB_q_add"_s, u"přidat"_s, navigationGroup);
+    for (QPushButton *button : {previous, next, remove, add})
+        navigationButtons->addWidget(button);
+    top->addWidget(navigationGroup);
+
+    // The quality-assurance group.
+    QGroupBox *qualityGroup = newGroup(u"GroupBox9"_s, u":: Jištění kvality ::"_s, this);
+    auto *qualityLayout = new QVBoxLayout(qualityGroup);
+    auto *mark = new QLabel(u"?"_s, qualityGroup);
+    mark->setObjectName(u"Label3"_s);
+    QFont markFont = mark->font();
+    markFont.setPixelSize(67);
+    mark->setFont(markFont);
+    mark->setAlignment(Qt::AlignCenter);
+    qualityLayout->addWidget(mark);
+    top->addWidget(qualityGroup, 1);
+
+    // The question group.
+    QGroupBox *questionGroup = newGroup(u"GroupBox1"_s, u":: otázka ::"_s, this);
+    root->addWidget(questionGroup);
+    auto *questionLayout = new QGridLayout(questionGroup);
+
+    QGroupBox *textGroup = newGroup(u"GroupBox5"_s, u"[text]"_s, questionGroup);
+    auto *textLayout = new QHBoxLayout(textGroup);
+    m_textCZ = new LimitedMemo(TypedTextLimit, textGroup);
+    m_textCZ->setObjectName(u"Memo1"_s);
+    m_textEN = new LimitedMemo(TypedTextLimit, textGroup);
+    m_textEN->setObjectName(u"Memo2"_s);
+    for (LimitedMemo *memo : {m_textCZ, m_textEN}) {
+        memo->setFixedSize(380, 110);
+        textLayout->addWidget(memo);
+    }
+    questionLayout->addWidget(textGroup, 0, 0, 1, 2);
+
+    QGroupBox *imageGroup = newGroup(u"GroupBox4"_s, u"[obrázky]"_s, questionGroup);
+    auto *imageLayout = new QVBoxLayout(imageGroup);
+    for (int i = 0; i < QuestionSlots; ++i) {
+        auto *edit = new LimitedLineEdit(TypedImageNameLimit, imageGroup);
+        edit->setObjectName(u"EIMG"_s + QString::number(i + 1));
+        edit->setMinimumWidth(200);
+        if (i >= 3) {
+            // No field for slots 4 to 6: they only carry the names through unchanged.
+            edit->setVisible(false);
+            edit->setEnabled(false);
+        }
+        imageLayout->addWidget(edit);
+        m_images[size_t(i)] = edit;
+    }
+    imageLayout->addStretch(1);
+    questionLayout->addWidget(imageGroup, 0, 2);
+
+    const auto answerGroup = [&](const QString &name, const QString &caption,
+                                 std::array<LimitedLineEdit *, QuestionSlots> &edits,
+                                 const QString &editPrefix, int firstLabel, int labelStep) {
+        QGroupBox *group = newGroup(name, caption, questionGroup);
+        auto *layout = new QGridLayout(group);
+        for (int i = 0; i < QuestionSlots; ++i) {
+            auto *label = new QLabel(AnswerLetters[i], group);
+            label->setObjectName(u"Label"_s + QString::number(firstLabel + labelStep * i));
+            auto *edit = new LimitedLineEdit(TypedTextLimit, group);
+            edit->setObjectName(editPrefix + QString::number(i + 1));
+            edit->setMinimumWidth(310);
+            label->setBuddy(edit);
+            layout->addWidget(label, i, 0);
+            layout->addWidget(edit, i, 1);
+            edits[size_t(i)] = edit;
+        }
+        return group;
+    };
+    questionLayout->addWidget(
+        answerGroup(u"GroupBox2"_s, u"[odpovědi CZ]"_s, m_answersCZ, u"EACZ"_s, 4, 1), 1, 0);
+    questionLayout->addWidget(
+        answerGroup(u"GroupBox3"_s, u"[odpovědi EN]"_s, m_answersEN, u"EAEN"_s, 15, -1), 1, 1);
+
+    QGroupBox *correctGroup = newGroup(u"GroupBox6"_s, u"[správné odpovědi]"_s, questionGroup);
+    auto *correctLayout = new QVBoxLayout(correctGroup);
+    for (int i = 0; i < QuestionSlots; ++i) {
+        auto *box = new QCheckBox(AnswerLetters[i], correctGroup);
+        box->setObjectName(u"CB"_s + QString::number(i + 1));
+        box->setLayoutDirection(Qt::RightToLeft); // caption left of the box
+        correctLayout->addWidget(box, 0, Qt::AlignLeft);
+        m_correct[size_t(i)] = box;
+    }
+    questionLayout->addWidget(correctGroup, 1, 2);
+
+    connect(newFile, &QPushButton::clicked, this, &TQM_Form::BB_new_fileClick);
+    connect(openFile, &QPushButton::clicked, this, &TQM_Form::BB_open_fileClick);
+    connect(saveFile, &QPushButton::clicked, this, &TQM_Form::BB_save_fileClick);
+    connect(previous, &QPushButton::clicked, this, &TQM_Form::BB_q_previousClick);
+    connect(next, &QPushButton::clicked, this, &TQM_Form::BB_q_previousClick);
+    connect(remove, &QPushButton::clicked, this, &TQM_Form::BB_q_deleteClick);
+    connect(add, &QPushButton::clicked, this, &TQM_Form::BB_q_addClick);
+}
+
+void TQM_Form::FormCreate()
+{
+    EditorFileName = AppDir + u"qTest";
+    EditorQuestions.assign(1, TQuestionRecord{});
+    ClearQuestion(EditorQuestions.front());
+    EditorIndex = 0;
+    RefreshEditor();
+}
+
+void TQM_Form::RefreshEditor()
+{
+    m_fileLabel->setText(EditorFileLabel(EditorFileName, Language));
+    m_counterLabel->setText(EditorCounter(EditorIndex, int(EditorQuestions.size())));
+    QuestionToControls(EditorQuestions.at(size_t(EditorIndex)));
+}
+
+void TQM_Form::ClearQuestion(TQuestionRecord &question)
+{
+    ::ClearQuestion(question);
+}
+
+bool TQM_Form::ControlsToQuestion(TQuestionRecord &question, TQuestionBuildReport *report) const
+{
+    TQuestionValues values;
+    values.TextCZ = m_textCZ->storedText();
+    values.TextEN = m_textEN->storedText();
+    for (size_t i = 0; i < size_t(QuestionSlots); ++i) {
+        values.Images[i] = m_images[i]->text();
+        values.AnswersCZ[i] = m_answersCZ[i]->text();
+        values.AnswersEN[i] = m_answersEN[i]->text();
+        values.Correct[i] = m_correct[i]->isChecked();
+    }
+    return BuildQuestionRecord(values, question, report);
+}
+
+void TQM_Form::QuestionToControls(const TQuestionRecord &question)
+{
+    const TQuestionValues values = QuestionValuesFromRecord(question);
+    m_textCZ->setStoredText(values.TextCZ);
+    m_textEN->setStoredText(values.TextEN);
+    for (size_t i = 0; i < size_t(QuestionSlots); ++i) {
+        m_images[i]->setFieldText(values.Images[i]);
+        m_answersCZ[i]->setFieldText(values.AnswersCZ[i]);
+        m_answersEN[i]->setFieldText(values.AnswersEN[i]);
+        m_correct[i]->setChecked(values.Correct[i]);
+    }
+}
+
+QWidget *TQM_Form::fieldWidget(const TQuestionField &field) const
+{
+    const auto k = size_t(std::max(field.element - 1, 0));
+    switch (field.kind) {
+    case TQuestionField::TextCZ:
+        return m_textCZ;
+    case TQuestionField::TextEN:
+        return m_textEN;
+    case TQuestionField::Image:
+        return m_images.at(k);
+    case TQuestionField::AnswerCZ:
+        return m_answersCZ.at(k);
+    case TQuestionField::AnswerEN:
+        return m_answersEN.at(k);
+    }
+    return nullptr;
+}
+
+bool TQM_Form::storeQuestionOnScreen()
+{
+    TQuestionRecord question{};
+    TQuestionBuildReport report;
+    if (!ControlsToQuestion(question, &report)) {
+        // Storing would change the text behind the user's back; let them fix it first.
+        QStringList fields;
+        for (const TQuestionField &field : std::as_const(report.unencodable))
+            fields << FieldCaption(field, Language == langCzech);
+        ShowMessage(msgUnencodableCharacter, fields.join(u", "));
+        if (QWidget *first = fieldWidget(report.unencodable.constFirst()); first->isEnabled())
+            first->setFocus();
+        return false;
+    }
+    EditorQuestions.at(size_t(EditorIndex)) = question;
+    return true;
+}
+
+void TQM_Form::BB_new_fileClick()
+{
+    const int answer = ShowStandardMessage(msgEditorReallyNew.toString(), MsgType::Confirmation,
+                                           mbYes | mbNo, mbYes);
+    if (answer == mrNo)
+        return;
+    FormCreate();
+}
+
+void TQM_Form::BB_open_fileClick()
+{
+    const QString chosen = appShell().getOpenFileName(TestFileRequest(this));
+    if (chosen.isEmpty())
+        return;
+    EditorFileName = chosen;
+
+    // Read aside: a failure part-way keeps the test held before, nothing half-read.
+    daTest loaded;
+    const TTestFileReadResult result = ReadTestFile(chosen, loaded);
+    if (!result.ok) {
+        ReportError(result.errorText);
+        return;
+    }
+    if (loaded.empty()) {
+        loaded.resize(1);
+        ClearQuestion(loaded.front());
+    }
+    EditorQuestions = std::move(loaded);
+    EditorIndex = 0;
+    RefreshEditor();
+}
+
+void TQM_Form::BB_save_fileClick()
+{
+    if (!storeQuestionOnScreen())
+        return;
+    FileDialogRequest request = TestFileRequest(this);
+    request.selectedFile = EditorFileName;
+    request.confirmOverwrite = true;
+    const QString chosen = appShell().getSaveFileName(request);
+    if (chosen.isEmpty())
+        return;
+
+    const QString saved = TestSaveFileName(chosen);
+    // The dialog asked about the name as entered, not about the one with ".tkt" appended.
+    if (saved != chosen && QFileInfo::exists(saved) &&
+        ShowMessage(msgReplaceExistingTest, QDir::toNativeSeparators(saved)) != mrYes)
+        return;
+
+    EditorFileName = saved;
+    const TTestFileWriteResult result = WriteTestFile(saved, EditorQuestions);
+    if (!result.ok) {
+        ReportError(result.errorText);
+        return;
+    }
+    RefreshEditor();
+}
+
+void TQM_Form::BB_q_previousClick()
+{
+    const QObject *button = sender();
+    moveByTag(button ? button->property("tag").toInt() : 0);
+}
+
+void TQM_Form::moveByTag(int tag)
+{
+    if (!storeQuestionOnScreen())
+        return;
+    EditorIndex = NeighbourIndex(EditorIndex, int(EditorQuestions.size()), tag);
+    RefreshEditor();
+}
+
+void TQM_Form::BB_q_deleteClick()
+{
+    DeleteQuestion(EditorQuestions, EditorIndex);
+    RefreshEditor();
+}
+
+void TQM_Form::BB_q_addClick()
+{
+    if (!storeQuestionOnScreen())
+        return;
+    AddQuestion(EditorQuestions, EditorIndex);
+    RefreshEditor();
+}
+
+void TQM_Form::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        if (EscapeCloses) {
+            event->accept();
+            reject(); // hides the window and ends its modal showing
+        } else {
+            event->ignore();
+        }
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

@@ -1,8 +1,45 @@
 #pragma once
 
-#include <QDialog>
+// The question manager: the editor of test files. It holds one test, shows one question at a
+// time and creates, opens and saves test files.
 
-// The question manager: the editor of test files.
+#include "support_unit.h"
+#include "test_file.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <array>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class LimitedLineEdit;
+class LimitedMemo;
+
+// The questions being edited; never empty once the window exists.
+extern ::daTest EditorQuestions;
+// Full path of the current test file; AppDir + "qTest" at first.
+extern QString EditorFileName;
+// Zero-based index of the question on screen, always valid.
+extern int EditorIndex;
+
+// The confirmation of a new test; Czech in both languages, in the standard dialog.
+inline constexpr QStringView msgEditorReallyNew = u"určitě?";
+
+// A field holds a character that a test file cannot store; "%s" names the fields.
+inline constexpr TMessagePair msgUnencodableCharacter{
+    u"Pole %s obsahuje znak, který nelze uložit do souboru testu (kódování Windows-1250).",
+    u"Field %s contains a character that cannot be stored in a test file (Windows-1250 "
+    u"encoding).",
+    MsgType::Error, mbOK, false};
+
+// ".tkt" was appended to the chosen name and the resulting file exists; "%s" is its name.
+inline constexpr TMessagePair msgReplaceExistingTest{
+    u"Soubor %s již existuje. Chcete jej nahradit?", u"File %s already exists. Replace it?",
+    MsgType::Confirmation, mbYes | mbNo, false};
+
 class TQM_Form final : public QDialog
 {
     Q_OBJECT
@@ -10,4 +47,46 @@ class TQM_Form final : public QDialog
 
 public:
     explicit TQM_Form(QWidget *parent = nullptr);
+
+    // Shows the file label, the counter and the question at EditorIndex.
+    void RefreshEditor();
+    // Makes the question empty: 15542 zero bytes.
+    static void ClearQuestion(TQuestionRecord &question);
+    // Builds the question from the fields. Returns false, leaving `question` untouched, when a
+    // field holds a character that Windows-1250 cannot hold; the report names the fields.
+    bool ControlsToQuestion(TQuestionRecord &question,
+                            TQuestionBuildReport *report = nullptr) const;
+    // Shows the question in the fields, texts whatever their length.
+    void QuestionToControls(const TQuestionRecord &question);
+
+public Q_SLOTS:
+    void BB_new_fileClick();
+    void BB_open_fileClick();
+    void BB_save_fileClick();
+    // Previous (tag 1) and next (tag 2), told apart by the sender's tag.
+    void BB_q_previousClick();
+    void BB_q_deleteClick();
+    void BB_q_addClick();
+
+protected:
+    // FormKeyPress: Escape closes the window.
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void FormCreate();
+    void buildControls();
+    // Copies the question on screen over EditorQuestions[EditorIndex]. When a field cannot be
+    // stored, says which, puts the cursor there and returns false: the operation stops.
+    bool storeQuestionOnScreen();
+    void moveByTag(int tag);
+    QWidget *fieldWidget(const TQuestionField &field) const;
+
+    QLabel *m_fileLabel = nullptr;                              // Label1
+    QLabel *m_counterLabel = nullptr;                           // Label2
+    LimitedMemo *m_textCZ = nullptr;                            // Memo1
+    LimitedMemo *m_textEN = nullptr;                            // Memo2
+    std::array<LimitedLineEdit *, QuestionSlots> m_images{};    // EIMG1..EIMG6
+    std::array<LimitedLineEdit *, QuestionSlots> m_answersCZ{}; // EACZ1..EACZ6
+    std::array<LimitedLineEdit *, QuestionSlots> m_answersEN{}; // EAEN1..EAEN6
+    std::array<QCheckBox *, QuestionSlots> m_correct{};         // CB1..CB6
 };
