@@ -1,0 +1,441 @@
+#include "check_command.h"
+
+#include "contents.h"
+#include "document_path.h"
+#include "jpeg_loader.h"
+#include "record_stream.h"
+#include "support_unit.h"
+#include "test_file.h"
+#include "testing_logic.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace tavik;
+
+namespace
+{
+
+// Lines reported per source (the contents file, each test file); the rest are counted. A file
+// of junk must not bury the report.
+constexpr qint64 MaxLinesPerSource = 100;
+// Records read at a time from a test file: bounded memory whatever the file's size.
+constexpr qsizetype RecordBatch = 64;
+
+constexpr quint8 Languages[] = {langCzech, langEnglish};
+constexpr TDocKind PagedKinds[] = {dk_X, dk_A, dk_B, dk_C, dk_D, dk_E};
+
+QString LanguageName(quint8 language)
+{
+    return language == langCzech ? u"Czech"_s : u"English"_s;
+}
+
+// A text from a file, quoted, with anything that a terminal could take for a control escaped.
+QString Quoted(const QString &text)
+{
+    QString shown = u"\""_s;
+    for (const QChar c : text) {
+        if (c == u'"' || c == u'\\')
+            shown += u'\\' + QString(c);
+        else if (c.isPrint() || c.isSurrogate())
+            shown += c;
+        else
+            shown += u"\\u"_s + QString::number(c.unicode(), 16).rightJustified(4, u'0');
+    }
+    return shown + u'"';
+}
+
+QString AnswerLetter(int slot)
+{
+    return u"answer ("_s + QChar(u'a' + slot) + u')';
+}
+
+class Checker
+{
+public:
+    Checker(const CheckOptions &options, const Console &console)
+        : m_console(console), m_dataDir(QDir::cleanPath(QDir(options.dataDir).absolutePath())),
+          m_contentsName(options.contentsName), m_documents(m_dataDir)
+    {
+    }
+
+    int run(const QStringList &testFiles)
+    {
+        const QString contentsPath = m_dataDir + u'/' + m_contentsName;
+        if (!QFileInfo(contentsPath).isFile()) {
+            m_console.error(ToolName + u": contents file not found: "_s +
+                            QDir::toNativeSeparators(contentsPath));
+            return ExitFileError;
+        }
+        if (!checkContents(contentsPath))
+            return ExitFileError;
+        checkTitle();
+        if (!useDataDirForImages())
+            return ExitFileError;
+        if (testFiles.isEmpty())
+            checkTestFile(m_dataDir + u"/qtest.tkt"_s);
+        for (const QString &testFile : testFiles)
+            checkTestFile(testFile);
+
+        if (m_problems == 0)
+            return ExitOk;
+        m_console.error(ToolName + u": "_s + QString::number(m_problems) +
+                        (m_problems == 1 ? u" problem found"_s : u" problems found"_s));
+        return ExitProblems;
+    }
+
+private:
+    // ---- reporting -------------------------------------------------------------------------
+
+    void report(const QString &source, const QString &where, const QString &what)
+    {
+        ++m_problems;
+        qint64 &lines = m_linesBySource[source];
+        if (++lines <= MaxLinesPerSource)
+            m_console.print(where + u": "_s + what);
+    }
+
+    // "N more problems not listed" for each source that went over its share.
+    void flush(const QString &source)
+    {
+        const qint64 lines = m_linesBySource.value(source);
+        if (lines > MaxLinesPerSource)
+            m_console.print(source + u": "_s + QString::number(lines - MaxLinesPerSource) +
+                            u" more problems not listed"_s);
+    }
+
+    // A path as the report names it: below the data folder relative to it, else as given.
+    QString shown(const QString &path) const
+    {
+        const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+        if (absolute.startsWith(m_dataDir + u'/'))
+            return absolute.mid(m_dataDir.size() + 1);
+        return QDir::toNativeSeparators(path);
+    }
+
+    // ---- the contents file and the documents ------------------------------------------------
+
+    bool checkContents(const QString &contentsPath)
+    {
+        const QString source = m_contentsName;
+        ContentsListener listener;
+        listener.skipped = [&](const SkippedLine &line) {
+            // An empty line is a harmless separator; everything else was meant as a topic.
+            if (line.reason == SkipReason::EmptyLine)
+                return;
+            report(source, source + u':' + QString::number(line.lineNumber),
+                   u"line skipped: "_s + SkipReasonText(line.reason) + u": "_s +
+                       Quoted(line.excerpt));
+        };
+        listener.orphaned = [&](const OrphanTopic &orphan) {
+            report(source, source + u':' + QString::number(orphan.lineNumber),
+                   u"topic "_s + Quoted(orphan.record ? orphan.record->IndexName : QString()) +
+                       u" of depth "_s + QString::number(orphan.depth) +
+                       u" has no topic of depth "_s + QString::number(orphan.depth - 1) +
+                       u" above it; it is shown at the top level, "_s +
+                       (orphan.placedFirst ? u"first"_s : u"last"_s));
+        };
+        const ContentsReadResult read =
+            ReadContentsFile(contentsPath, langEnglish, m_dataDir, listener);
+        if (!read.ok) {
+            m_console.error(ToolName + u": "_s + read.errorText);
+            return false;
+        }
+
+        QSet<QString> seen;
+        ForEachNode(read.topics, [&](const ContentsNode &node, int) {
+            const TNodeRecord &r = node.record;
+            const QString topic = source + u": topic "_s + Quoted(r.IndexName);
+            if (r.CaptionCZ.trimmed().isEmpty())
+                report(source, topic, u"no Czech caption"_s);
+            if (r.CaptionEN.trimmed().isEmpty())
+                report(source, topic, u"no English caption"_s);
+            if (r.IndexName != u"none" && !seen.contains(r.IndexName)) {
+                seen.insert(r.IndexName);
+                m_indexNames << r.IndexName;
+            }
+        });
+        flush(source);
+
+        collectDocumentNames();
+        for (const QString &indexName : std::as_const(m_indexNames)) {
+            for (const quint8 language : Languages)
+                checkTopic(indexName, language);
+        }
+        flush(u"documents"_s);
+        return true;
+    }
+
+    // Every name the program could look for, so that a file of one topic is not taken for a
+    // stray page of another whose name it happens to begin with.
+    void collectDocumentNames()
+    {
+        for (const QString &indexName : std::as_const(m_indexNames)) {
+            for (const quint8 language : Languages) {
+                for (const bool description : {false, true}) {
+                    m_documentNames.insert(
+                        DocumentFileName(indexName, language, dk_info, 0, description));
+                    for (const TDocKind kind : PagedKinds) {
+                        for (qint32 page = 0; page < qint32(PageDigits.size()); ++page)
+                            m_documentNames.insert(
+                                DocumentFileName(indexName, language, kind, page, description));
+                    }
+                }
+            }
+        }
+    }
+
+    void document(const QString &name, const QString &what) { report(u"documents"_s, name, what); }
+
+    void checkTopic(const QString &indexName, quint8 language)
+    {
+        const QString topic = u"topic "_s + Quoted(indexName);
+        const QString mainPage = DocumentFileName(indexName, language, dk_info, 0, false);
+        const QString mainDescription = DocumentFileName(indexName, language, dk_info, 0, true);
+        const bool mainExists = m_documents.contains(mainPage);
+        if (!mainExists)
+            document(mainPage,
+                     u"missing: the "_s + LanguageName(language) + u" main page of "_s + topic);
+        if (!mainExists && m_documents.contains(mainDescription))
+            document(mainDescription,
+                     u"description of a page that does not exist ("_s + mainPage + u')');
+
+        for (const TDocKind kind : PagedKinds) {
+            const qint32 count = CountDocuments(m_documents, indexName, language, kind);
+            const QString gap = DocumentFileName(indexName, language, kind, count, false);
+            for (qint32 page = 0; page < qint32(PageDigits.size()); ++page) {
+                const QString name = DocumentFileName(indexName, language, kind, page, false);
+                const QString description = DocumentFileName(indexName, language, kind, page, true);
+                const bool exists = m_documents.contains(name);
+                const bool described = m_documents.contains(description);
+                const QString hidden =
+                    u"hidden behind a gap: "_s + gap + u" is missing, so paging stops after "_s +
+                    QString::number(count) + (count == 1 ? u" page"_s : u" pages"_s);
+                if (exists && page >= count)
+                    document(name, hidden);
+                if (described && !exists)
+                    document(description,
+                             u"description of a page that does not exist ("_s + name + u')');
+                else if (described && page >= count)
+                    document(description, hidden);
+            }
+            checkPagesPastTheLast(indexName, language, kind, count);
+        }
+    }
+
+    // Files named like pages of the kind but not with one page digit: a 37th page ("…A10",
+    // "…AZ1") or a digit the program does not use ("…Aa"). No paging reaches them.
+    void checkPagesPastTheLast(const QString &indexName, quint8 language, TDocKind kind,
+                               qint32 count)
+    {
+        const QString first = DocumentFileName(indexName, language, kind, 0, false);
+        const qsizetype cut = first.size() - QStringView(u"0.html").size();
+        const QString prefix = first.left(cut); // "steels/steel1ENA"
+        const qsizetype slash = prefix.lastIndexOf(u'/');
+        const QString folder = slash < 0 ? QString() : prefix.left(slash + 1);
+        const QString stem = prefix.mid(slash + 1);
+        for (const QString &entry : listing(folder)) {
+            if (!entry.startsWith(stem) || !entry.endsWith(u".html"))
+                continue;
+            const QString name = folder + entry;
+            if (m_documentNames.contains(name))
+                continue;
+            QString digits = entry.mid(stem.size(), entry.size() - stem.size() - 5);
+            if (digits.size() > 1 && digits.endsWith(u'P'))
+                digits.chop(1);
+            const bool pageLike = !digits.isEmpty() && digits.size() <= 2 &&
+                                  std::all_of(digits.begin(), digits.end(),
+                                              [](QChar c) { return c.isLetterOrNumber(); });
+            if (!pageLike)
+                continue;
+            document(name, count == qint32(PageDigits.size())
+                               ? u"a page past the 36th: only pages 0-9 and A-Z can be shown"_s
+                               : u"not a page name: pages are numbered 0-9, then A-Z, so no "
+                                 u"paging reaches it"_s);
+        }
+    }
+
+    const QStringList &listing(const QString &folder)
+    {
+        auto it = m_listings.find(folder);
+        if (it == m_listings.end())
+            it = m_listings.insert(
+                folder, QDir(m_dataDir + u'/' + folder).entryList(QDir::Files, QDir::Name));
+        return *it;
+    }
+
+    void checkTitle()
+    {
+        if (!m_documents.contains(u"title.html"_s))
+            report(u"documents"_s, u"title.html"_s, u"missing: a panel without a topic shows it"_s);
+    }
+
+    // ---- test files --------------------------------------------------------------------------
+
+    // Image names are resolved inside DataDir() by the testing window's own rule; point it at
+    // the folder being checked (through a link when the folder is not called "data").
+    bool useDataDirForImages()
+    {
+        const QFileInfo info(m_dataDir);
+        if (info.fileName() == u"data") {
+            AppDir = info.absolutePath() + u'/';
+            return true;
+        }
+        m_linkDir = std::make_unique<QTemporaryDir>();
+        if (!m_linkDir->isValid() || !QFile::link(m_dataDir, m_linkDir->filePath(u"data"_s))) {
+            m_console.error(ToolName + u": cannot prepare the image check of "_s +
+                            QDir::toNativeSeparators(m_dataDir));
+            return false;
+        }
+        AppDir = m_linkDir->path() + u'/';
+        return true;
+    }
+
+    // Wording only: the verdict "not present" is ResolveImagePath's.
+    static bool LeavesDataFolder(const QString &name)
+    {
+        const QString relative = QString(name).replace(u'\\', u'/');
+        if (QDir::isAbsolutePath(relative) || relative.startsWith(u'/') ||
+            (relative.size() >= 2 && relative.at(1) == u':'))
+            return true;
+        const QString clean = QDir::cleanPath(relative);
+        return clean == u".." || clean.startsWith(u"../");
+    }
+
+    void checkTestFile(const QString &path)
+    {
+        const QString source = shown(path);
+        TestFileRecordStream stream(path);
+        if (!stream.open()) {
+            report(source, source,
+                   QFileInfo::exists(path) ? u"cannot be read: "_s + stream.errorText()
+                                           : u"test file not found"_s);
+            return;
+        }
+        if (stream.recordCount() == 0)
+            report(source, source,
+                   u"holds no whole question, so the testing window cannot load it"_s);
+        if (stream.trailingBytes() > 0)
+            report(source, source,
+                   QString::number(stream.trailingBytes()) +
+                       u" bytes after the last whole question are ignored"_s);
+
+        std::vector<TQuestionRecord> batch;
+        for (;;) {
+            if (!stream.readBatch(batch, RecordBatch)) {
+                report(source, source, u"cannot be read: "_s + stream.errorText());
+                break;
+            }
+            if (batch.empty())
+                break;
+            for (size_t i = 0; i < batch.size(); ++i)
+                checkQuestion(source, stream.batchStart() + qint64(i) + 1, batch[i]);
+        }
+        flush(source);
+    }
+
+    void checkQuestion(const QString &source, qint64 number, const TQuestionRecord &record)
+    {
+        const QString where = source + u": question "_s + QString::number(number);
+        const auto problem = [&](const QString &what) { report(source, where, what); };
+
+        static const TQuestionRecord empty{};
+        if (QuestionRecordBytes(record) == QuestionRecordBytes(empty)) {
+            problem(u"empty question"_s);
+            return;
+        }
+        // Emptiness of a text is its first byte; nothing needs decoding for that.
+        const auto hasText = [](const TTextBuffer &buffer) { return buffer[0] != 0; };
+        if (!hasText(record.TextCZ))
+            problem(u"no Czech question text"_s);
+        if (!hasText(record.TextEN))
+            problem(u"no English question text"_s);
+        bool anyAnswer = false;
+        for (int i = 0; i < QuestionSlots; ++i) {
+            const bool cz = hasText(record.AnswersCZ[i]);
+            const bool en = hasText(record.AnswersEN[i]);
+            anyAnswer = anyAnswer || cz || en;
+            if (cz && !en)
+                problem(AnswerLetter(i) + u" has a Czech text but no English one"_s);
+            if (en && !cz)
+                problem(AnswerLetter(i) + u" has an English text but no Czech one"_s);
+            const quint8 flag = record.Correct[i];
+            if (flag > 1)
+                problem(AnswerLetter(i) + u": flag byte "_s + QString::number(flag) +
+                        u" is neither 0 nor 1; the test counts it as a correct answer that "
+                        u"can never be found"_s);
+            else if (flag == 1 && !cz && !en)
+                problem(AnswerLetter(i) + u" is marked correct but has no text"_s);
+        }
+        if (!anyAnswer)
+            problem(u"no answers"_s);
+
+        std::array<bool, QuestionSlots> present{};
+        std::array<QString, QuestionSlots> resolved;
+        for (int k = 0; k < QuestionSlots; ++k) {
+            const QString name = DecodeWindows1250(ShortStringToString(record.Images[k]));
+            if (name.isEmpty())
+                continue;
+            resolved[size_t(k)] = ResolveImagePath(name);
+            present[size_t(k)] = !resolved[size_t(k)].isEmpty();
+            const QString image = u"image "_s + QString::number(k + 1) + u' ' + Quoted(name);
+            if (!present[size_t(k)]) {
+                problem(image + (LeavesDataFolder(name)
+                                     ? u": the name leaves the data folder, so it is never shown"_s
+                                     : u": file is missing"_s));
+                continue;
+            }
+            const QString error = decodeError(resolved[size_t(k)]);
+            if (!error.isEmpty())
+                problem(image + u": cannot be decoded: "_s + error);
+        }
+        const TQuestionLayout layout = ComputeQuestionLayout(present);
+        if (!layout.inOrder) {
+            int missing = 1;
+            while (present[size_t(missing - 1)])
+                ++missing;
+            problem(u"gap in the images: image "_s + QString::number(missing) +
+                    u" is not there but image "_s + QString::number(layout.ImageCount) +
+                    u" is, so the test shows no image for this question"_s);
+        }
+    }
+
+    // The loader's message for a file, decoded once however many questions use it.
+    QString decodeError(const QString &path)
+    {
+        auto it = m_decoded.find(path);
+        if (it == m_decoded.end()) {
+            const JpegResult result = LoadJpegForSlot(path);
+            it = m_decoded.insert(
+                path,
+                result.ok() ? QString() : (result.error.isEmpty() ? u"no image"_s : result.error));
+        }
+        return *it;
+    }
+
+    const Console &m_console;
+    const QString m_dataDir;
+    const QString m_contentsName;
+    DocumentDirectory m_documents;
+    QStringList m_indexNames;
+    QSet<QString> m_documentNames;
+    QHash<QString, QStringList> m_listings;
+    QHash<QString, QString> m_decoded;
+    QHash<QString, qint64> m_linesBySource;
+    std::unique_ptr<QTemporaryDir> m_linkDir;
+    qint64 m_problems = 0;
+};
+
+} // namespace
+
+int CheckCommand(const CheckOptions &options, const Console &console)
+{
+    Checker checker(options, console);
+    return checker.run(options.testFiles);
+}

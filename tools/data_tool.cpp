@@ -1,0 +1,167 @@
+#include "data_tool.h"
+
+#include "check_command.h"
+#include "command_line.h"
+#include "question_json.h"
+#include "support_unit.h"
+#include "tree_command.h"
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+const QString MainHelp = uR"(Usage: tavik-data COMMAND [OPTIONS] [ARGUMENTS]
+
+Looks after a Tavik data folder, with the program's own readers and rules.
+
+Commands:
+  tree    the topic tree of the contents file, with each topic's page counts
+  check   everything wrong in the data folder and its test files, one line each
+  export  a test file (.tkt) as JSON
+  import  a test file (.tkt) built from JSON
+
+'tavik-data COMMAND --help' explains a command.
+Exit status: 0 done (check: nothing wrong), 1 check found problems or import refused
+its input, 2 a file is missing or cannot be read or written, 64 a wrong command line.)"_s;
+
+const QString TreeHelp =
+    uR"(Usage: tavik-data tree [--data DIR] [--contents NAME] [--language cz|en] [--json]
+
+Reads DIR/NAME as the program reads its contents file and prints the topic tree with the
+number of pages of each kind (X, A, B, C, D, E) that the program finds for the language.
+  --data DIR        the data folder (default: the data folder beside the program)
+  --contents NAME   the contents file in it (default: toc.txt)
+  --language cz|en  the language whose pages are counted and captions shown (default: en)
+  --json            a JSON array of the top-level topics, each with its "children")"_s;
+
+const QString CheckHelp = uR"(Usage: tavik-data check [--data DIR] [--contents NAME] [TEST.tkt ...]
+
+Reports, one line each as "WHERE: what is wrong", what readers and students would trip over,
+in the Czech and the English documents and texts: skipped contents lines, missing main pages,
+pages hidden behind a gap or past the 36th, descriptions without their page, a missing
+title.html; in each test file (default: DIR/qtest.tkt) gaps in a question's images, missing
+images, image names that leave the data folder, images that cannot be decoded, and texts,
+answers and flags that the test would show wrongly.
+  --data DIR        the data folder (default: the data folder beside the program)
+  --contents NAME   the contents file in it (default: toc.txt)
+Exit status: 0 nothing wrong, 1 problems found, 2 the contents file is missing.)"_s;
+
+const QString ExportHelp = uR"(Usage: tavik-data export FILE.tkt
+
+Prints the test file as a UTF-8 JSON array of its questions in file order, each with
+"TextCZ", "TextEN", "Images" (six names), "AnswersCZ", "AnswersEN" (six texts each) and
+"Correct" (six flag bytes, 1 for a correct answer). A line break in a text is "\r\n".
+Bytes after the last whole question are ignored, with a warning.)"_s;
+
+const QString ImportHelp = uR"(Usage: tavik-data import FILE.json OUT.tkt
+
+Builds a test file from a JSON array of questions as 'export' prints it. A missing field is
+an empty text or name, or 0; an array shorter than six is filled with empty entries;
+"Correct" entries are true, false or a number 0 to 255. Bad input is refused with a message
+naming the question and the field, and OUT.tkt is then left exactly as it was; otherwise it
+is replaced at once, never left half written.)"_s;
+
+const QString &HelpOf(const QString &command)
+{
+    if (command == u"tree")
+        return TreeHelp;
+    if (command == u"check")
+        return CheckHelp;
+    if (command == u"export")
+        return ExportHelp;
+    if (command == u"import")
+        return ImportHelp;
+    return MainHelp;
+}
+
+// The message, the usage line of the command, and where to read more.
+int UsageError(const Console &console, const QString &message, const QString &command)
+{
+    console.error(ToolName + u": "_s + message);
+    console.error(HelpOf(command).section(u'\n', 0, 0));
+    console.error(u"Try 'tavik-data "_s + (command.isEmpty() ? QString() : command + u' ') +
+                  u"--help'."_s);
+    return ExitUsage;
+}
+
+} // namespace
+
+int RunDataTool(const QStringList &arguments, const QString &defaultDataDir, const Console &console)
+{
+    if (arguments.isEmpty())
+        return UsageError(console, u"a command is needed: tree, check, export or import"_s,
+                          QString());
+    const QString command = arguments.first();
+    const QStringList rest = arguments.mid(1);
+    if (command == u"--help" || command == u"-h" || command == u"help") {
+        if (rest.isEmpty()) {
+            console.print(MainHelp);
+            return ExitOk;
+        }
+        if (command == u"help" && rest.size() == 1)
+            return RunDataTool({rest.first(), u"--help"_s}, defaultDataDir, console);
+        return UsageError(console, u"unexpected argument '"_s + rest.first() + u'\'', QString());
+    }
+
+    const OptionSpec data{u"data"_s, true};
+    const OptionSpec contents{u"contents"_s, true};
+    if (command == u"tree") {
+        const ParsedCommandLine line =
+            ParseCommandLine(rest, {data, contents, {u"language"_s, true}, {u"json"_s, false}});
+        if (!line.error.isEmpty())
+            return UsageError(console, line.error, command);
+        if (line.help) {
+            console.print(TreeHelp);
+            return ExitOk;
+        }
+        if (!line.positional.isEmpty())
+            return UsageError(console, u"unexpected argument '"_s + line.positional.first() + u'\'',
+                              command);
+        TreeOptions options;
+        options.dataDir = line.values.value(u"data"_s, defaultDataDir);
+        options.contentsName = line.values.value(u"contents"_s, u"toc.txt"_s);
+        const QString language = line.values.value(u"language"_s, u"en"_s);
+        if (language != u"cz" && language != u"en")
+            return UsageError(console, u"--language must be cz or en, not '"_s + language + u'\'',
+                              command);
+        options.language = language == u"cz" ? langCzech : langEnglish;
+        options.json = line.switches.contains(u"json"_s);
+        return TreeCommand(options, console);
+    }
+    if (command == u"check") {
+        const ParsedCommandLine line = ParseCommandLine(rest, {data, contents});
+        if (!line.error.isEmpty())
+            return UsageError(console, line.error, command);
+        if (line.help) {
+            console.print(CheckHelp);
+            return ExitOk;
+        }
+        CheckOptions options;
+        options.dataDir = line.values.value(u"data"_s, defaultDataDir);
+        options.contentsName = line.values.value(u"contents"_s, u"toc.txt"_s);
+        options.testFiles = line.positional;
+        return CheckCommand(options, console);
+    }
+    if (command == u"export" || command == u"import") {
+        const ParsedCommandLine line = ParseCommandLine(rest, {});
+        if (!line.error.isEmpty())
+            return UsageError(console, line.error, command);
+        if (line.help) {
+            console.print(command == u"export" ? ExportHelp : ImportHelp);
+            return ExitOk;
+        }
+        const qsizetype wanted = command == u"export" ? 1 : 2;
+        if (line.positional.size() != wanted)
+            return UsageError(console,
+                              command == u"export"
+                                  ? u"export needs one test file: tavik-data export FILE.tkt"_s
+                                  : u"import needs a JSON file and a test file: tavik-data "
+                                    u"import FILE.json OUT.tkt"_s,
+                              command);
+        if (command == u"export")
+            return ExportCommand(line.positional.at(0), console);
+        return ImportCommand(line.positional.at(0), line.positional.at(1), console);
+    }
+    return UsageError(console, u"unknown command '"_s + command + u'\'', QString());
+}

@@ -1,0 +1,311 @@
+#include "question_json.h"
+
+#include "json_text.h"
+#include "record_stream.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+// Questions exported per read; bounds memory whatever the file's size.
+constexpr qsizetype ExportBatch = 64;
+// A refused import names at most this many problems.
+constexpr qsizetype MaxImportProblems = 100;
+
+const QStringList QuestionKeys{u"TextCZ"_s,    u"TextEN"_s,    u"Images"_s,
+                               u"AnswersCZ"_s, u"AnswersEN"_s, u"Correct"_s};
+
+QByteArray StringArray(const std::array<QString, QuestionSlots> &texts, const QByteArray &pad)
+{
+    QByteArray json = "[\n";
+    for (int i = 0; i < QuestionSlots; ++i) {
+        json += pad + "  " + JsonString(texts[size_t(i)]);
+        json += i + 1 < QuestionSlots ? ",\n" : "\n";
+    }
+    return json + pad + ']';
+}
+
+// The first character of the text that Windows-1250 cannot hold, as "U+4E2D '中'".
+QString FirstUnencodable(const QString &text)
+{
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString character = text.mid(i, length);
+        QByteArray bytes;
+        if (!EncodeWindows1250(character, bytes)) {
+            const char32_t code = character.size() == 2
+                                      ? QChar::surrogateToUcs4(character.at(0), character.at(1))
+                                      : char32_t(character.at(0).unicode());
+            const QString hex =
+                QString::number(quint32(code), 16).toUpper().rightJustified(4, u'0');
+            const bool printable = character.at(0).isPrint() || character.size() == 2;
+            return u"character U+"_s + hex + (printable ? u" '"_s + character + u'\'' : QString()) +
+                   u" (character "_s + QString::number(i + 1) + u')';
+        }
+        i += length;
+    }
+    return QString();
+}
+
+class QuestionReader
+{
+public:
+    QuestionReader(int question, QStringList &problems) : m_question(question), m_problems(problems)
+    {
+    }
+
+    void problem(const QString &field, const QString &what)
+    {
+        m_problems << u"question "_s + QString::number(m_question) +
+                          (field.isEmpty() ? QString() : u": field \""_s + field + u'"') + u": "_s +
+                          what;
+    }
+
+    // A text or name: must be a string that Windows-1250 holds in `limit` bytes.
+    void text(const QJsonValue &value, const QString &field, qsizetype limit, QString &target)
+    {
+        if (value.isUndefined())
+            return;
+        if (!value.isString()) {
+            problem(field, u"must be a string"_s);
+            return;
+        }
+        const QString text = value.toString();
+        QByteArray bytes;
+        if (!EncodeWindows1250(text, bytes)) {
+            problem(field, FirstUnencodable(text) + u" cannot be written in Windows-1250"_s);
+            return;
+        }
+        if (bytes.size() > limit) {
+            problem(field, QString::number(bytes.size()) +
+                               u" bytes in Windows-1250, longer than the "_s +
+                               QString::number(limit) +
+                               (limit == TextBufferSize ? u" bytes a text can hold"_s
+                                                        : u" bytes a name can hold"_s));
+            return;
+        }
+        target = text;
+    }
+
+    // An array of at most six entries; returns its entries, or nothing after a problem.
+    QJsonArray array(const QJsonValue &value, const QString &key)
+    {
+        if (value.isUndefined())
+            return {};
+        if (!value.isArray()) {
+            problem(key, u"must be an array of at most 6 entries"_s);
+            return {};
+        }
+        const QJsonArray entries = value.toArray();
+        if (entries.size() > QuestionSlots) {
+            problem(key, QString::number(entries.size()) + u" entries, more than 6"_s);
+            return {};
+        }
+        return entries;
+    }
+
+    void texts(const QJsonValue &value, const QString &key, qsizetype limit,
+               std::array<QString, QuestionSlots> &target)
+    {
+        const QJsonArray entries = array(value, key);
+        for (qsizetype i = 0; i < entries.size(); ++i)
+            text(entries.at(i), key + u'[' + QString::number(i + 1) + u']', limit,
+                 target[size_t(i)]);
+    }
+
+    void flags(const QJsonValue &value, std::array<quint8, QuestionSlots> &target)
+    {
+        const QString key = u"Correct"_s;
+        const QJsonArray entries = array(value, key);
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            const QJsonValue entry = entries.at(i);
+            const QString field = key + u'[' + QString::number(i + 1) + u']';
+            if (entry.isBool()) {
+                target[size_t(i)] = entry.toBool() ? 1 : 0;
+                continue;
+            }
+            const double number = entry.toDouble(-1);
+            if (entry.isDouble() && number >= 0 && number <= 255 && std::floor(number) == number) {
+                target[size_t(i)] = quint8(number);
+                continue;
+            }
+            const QString shown = entry.isDouble()
+                                      ? QString::number(number, 'g', 17)
+                                      : QString::fromUtf8(QJsonDocument(QJsonArray{entry})
+                                                              .toJson(QJsonDocument::Compact)
+                                                              .chopped(1)
+                                                              .mid(1));
+            problem(field,
+                    shown + u" is not a flag: write true, false or a whole number from 0 to 255"_s);
+        }
+    }
+
+private:
+    int m_question;
+    QStringList &m_problems;
+};
+
+} // namespace
+
+QByteArray QuestionToJson(const TQuestionRecord &record, int indent)
+{
+    const TQuestionValues values = QuestionValuesFromRecord(record);
+    const QByteArray pad(indent, ' ');
+    const QByteArray inner = pad + "  ";
+    QByteArray json = pad + "{\n";
+    json += inner + "\"TextCZ\": " + JsonString(values.TextCZ) + ",\n";
+    json += inner + "\"TextEN\": " + JsonString(values.TextEN) + ",\n";
+    json += inner + "\"Images\": " + StringArray(values.Images, inner) + ",\n";
+    json += inner + "\"AnswersCZ\": " + StringArray(values.AnswersCZ, inner) + ",\n";
+    json += inner + "\"AnswersEN\": " + StringArray(values.AnswersEN, inner) + ",\n";
+    json += inner + "\"Correct\": [";
+    for (int i = 0; i < QuestionSlots; ++i)
+        json += (i ? ", " : "") + QByteArray::number(record.Correct[i]);
+    json += "]\n" + pad + '}';
+    return json;
+}
+
+QStringList QuestionsFromJson(const QByteArray &json, daTest &test)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        const TextPosition at = PositionOfOffset(json, parseError.offset);
+        return {u"invalid JSON at line "_s + QString::number(at.line) + u", column "_s +
+                QString::number(at.column) + u" (byte "_s + QString::number(parseError.offset) +
+                u"): "_s + parseError.errorString()};
+    }
+    if (!document.isArray())
+        return {u"the document must be an array of questions, [ {...}, {...} ]"_s};
+
+    const QJsonArray questions = document.array();
+    QStringList problems;
+    daTest built;
+    built.reserve(size_t(questions.size()));
+    for (qsizetype q = 0; q < questions.size() && problems.size() < MaxImportProblems; ++q) {
+        QuestionReader reader(int(q + 1), problems);
+        const qsizetype before = problems.size();
+        if (!questions.at(q).isObject()) {
+            reader.problem(QString(),
+                           u"must be an object with the fields "_s + QuestionKeys.join(u", "_s));
+            continue;
+        }
+        const QJsonObject object = questions.at(q).toObject();
+        // A misspelt key would otherwise leave a text silently empty.
+        for (const QString &key : object.keys()) {
+            if (!QuestionKeys.contains(key))
+                reader.problem(QString(), u"unknown field \""_s + key + u"\" (the fields are "_s +
+                                              QuestionKeys.join(u", "_s) + u')');
+        }
+        TQuestionValues values;
+        std::array<quint8, QuestionSlots> correct{};
+        reader.text(object.value(u"TextCZ"), u"TextCZ"_s, TextBufferSize, values.TextCZ);
+        reader.text(object.value(u"TextEN"), u"TextEN"_s, TextBufferSize, values.TextEN);
+        reader.texts(object.value(u"Images"), u"Images"_s, ShortStringMax, values.Images);
+        reader.texts(object.value(u"AnswersCZ"), u"AnswersCZ"_s, TextBufferSize, values.AnswersCZ);
+        reader.texts(object.value(u"AnswersEN"), u"AnswersEN"_s, TextBufferSize, values.AnswersEN);
+        reader.flags(object.value(u"Correct"), correct);
+        if (problems.size() > before)
+            continue;
+
+        TQuestionRecord record{};
+        TQuestionBuildReport report;
+        if (!BuildQuestionRecord(values, record, &report) || !report.clean()) {
+            // The checks above should have caught it; never store a changed text.
+            for (const TQuestionField &field : report.unencodable)
+                reader.problem(QuestionFieldName(field), u"cannot be written in Windows-1250"_s);
+            for (const TQuestionField &field : report.cut)
+                reader.problem(QuestionFieldName(field), u"too long for its field"_s);
+            continue;
+        }
+        // The flags are stored as the bytes given (true 1, false 0), not only as 0 and 1.
+        for (int i = 0; i < QuestionSlots; ++i)
+            record.Correct[i] = correct[size_t(i)];
+        built.push_back(record);
+    }
+    if (problems.size() >= MaxImportProblems)
+        problems << u"(further problems not checked)"_s;
+    if (problems.isEmpty())
+        test = std::move(built);
+    return problems;
+}
+
+int ExportCommand(const QString &testFile, const Console &console)
+{
+    TestFileRecordStream stream(testFile);
+    if (!stream.open()) {
+        console.error(ToolName + u": "_s + stream.errorText());
+        return ExitFileError;
+    }
+    if (stream.trailingBytes() > 0)
+        console.error(ToolName + u": warning: "_s + QDir::toNativeSeparators(testFile) + u": "_s +
+                      QString::number(stream.trailingBytes()) +
+                      u" bytes after the last whole record ignored"_s);
+
+    std::vector<TQuestionRecord> batch;
+    bool first = true;
+    console.printRaw("[");
+    for (;;) {
+        if (!stream.readBatch(batch, ExportBatch)) {
+            console.printRaw("\n]\n");
+            console.error(ToolName + u": "_s + stream.errorText());
+            return ExitFileError;
+        }
+        if (batch.empty())
+            break;
+        for (const TQuestionRecord &record : batch) {
+            console.printRaw((first ? "\n" : ",\n") + QuestionToJson(record, 2));
+            first = false;
+        }
+    }
+    console.printRaw(first ? "]\n" : "\n]\n");
+    return ExitOk;
+}
+
+int ImportCommand(const QString &jsonFile, const QString &outFile, const Console &console)
+{
+    const QString shown = QDir::toNativeSeparators(jsonFile);
+    QFile file(jsonFile);
+    if (!QFileInfo::exists(jsonFile)) {
+        console.error(ToolName + u": "_s + shown + u": no such file"_s);
+        return ExitFileError;
+    }
+    if (QFileInfo(jsonFile).isDir() || !file.open(QIODevice::ReadOnly)) {
+        console.error(ToolName + u": "_s + shown + u": "_s +
+                      (QFileInfo(jsonFile).isDir() ? u"is a folder"_s : file.errorString()));
+        return ExitFileError;
+    }
+    const QByteArray json = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        console.error(ToolName + u": "_s + shown + u": "_s + file.errorString());
+        return ExitFileError;
+    }
+    file.close();
+
+    daTest test;
+    const QStringList problems = QuestionsFromJson(json, test);
+    if (!problems.isEmpty()) {
+        for (const QString &problem : problems)
+            console.error(shown + u": "_s + problem);
+        console.error(ToolName + u": "_s + QDir::toNativeSeparators(outFile) + u" not written"_s);
+        return ExitProblems;
+    }
+    const TTestFileWriteResult written = WriteTestFile(outFile, test);
+    if (!written.ok) {
+        console.error(ToolName + u": "_s + written.errorText);
+        return ExitFileError;
+    }
+    return ExitOk;
+}
