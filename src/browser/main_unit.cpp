@@ -1,24 +1,145 @@
 #include "main_unit.h"
 
+#include "document_path.h"
+#include "document_view.h"
+#include "panel_widgets.h"
+#include "panels.h"
 #include "refresh.h"
 #include "settings.h"
+#include "shell.h"
+#include "status_panels.h"
 #include "support_unit.h"
+#include "useful_routines_unit.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDateTime>
+#include <QEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPainter>
 #include <QPalette>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStatusTipEvent>
+#include <QStyle>
 #include <QToolTip>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QUrl>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+constexpr int SidePanelWidth = 185;
+constexpr int PanelBarHeight = 70;
+constexpr int WideShapeWidth = 161;
+constexpr int NarrowShapeWidth = 73;
+
+const QColor Yellow(255, 255, 0);
+const QColor Navy(0, 0, 128);
+
+// Theme buttons by number 1 to 6: design geometry and placeholder caption (the language
+// routine sets the real ones and moves 3, 4 and 5).
+struct ThemeButtonDesign {
+    int left, top, width;
+    const char16_t *caption;
+};
+constexpr std::array<ThemeButtonDesign, 6> ThemeButtons{{
+    {169, 6, 106, u"not treated"},
+    {281, 6, 101, u"normalized"},
+    {151, 37, 105, u"soft annealed"},
+    {88, 37, 57, u"quenched"},
+    {262, 37, 120, u"hardened"},
+    {88, 6, 75, u"info"},
+}};
+
+void setButtonLook(QPushButton *button, const QColor &color, bool bold)
+{
+    QFont font = button->font();
+    font.setBold(bold);
+    button->setFont(font);
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::Active, QPalette::ButtonText, color);
+    palette.setColor(QPalette::Inactive, QPalette::ButtonText, color);
+    button->setPalette(palette);
+}
+
+bool fileExists(const QString &path)
+{
+    return QFileInfo(path).isFile();
+}
+
+} // namespace
 
 TMain_Form::TMain_Form(const QStringList &arguments, QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Main_Form"));
     setWindowTitle(QStringLiteral("Tavik"));
     setMinimumSize(800, 700);
+
+    createMenu();
+
+    auto *central = new QWidget(this);
+    auto *column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    column->addLayout(row, 1);
+
+    m_sidePanel = new QWidget(central);
+    m_sidePanel->setObjectName(u"side_panel"_s);
+    m_sidePanel->setFixedWidth(SidePanelWidth);
+    createSidePanel(m_sidePanel);
+    row->addWidget(m_sidePanel);
+
+    // The panels cannot be resized by the user; the splitter exists but is never shown.
+    auto *splitter = new QFrame(central);
+    splitter->setObjectName(u"Splitter1"_s);
+    splitter->hide();
+
+    m_mainPanel = new QWidget(central);
+    m_mainPanel->setObjectName(u"main_panel"_s);
+    m_mainPanel->installEventFilter(this);
+    row->addWidget(m_mainPanel, 1);
+    createDocumentPanel(0, m_mainPanel);
+    createDocumentPanel(1, m_mainPanel);
+    // The right panel is hidden until two panels are shown; it keeps this width meanwhile.
+    m_panels[1].panel->setGeometry(0, 0, (1020 - SidePanelWidth) / 2, 600);
+    m_panels[1].panel->hide();
+
+    m_statusBar = new StatusPanels(4, central);
+    m_statusBar->setObjectName(u"StatusBar"_s);
+    m_statusBar->setPanelAlignment(0, Qt::AlignCenter);
+    m_statusBar->setOwnerDrawn(1, true);
+    m_statusBar->setOwnerDrawn(2, true);
+    m_statusBar->setPanelWidth(3, 50);
+    m_statusBar->drawPanel = [this](QPainter &painter, int index, const QRect &rect) {
+        StatusBarDrawPanel(painter, index, rect);
+    };
+    column->addWidget(m_statusBar);
+    setCentralWidget(central);
+
+    layOutPanels();
+    updateStatusWidths();
+
+    windowHooks().applyTreeCaptions = [this](quint8 language) { ApplyTreeCaptions(language); };
+
     FormCreate(arguments);
+    m_questionManager->setVisible(MasterMode);
+    m_questionManager->setEnabled(MasterMode);
 }
 
 TMain_Form::~TMain_Form()
 {
+    qApp->removeEventFilter(this);
+    windowHooks().applyTreeCaptions = nullptr;
     FormDestroy();
 }
 
@@ -28,7 +149,8 @@ void TMain_Form::FormCreate(const QStringList &arguments)
     SeedRandomGenerator(quint32(QDateTime::currentMSecsSinceEpoch()));
     AppDir = AppDirFromProgramPath(QCoreApplication::applicationFilePath());
 
-    // Hints: light blue pop-ups.
+    // Hints: shown in status panel 0, and as light blue pop-ups.
+    qApp->installEventFilter(this);
     QPalette hintPalette = QToolTip::palette();
     hintPalette.setColor(QPalette::ToolTipBase, QColor(187, 221, 255));
     hintPalette.setColor(QPalette::ToolTipText, Qt::black);
@@ -45,6 +167,265 @@ void TMain_Form::FormDestroy()
     WriteLanguageSetting(SettingsFilePath(), Language);
 }
 
+// Building the window
+
+void TMain_Form::createMenu()
+{
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(u"MainMenu"_s);
+    const auto addItem = [this](QMenu *menu, const QString &name, const QString &caption,
+                                QKeySequence shortcut, void (TMain_Form::*handler)()) {
+        QAction *action = menu->addAction(caption);
+        action->setObjectName(name);
+        action->setShortcut(shortcut);
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    const QIcon maintenanceIcon(u":/tavik.svg"_s);
+
+    m_fileMenu = bar->addMenu(u"File"_s);
+    m_fileMenu->setObjectName(u"MI_File"_s);
+    m_exit = addItem(m_fileMenu, u"MI_File_Exit"_s, u"Exit"_s, QKeySequence(Qt::Key_F10),
+                     &TMain_Form::MI_File_ExitClick);
+
+    m_viewMenu = bar->addMenu(u"View"_s);
+    m_viewMenu->setObjectName(u"MI_View"_s);
+    m_testing = addItem(m_viewMenu, u"MI_View_Testing"_s, u"Testing interface"_s,
+                        QKeySequence(Qt::Key_F5), &TMain_Form::MI_View_TestingClick);
+    m_preferences = addItem(m_viewMenu, u"MI_View_Preferences"_s, u"Options"_s,
+                            QKeySequence(Qt::Key_F6), &TMain_Form::MI_View_PreferencesClick);
+    m_viewMenu->addSeparator()->setObjectName(u"N1"_s);
+    // Never shown but enabled: F7 is for whoever knows it. A hidden action's shortcut does
+    // not fire, so the window carries the shortcut.
+    m_master = addItem(m_viewMenu, u"MI_View_Master"_s, u":: master form ::"_s, QKeySequence(),
+                       &TMain_Form::MI_View_MasterClick);
+    m_master->setIcon(maintenanceIcon);
+    m_master->setVisible(false);
+    m_masterShortcut = new QShortcut(QKeySequence(Qt::Key_F7), this);
+    m_masterShortcut->setObjectName(u"MI_View_Master_Shortcut"_s);
+    connect(m_masterShortcut, &QShortcut::activated, this, [this] {
+        if (m_master->isEnabled())
+            MI_View_MasterClick();
+    });
+    m_questionManager = addItem(m_viewMenu, u"MI_View_qManager"_s, u":: test manager ::"_s,
+                                QKeySequence(Qt::Key_F8), &TMain_Form::MI_View_qManagerClick);
+    m_questionManager->setIcon(maintenanceIcon);
+
+    m_helpMenu = bar->addMenu(u"Help"_s);
+    m_helpMenu->setObjectName(u"MI_Help"_s);
+    m_helpShow = addItem(m_helpMenu, u"MI_Help_Show"_s, u"View Help"_s, QKeySequence(),
+                         &TMain_Form::MI_Help_ShowClick);
+    m_helpAbout = addItem(m_helpMenu, u"MI_Help_About"_s, u"About"_s, QKeySequence(),
+                          &TMain_Form::MI_Help_AboutClick);
+}
+
+void TMain_Form::createSidePanel(QWidget *sidePanel)
+{
+    auto *column = new QVBoxLayout(sidePanel);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_treeView = new QTreeWidget(sidePanel);
+    m_treeView->setObjectName(u"treeView"_s);
+    m_treeView->setHeaderHidden(true);
+    m_treeView->setFrameShape(QFrame::NoFrame);
+    m_treeView->setIndentation(19);
+    m_treeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_treeView->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The selection stays visible when the tree loses the focus.
+    QPalette palette = m_treeView->palette();
+    palette.setColor(QPalette::Inactive, QPalette::Highlight,
+                     palette.color(QPalette::Active, QPalette::Highlight));
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                     palette.color(QPalette::Active, QPalette::HighlightedText));
+    m_treeView->setPalette(palette);
+    // Only a click shows a topic; moving the selection with the keyboard does not.
+    connect(m_treeView, &QTreeWidget::itemClicked, this, [this] { treeViewClick(); });
+    connect(m_treeView, &QTreeWidget::itemSelectionChanged, this, &TMain_Form::treeViewChange);
+    column->addWidget(m_treeView, 1);
+
+    auto *panel4 = new QFrame(sidePanel);
+    panel4->setObjectName(u"Panel4"_s);
+    panel4->setFrameShape(QFrame::Box);
+    panel4->setLineWidth(1);
+    panel4->setFixedHeight(70);
+    column->addWidget(panel4);
+
+    const int left = (SidePanelWidth - WideShapeWidth) / 2;
+    m_split = new QPushButton(u"show two panels"_s, panel4);
+    m_split->setObjectName(u"BB_Split"_s);
+    QFont bold = m_split->font();
+    bold.setBold(true);
+    m_split->setFont(bold);
+    m_split->setGeometry(left, 6, WideShapeWidth, 25);
+    connect(m_split, &QPushButton::clicked, this, &TMain_Form::BB_SplitClick);
+
+    m_shape1 = new PanelShape(panel4);
+    m_shape1->setObjectName(u"Shape1"_s);
+    m_shape1->setProperty("tag", 0);
+    m_shape1->setGeometry(left, 38, WideShapeWidth, 25);
+    m_shape1->setBrushColor(Yellow);
+    m_shape2 = new PanelShape(panel4);
+    m_shape2->setObjectName(u"Shape2"_s);
+    m_shape2->setProperty("tag", 1);
+    m_shape2->setGeometry(left + WideShapeWidth - NarrowShapeWidth, 38, NarrowShapeWidth, 25);
+    m_shape2->hide();
+    connect(m_shape1, &PanelShape::pressed, this, [this] { Shape1MouseDown(0); });
+    connect(m_shape2, &PanelShape::pressed, this, [this] { Shape1MouseDown(1); });
+}
+
+void TMain_Form::createDocumentPanel(int side, QWidget *mainPanel)
+{
+    const bool left = side == 0;
+    const QString l = left ? u"l"_s : u"r"_s;
+    PanelControls &controls = m_panels[side];
+
+    controls.panel = new QWidget(mainPanel);
+    controls.panel->setObjectName(left ? u"Panel1"_s : u"Panel2"_s);
+    auto *column = new QVBoxLayout(controls.panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    controls.view = new DocumentView(controls.panel);
+    controls.view->setObjectName(left ? u"WebBrowser1"_s : u"WebBrowser2"_s);
+    column->addWidget(controls.view, 1);
+
+    controls.bar = new BevelPanel(controls.panel);
+    controls.bar->setObjectName(left ? u"panel_bLeft"_s : u"panel_bRight"_s);
+    controls.bar->setFixedHeight(PanelBarHeight);
+    column->addWidget(controls.bar);
+    QWidget *bar = controls.bar;
+
+    QFont bold = bar->font();
+    bold.setBold(true);
+    const auto pagingButton = [&](const QString &name, int tag, int x,
+                                  QStyle::StandardPixmap arrow) {
+        auto *button = new QPushButton(bar);
+        button->setObjectName(name);
+        button->setProperty("tag", tag);
+        button->setIcon(style()->standardIcon(arrow));
+        button->setFont(bold);
+        button->setGeometry(x, 6, 20, 25);
+        connect(button, &QPushButton::clicked, this, &TMain_Form::BB_lNextClick);
+        return button;
+    };
+    controls.previous =
+        pagingButton(u"BB_"_s + l + u"Previous", left ? 0 : 2, 4, QStyle::SP_ArrowLeft);
+    controls.next = pagingButton(u"BB_"_s + l + u"Next", left ? 1 : 3, 62, QStyle::SP_ArrowRight);
+
+    controls.counter = new QLabel(u"0/0"_s, bar);
+    controls.counter->setObjectName(left ? u"Label1"_s : u"Label2"_s);
+    controls.counter->setGeometry(36, 12, controls.counter->sizeHint().width(), 13);
+
+    controls.description = new QPushButton(u"description"_s, bar);
+    controls.description->setObjectName(u"BB_"_s + l + u"Description");
+    controls.description->setProperty("tag", side);
+    controls.description->setGeometry(4, 37, 78, 25);
+    connect(controls.description, &QPushButton::clicked, this, &TMain_Form::BB_lDescriptionClick);
+
+    for (int number = 1; number <= 6; ++number) {
+        const ThemeButtonDesign &design = ThemeButtons[number - 1];
+        auto *button = new QPushButton(QString::fromUtf16(design.caption), bar);
+        button->setObjectName(u"BB_"_s + l + u"Theme" + QString::number(number));
+        button->setProperty("tag", left ? number : number + 10);
+        button->setGeometry(design.left, design.top, design.width, 25);
+        connect(button, &QPushButton::clicked, this, &TMain_Form::BB_lTheme1Click);
+        controls.themes[number - 1] = button;
+    }
+}
+
+// The contents file and the tree
+
+bool TMain_Form::LoadContents(const QString &path)
+{
+    if (!ReloadContents)
+        return true;
+    if (!fileExists(path))
+        return false;
+    FreeNodeRecords();
+    QString dataDir = DataDir();
+    dataDir.replace(u'\\', u'/');
+    tavik::ContentsReadResult read = tavik::ReadContentsFile(path, Language, dataDir);
+    // After a read error what was read stays in the tree until the next attempt.
+    m_contents = std::move(read.topics);
+    fillTree();
+    if (!read.ok)
+        return false;
+    ReloadContents = false;
+    return true;
+}
+
+void TMain_Form::fillTree()
+{
+    const auto makeItem = [](const auto &self,
+                             const tavik::ContentsNode &node) -> QTreeWidgetItem * {
+        auto *item = new QTreeWidgetItem(QStringList{node.record.CaptionCZ});
+        item->setData(0, NodeRecordRole, QVariant::fromValue(quintptr(&node.record)));
+        for (const auto &child : node.children)
+            item->addChild(self(self, *child));
+        return item;
+    };
+    QList<QTreeWidgetItem *> items;
+    items.reserve(qsizetype(m_contents.size()));
+    for (const auto &node : m_contents)
+        items << makeItem(makeItem, *node);
+    m_treeView->addTopLevelItems(items);
+}
+
+qint32 TMain_Form::CountDocuments(const QString &indexName, TDocKind kind) const
+{
+    QString dataDir = DataDir();
+    dataDir.replace(u'\\', u'/');
+    return tavik::CountDocuments(tavik::DocumentDirectory(dataDir), indexName, Language, kind);
+}
+
+void TMain_Form::FreeNodeRecords()
+{
+    // The items point at the records: drop them first.
+    m_treeView->clear();
+    m_contents.clear();
+    tavik::MakeEmpty(LeftState);
+    tavik::MakeEmpty(RightState);
+}
+
+void TMain_Form::ApplyTreeCaptions(quint8 language)
+{
+    if (language != langCzech && language != langEnglish)
+        return;
+    for (QTreeWidgetItemIterator it(m_treeView); *it; ++it) {
+        if (const TNodeRecord *record = NodeRecordOf(*it))
+            (*it)->setText(0, language == langCzech ? record->CaptionCZ : record->CaptionEN);
+    }
+}
+
+const TNodeRecord *TMain_Form::NodeRecordOf(const QTreeWidgetItem *item)
+{
+    if (!item)
+        return nullptr;
+    return reinterpret_cast<const TNodeRecord *>(item->data(0, NodeRecordRole).value<quintptr>());
+}
+
+const TNodeRecord *TMain_Form::SelectedNodeRecord() const
+{
+    const QList<QTreeWidgetItem *> selected = m_treeView->selectedItems();
+    return selected.isEmpty() ? nullptr : NodeRecordOf(selected.first());
+}
+
+// Documents
+
+QString TMain_Form::DocumentPath(const QString &indexName, TDocKind kind, qint32 page,
+                                 bool description) const
+{
+    return tavik::DocumentPath(AppDir, Language, indexName, kind, page, description);
+}
+
+void TMain_Form::NavigateBrowser(DocumentView *view, const QString &path)
+{
+    view->navigate(path);
+}
+
+// Refreshing
+
 void TMain_Form::RefreshAll()
 {
     ::RefreshAll();
@@ -52,10 +433,295 @@ void TMain_Form::RefreshAll()
 
 void TMain_Form::UpdateMainWindow()
 {
+    m_questionManager->setVisible(MasterMode);
+    m_questionManager->setEnabled(MasterMode);
+
+    if (!LoadContents(DataDir() + ContentsFileName)) {
+        ShowMessage(msgTocNotFound);
+        setPanelControlsEnabled(false);
+        return;
+    }
+    // A good read after a failed one gives the shapes back too.
+    m_shape1->setEnabled(true);
+    m_shape2->setEnabled(true);
+
+    layOutPanels();
+    switch (WorkMode) {
+    case wm_twoLeft:
+        m_panels[0].bar->setBevelWidth(5);
+        m_panels[1].bar->setBevelWidth(1);
+        m_shape1->setBrushColor(Yellow);
+        m_shape2->setBrushColor(Qt::white);
+        break;
+    case wm_twoRight:
+        m_panels[0].bar->setBevelWidth(1);
+        m_panels[1].bar->setBevelWidth(5);
+        m_shape1->setBrushColor(Qt::white);
+        m_shape2->setBrushColor(Yellow);
+        break;
+    default:
+        m_panels[0].bar->setBevelWidth(1);
+        m_panels[1].bar->setBevelWidth(1);
+        m_shape1->setBrushColor(Yellow);
+        break;
+    }
+
+    m_descriptionExists[0] =
+        tavik::ResolvePanel(LeftState, LeftDescriptionOn, AppDir, Language, fileExists);
+    m_descriptionExists[1] =
+        tavik::ResolvePanel(RightState, RightDescriptionOn, AppDir, Language, fileExists);
+    NavigateBrowser(m_panels[0].view, LeftState.Path);
+    NavigateBrowser(m_panels[1].view, RightState.Path);
+
+    updateStatusWidths();
+    m_statusBar->redrawPanel(1);
+    m_statusBar->redrawPanel(2);
+
+    m_split->setEnabled(LeftState.Node != nullptr);
+
+    updatePanelBar(0, LeftState, LeftDescriptionOn);
+    updatePanelBar(1, RightState, RightDescriptionOn);
+    markThemes();
 }
 
-void TMain_Form::FreeNodeRecords()
+void TMain_Form::layOutPanels()
 {
-    LeftState = TStateRecord{};
-    RightState = TStateRecord{};
+    const int width = m_mainPanel->width();
+    const int height = m_mainPanel->height();
+    QWidget *panel1 = m_panels[0].panel;
+    QWidget *panel2 = m_panels[1].panel;
+    if (tavik::TwoPanels(WorkMode)) {
+        m_shape2->show();
+        m_shape1->resize(NarrowShapeWidth, m_shape1->height());
+        panel1->setGeometry(0, 0, width / 2, height);
+        panel2->setGeometry(width / 2, 0, width - width / 2, height);
+        panel2->show();
+    } else {
+        m_shape2->hide();
+        m_shape1->resize(WideShapeWidth, m_shape1->height());
+        panel2->hide();
+        panel1->setGeometry(0, 0, width, height);
+    }
+}
+
+void TMain_Form::updateStatusWidths()
+{
+    m_statusBar->setPanelWidth(0, m_sidePanel->width() + 1);
+    m_statusBar->setPanelWidth(1, m_panels[0].panel->width() + 2);
+    m_statusBar->setPanelWidth(2, m_panels[1].panel->width() + 2);
+}
+
+void TMain_Form::setPanelControlsEnabled(bool enabled)
+{
+    m_split->setEnabled(enabled);
+    m_shape1->setEnabled(enabled);
+    m_shape2->setEnabled(enabled);
+    for (const PanelControls &controls : m_panels) {
+        controls.previous->setEnabled(enabled);
+        controls.next->setEnabled(enabled);
+        controls.description->setEnabled(enabled);
+        for (QPushButton *theme : controls.themes)
+            theme->setEnabled(enabled);
+    }
+}
+
+void TMain_Form::updatePanelBar(int side, const TStateRecord &state, bool descriptionOn)
+{
+    const PanelControls &controls = m_panels[side];
+    const tavik::PanelBarLook look =
+        tavik::PanelBarFor(state, descriptionOn, m_descriptionExists[side]);
+    for (int i = 0; i < 6; ++i)
+        controls.themes[i]->setEnabled(look.themeEnabled[i]);
+
+    controls.previous->setEnabled(look.pagingEnabled);
+    controls.next->setEnabled(look.pagingEnabled);
+    controls.counter->setEnabled(look.pagingEnabled);
+    controls.counter->setText(look.counterText);
+    const int counterLeft = look.counterLeft >= 0 ? look.counterLeft : controls.counter->x();
+    controls.counter->setGeometry(counterLeft, 12, controls.counter->sizeHint().width(), 13);
+
+    setButtonLook(controls.description, look.descriptionMarked ? Qt::red : Qt::black,
+                  look.descriptionMarked);
+    controls.description->setEnabled(look.descriptionEnabled);
+}
+
+void TMain_Form::markThemes()
+{
+    for (const PanelControls &controls : m_panels) {
+        for (QPushButton *theme : controls.themes)
+            setButtonLook(theme, Qt::black, false);
+    }
+    const std::array<const TStateRecord *, 2> states{&LeftState, &RightState};
+    for (int side = 0; side < 2; ++side) {
+        const int marked = tavik::PanelBarFor(*states[side], false, false).markedTheme;
+        if (marked > 0)
+            setButtonLook(m_panels[side].themes[marked - 1], Navy, true);
+    }
+}
+
+// Handlers
+
+void TMain_Form::treeViewClick()
+{
+    const TNodeRecord *node = SelectedNodeRecord();
+    TStateRecord &target = tavik::RightPanelActive(WorkMode) ? RightState : LeftState;
+    if (tavik::ShowTopic(target, node))
+        RefreshAll();
+}
+
+void TMain_Form::treeViewChange()
+{
+    if (MasterMode && windowHooks().refreshNodeInfo)
+        windowHooks().refreshNodeInfo();
+}
+
+void TMain_Form::BB_lTheme1Click()
+{
+    if (!sender())
+        return;
+    const int tag = sender()->property("tag").toInt();
+    const bool right = tag >= 11;
+    if (tavik::ChooseTheme(right ? RightState : LeftState, right ? tag - 10 : tag))
+        RefreshAll();
+}
+
+void TMain_Form::BB_lNextClick()
+{
+    if (!sender())
+        return;
+    const int tag = sender()->property("tag").toInt();
+    if (tag < 0 || tag > 3)
+        return;
+    tavik::TurnPage(tag >= 2 ? RightState : LeftState, tag % 2 == 1);
+    RefreshAll();
+}
+
+void TMain_Form::BB_lDescriptionClick()
+{
+    if (!sender())
+        return;
+    const bool right = sender()->property("tag").toInt() == 1;
+    bool &descriptionOn = right ? RightDescriptionOn : LeftDescriptionOn;
+    descriptionOn = !descriptionOn;
+    if ((right ? RightState : LeftState).Node)
+        RefreshAll();
+}
+
+void TMain_Form::BB_SplitClick()
+{
+    if (tavik::Split(WorkMode, LeftState, RightState))
+        RefreshAll();
+}
+
+void TMain_Form::Shape1MouseDown(int shapeTag)
+{
+    if (tavik::PressShape(WorkMode, shapeTag))
+        RefreshAll();
+}
+
+void TMain_Form::FormResize()
+{
+    // In one-panel mode the left panel simply fills the document area.
+    layOutPanels();
+    if (tavik::TwoPanels(WorkMode)) {
+        updateStatusWidths();
+        m_statusBar->redrawPanel(1);
+        m_statusBar->redrawPanel(2);
+    }
+}
+
+void TMain_Form::StatusBarDrawPanel(QPainter &painter, int index, const QRect &rect)
+{
+    if (index != 1 && index != 2)
+        return;
+    const TStateRecord &state = index == 1 ? LeftState : RightState;
+    const bool active =
+        (index == 1 && WorkMode == wm_twoLeft) || (index == 2 && WorkMode == wm_twoRight);
+    const QColor background = active ? Yellow : palette().color(QPalette::Button);
+    QFont font = painter.font();
+    font.setPointSize(10);
+    font.setBold(true);
+    painter.setFont(font);
+    if (!state.Node)
+        return;
+    const QString caption = Language == langCzech ? state.Node->CaptionCZ : state.Node->CaptionEN;
+    const QFontMetrics metrics(font);
+    const QRect textRect(rect.left() + rect.width() / 2 - 50, rect.top(),
+                         metrics.horizontalAdvance(caption), metrics.height());
+    painter.fillRect(textRect, background);
+    painter.setPen(Navy);
+    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, caption);
+}
+
+void TMain_Form::MI_File_ExitClick()
+{
+    close();
+}
+
+void TMain_Form::MI_View_TestingClick()
+{
+    if (windowHooks().showTesting)
+        windowHooks().showTesting();
+}
+
+void TMain_Form::MI_View_PreferencesClick()
+{
+    if (windowHooks().showPreferences)
+        windowHooks().showPreferences();
+}
+
+void TMain_Form::MI_View_MasterClick()
+{
+    if (!MasterMode) {
+        ShowMessage(msgNotAuthorized);
+        return;
+    }
+    if (windowHooks().showMaster)
+        windowHooks().showMaster();
+}
+
+void TMain_Form::MI_View_qManagerClick()
+{
+    if (!MasterMode) {
+        ShowMessage(msgNotAuthorized);
+        return;
+    }
+    if (windowHooks().showQuestionManager)
+        windowHooks().showQuestionManager();
+}
+
+void TMain_Form::MI_Help_ShowClick()
+{
+    QString file;
+    if (Language == langCzech)
+        file = u"tavik_cz.html"_s;
+    else if (Language == langEnglish)
+        file = u"tavik_en.html"_s;
+    else
+        return;
+    // A missing help document or viewer is not reported.
+    appShell().openUrl(QUrl::fromLocalFile(AppDir + file));
+}
+
+void TMain_Form::MI_Help_AboutClick()
+{
+    if (windowHooks().showAbout)
+        windowHooks().showAbout();
+    raise();
+    activateWindow();
+}
+
+void TMain_Form::DisplayHint(const QString &hint)
+{
+    m_statusBar->setPanelText(0, hint);
+}
+
+bool TMain_Form::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::StatusTip) {
+        DisplayHint(static_cast<QStatusTipEvent *>(event)->tip());
+    } else if (watched == m_mainPanel && event->type() == QEvent::Resize) {
+        FormResize();
+    }
+    return QMainWindow::eventFilter(watched, event);
 }

@@ -1,24 +1,137 @@
 #pragma once
 
+#include "contents.h"
+#include "support_unit.h"
+
 #include <QMainWindow>
 #include <QStringList>
 
+#include <array>
+
+class BevelPanel;
+class DocumentView;
+class PanelShape;
+class QAction;
+class QLabel;
+class QMenu;
+class QPainter;
+class QPushButton;
+class QShortcut;
+class QTreeWidget;
+class QTreeWidgetItem;
+class StatusPanels;
+
 // The main window: contents tree, two document panels, work modes, menu.
+//
+// Handlers change the process-wide state and call RefreshAll; UpdateMainWindow (the main
+// window's step of RefreshAll) then applies the whole state to the controls.
 class TMain_Form final : public QMainWindow
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TMain_Form)
 
 public:
+    // Item data role of the tree that holds the node's `const TNodeRecord *` (as quintptr).
+    static constexpr int NodeRecordRole = Qt::UserRole;
+
     // arguments: the command line, program name first.
     explicit TMain_Form(const QStringList &arguments, QWidget *parent = nullptr);
     ~TMain_Form() override;
 
     void RefreshAll();
     void UpdateMainWindow();
+
+    // Reads the contents file at `path` into the tree when ReloadContents is set; true on
+    // success and when nothing had to be read.
+    bool LoadContents(const QString &path);
+    // Pages of a kind that exist for a topic in the current language (one listing of the
+    // data folder per call; a reading of the contents file shares one listing for all topics).
+    qint32 CountDocuments(const QString &indexName, TDocKind kind) const;
+    // Releases every node's record and empties both panel states.
     void FreeNodeRecords();
+    // Full path of a document of a topic in the current language.
+    QString DocumentPath(const QString &indexName, TDocKind kind, qint32 page,
+                         bool description) const;
+    void NavigateBrowser(DocumentView *view, const QString &path);
+    // Renames every node, in index order, to its caption in the language (0 Czech, 1 English).
+    void ApplyTreeCaptions(quint8 language);
+
+    static const TNodeRecord *NodeRecordOf(const QTreeWidgetItem *item);
+    // The record of the selected tree node, or nullptr.
+    const TNodeRecord *SelectedNodeRecord() const;
+
+    // Event handlers; the theme, paging and description handlers tell their buttons apart by
+    // the sender's "tag" property.
+    void treeViewClick();
+    void treeViewChange();
+    void BB_lTheme1Click();
+    void BB_lNextClick();
+    void BB_lDescriptionClick();
+    void BB_SplitClick();
+    void Shape1MouseDown(int shapeTag);
+    void FormResize();
+    void StatusBarDrawPanel(QPainter &painter, int index, const QRect &rect);
+
+    void MI_File_ExitClick();
+    void MI_View_TestingClick();
+    void MI_View_PreferencesClick();
+    void MI_View_MasterClick();
+    void MI_View_qManagerClick();
+    void MI_Help_ShowClick();
+    void MI_Help_AboutClick();
+    // Shows the application's current hint in status panel 0.
+    void DisplayHint(const QString &hint);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    struct PanelControls {
+        QWidget *panel = nullptr;
+        DocumentView *view = nullptr;
+        BevelPanel *bar = nullptr;
+        QPushButton *previous = nullptr;
+        QPushButton *next = nullptr;
+        QLabel *counter = nullptr;
+        QPushButton *description = nullptr;
+        std::array<QPushButton *, 6> themes{}; // theme buttons 1 to 6
+    };
+
     void FormCreate(const QStringList &arguments);
     void FormDestroy();
+
+    void createMenu();
+    void createSidePanel(QWidget *sidePanel);
+    void createDocumentPanel(int side, QWidget *mainPanel);
+    void fillTree();
+    void layOutPanels();
+    void updateStatusWidths();
+    void setPanelControlsEnabled(bool enabled);
+    void updatePanelBar(int side, const TStateRecord &state, bool descriptionOn);
+    void markThemes();
+
+    QTreeWidget *m_treeView = nullptr;
+    QPushButton *m_split = nullptr;
+    PanelShape *m_shape1 = nullptr;
+    PanelShape *m_shape2 = nullptr;
+    QWidget *m_sidePanel = nullptr;
+    QWidget *m_mainPanel = nullptr;
+    std::array<PanelControls, 2> m_panels{};
+    StatusPanels *m_statusBar = nullptr;
+    std::array<bool, 2> m_descriptionExists{};
+
+    QMenu *m_fileMenu = nullptr;
+    QMenu *m_viewMenu = nullptr;
+    QMenu *m_helpMenu = nullptr;
+    QAction *m_exit = nullptr;
+    QAction *m_testing = nullptr;
+    QAction *m_preferences = nullptr;
+    QAction *m_master = nullptr;
+    QAction *m_questionManager = nullptr;
+    QAction *m_helpShow = nullptr;
+    QAction *m_helpAbout = nullptr;
+    QShortcut *m_masterShortcut = nullptr;
+
+    // The records the tree's nodes point at.
+    tavik::ContentsTree m_contents;
 };

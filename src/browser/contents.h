@@ -1,0 +1,141 @@
+#pragma once
+
+// The contents file: a list of topics, one line each, read into a tree of plain records.
+// No widgets here, so the main window, the tests and the command-line data checker all read
+// contents files through this one piece of code.
+//
+// The file is single-byte Windows-1250 text. Lines end with LF or CR LF; any other CR is
+// dropped; a last line without a line end counts. A line is
+//   - a comment when its first byte is '%';
+//   - a topic line: level code TAB index name TAB Czech caption TAB English caption, where
+//     the English caption is the whole rest of the line, further TABs included; fields are
+//     taken as written, only the level code must be a whole decimal number (optional sign,
+//     blanks around it allowed, within 32 bits); the depth is the code / 10, truncated
+//     towards zero, and must be 1 to 5;
+//   - anything else, which is skipped.
+// The current topic of a depth is the last one read at that depth, until a shallower one is
+// read. A topic of depth d hangs under the current topic of depth d - 1, or at the top level
+// when there is none (an orphan); it goes first among its siblings when depth d has no
+// current topic, last otherwise. In a well-ordered file that is simply file order; an orphan
+// goes above everything read so far or below it.
+
+#include "support_unit.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QIODevice;
+
+namespace tavik
+{
+
+// Existence of document files below a data folder, answered from one listing of each folder
+// asked about. A folder is listed at its first question and then kept for the object's
+// lifetime, so make one per reading of the contents file. Names are compared exactly
+// (case-sensitive); a name exists when it is a regular file or a link to one, which is what a
+// probe of each file would say.
+class DocumentDirectory
+{
+public:
+    // dataDir: the data folder, with or without a trailing '/'.
+    explicit DocumentDirectory(const QString &dataDir);
+
+    // relativeName: a '/'-separated path below the data folder, "steel1CZA0.html" or
+    // "steels/steel1CZA0.html".
+    bool contains(const QString &relativeName) const;
+
+    // Questions asked and folders listed so far.
+    qint64 lookups() const { return m_lookups; }
+    int listings() const { return int(m_folders.size()); }
+
+private:
+    const QSet<QString> &folder(const QString &relativeFolder) const;
+
+    QString m_dataDir;
+    mutable QHash<QString, QSet<QString>> m_folders;
+    mutable qint64 m_lookups = 0;
+};
+
+// The number of pages of a kind (dk_X ... dk_E) of a topic in a language: the unbroken run of
+// existing pages from page 0, at most 36 (the page digits). 0 for dk_none and dk_info.
+qint32 CountDocuments(const DocumentDirectory &documents, const QString &indexName, quint8 language,
+                      TDocKind kind);
+
+// Fills the six counts of a record: all 0 for the index name "none" (exactly; nothing is
+// looked up), otherwise CountDocuments for dk_X, dk_A ... dk_E.
+void CountAllDocuments(TNodeRecord &record, const DocumentDirectory &documents, quint8 language);
+
+// One topic and its subtopics. Records never move once read, so pointers to them stay valid
+// as long as the tree.
+struct ContentsNode {
+    TNodeRecord record;
+    std::vector<std::unique_ptr<ContentsNode>> children;
+};
+using ContentsTree = std::vector<std::unique_ptr<ContentsNode>>;
+
+// Lines longer than this (in bytes, without the line end) are skipped: a real topic line is a
+// few hundred bytes, and a runaway file must not take all memory.
+inline constexpr qsizetype MaxContentsLineLength = 1 << 20;
+
+enum class SkipReason : quint8 {
+    EmptyLine,       // nothing on the line
+    TooFewTabs,      // fewer than three TABs
+    LevelNotNumber,  // the level code is not a whole number
+    DepthOutOfRange, // level code / 10 is not 1 to 5
+    LineTooLong,     // longer than MaxContentsLineLength
+};
+
+// Short English text of a reason ("fewer than three TABs", ...).
+QString SkipReasonText(SkipReason reason);
+
+struct SkippedLine {
+    qint64 lineNumber = 0; // 1-based
+    SkipReason reason = SkipReason::EmptyLine;
+    QString excerpt; // the start of the line, decoded, at most 80 characters
+};
+
+// A topic whose depth d - 1 had no current topic, so that it went to the top level.
+struct OrphanTopic {
+    qint64 lineNumber = 0;
+    int depth = 0;
+    bool placedFirst = false; // above everything read so far, or else last
+    const TNodeRecord *record = nullptr;
+};
+
+// Optional observers of a reading; comments are never reported.
+struct ContentsListener {
+    std::function<void(const SkippedLine &)> skipped;
+    std::function<void(const OrphanTopic &)> orphaned;
+};
+
+struct ContentsReadResult {
+    // The top-level topics, in tree order. After a failure: what was read before it.
+    ContentsTree topics;
+    // False when the file could not be opened or a read failed part-way.
+    bool ok = false;
+    QString errorText;
+    qint64 lineCount = 0;  // lines seen, the last one without a line end included
+    qint64 topicCount = 0; // nodes in the tree
+};
+
+// Reads a contents file from an open device. Document counts come from `documents` in
+// `language`.
+ContentsReadResult ReadContents(QIODevice &device, quint8 language,
+                                const DocumentDirectory &documents,
+                                const ContentsListener &listener = {});
+
+// Opens and reads the contents file at `path`, counting documents in `dataDir` (listed once).
+ContentsReadResult ReadContentsFile(const QString &path, quint8 language, const QString &dataDir,
+                                    const ContentsListener &listener = {});
+
+// Visits every node in index order (depth-first, a node before its children); depth 1 is
+// the top level.
+void ForEachNode(const ContentsTree &tree,
+                 const std::function<void(const ContentsNode &, int depth)> &visit);
+
+} // namespace tavik

@@ -1,0 +1,32 @@
+#pragma once
+
+// Names of the document files of a topic. No widgets here.
+
+#include "support_unit.h"
+
+#include <QString>
+
+namespace tavik
+{
+
+// The letter a kind adds to a page's file name ("X", "A" ... "E"); a null QChar for dk_none
+// and dk_info, which have no pages.
+QChar KindLetter(TDocKind kind);
+
+// The file name of a document below the data folder, every backslash turned into '/':
+//   index name + "CZ"/"EN" (nothing for another language)
+//   + for dk_X ... dk_E the kind's letter and the page digit (page 10 is "A", 35 is "Z")
+//   + "P" for the description variant + ".html".
+// dk_none names "nofile.html" (or "nofileP.html"). A page outside 0 to 35 gets the digit "_",
+// which no document uses, so such a page never exists.
+QString DocumentFileName(const QString &indexName, quint8 language, TDocKind kind, qint32 page,
+                         bool description);
+
+// appDir + "data/" + DocumentFileName(...), every backslash of the whole path turned into '/'.
+QString DocumentPath(const QString &appDir, quint8 language, const QString &indexName,
+                     TDocKind kind, qint32 page, bool description);
+
+// The document a panel shows while it has no topic: appDir + "data/title.html", as it is.
+QString TitleDocumentPath(const QString &appDir);
+
+} // namespace tavik
