@@ -22,6 +22,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QStatusTipEvent>
 #include <QStyle>
 #include <QToolTip>
@@ -163,6 +164,8 @@ void TMain_Form::FormCreate(const QStringList &arguments)
 
 void TMain_Form::FormDestroy()
 {
+    // No calls out to other windows while this one goes away.
+    const QSignalBlocker quiet(m_treeView);
     FreeNodeRecords();
     WriteLanguageSetting(SettingsFilePath(), Language);
 }
