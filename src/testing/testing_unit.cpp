@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -40,6 +41,27 @@ constexpr int AnswerRowStep = 38;
 
 const std::array<QStringView, QuestionSlots> SlotLetters{u"(a)", u"(b)", u"(c)",
                                                          u"(d)", u"(e)", u"(f)"};
+
+// A caption in a fixed place: when the system font is wider than the one the positions were
+// made for, the text gets a smaller font rather than being cut off.
+class FittingLabel final : public QLabel
+{
+public:
+    FittingLabel(const QString &text, QWidget *parent) : QLabel(text, parent) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QFont fitted = font();
+        const int room = contentsRect().width();
+        while (QFontMetrics(fitted).horizontalAdvance(text()) > room && fitted.pointSizeF() > 6)
+            fitted.setPointSizeF(fitted.pointSizeF() - 0.5);
+        QPainter painter(this);
+        painter.setFont(fitted);
+        style()->drawItemText(&painter, contentsRect(), int(alignment()), palette(), isEnabled(),
+                              text(), foregroundRole());
+    }
+};
 
 void setHint(QWidget *widget, const QString &hint)
 {
@@ -126,9 +148,9 @@ void TTesting_Form::buildSettingsPage()
     GP_Preferences->setObjectName(u"GP_Preferences"_s);
     GP_Preferences->setGeometry(142, 4, 258, 100);
 
-    LnmQ = new QLabel(u"Number of questions:"_s, GP_Preferences);
+    LnmQ = new FittingLabel(u"Number of questions:"_s, GP_Preferences);
     LnmQ->setObjectName(u"LnmQ"_s);
-    LnmQ->setGeometry(8, 30, 116, 18);
+    LnmQ->setGeometry(8, 30, 114, 18);
 
     SE_nmQuestions = new QSpinBox(GP_Preferences);
     SE_nmQuestions->setObjectName(u"SE_nmQuestions"_s);
@@ -137,9 +159,9 @@ void TTesting_Form::buildSettingsPage()
     SE_nmQuestions->setSingleStep(1);
     SE_nmQuestions->setValue(1);
 
-    LnmL = new QLabel(u"Length of the test:"_s, GP_Preferences);
+    LnmL = new FittingLabel(u"Length of the test:"_s, GP_Preferences);
     LnmL->setObjectName(u"LnmL"_s);
-    LnmL->setGeometry(8, 64, 102, 18);
+    LnmL->setGeometry(8, 64, 100, 18);
 
     SE_TestLength = new QSpinBox(GP_Preferences);
     SE_TestLength->setObjectName(u"SE_TestLength"_s);
@@ -148,7 +170,7 @@ void TTesting_Form::buildSettingsPage()
     SE_TestLength->setSingleStep(1);
     SE_TestLength->setValue(10);
 
-    LMin = new QLabel(u"minutes"_s, GP_Preferences);
+    LMin = new FittingLabel(u"minutes"_s, GP_Preferences);
     LMin->setObjectName(u"LMin"_s);
     LMin->setGeometry(166, 64, 80, 18);
 }
