@@ -70,9 +70,21 @@ TAbout_Form::TAbout_Form(QWidget *mainWindow, const TAuthors &authors)
 void TAbout_Form::FormCreate()
 {
     m_version->setText(u"v. "_s + GetVersionText(QCoreApplication::applicationFilePath()));
+    placeOnMainWindow();
+    setWindowTitle(Language == langCzech ? u"O aplikaci"_s : u"About"_s);
+}
+
+void TAbout_Form::placeOnMainWindow()
+{
     if (m_mainWindow)
         move(CentredOn(m_mainWindow->frameGeometry(), frameGeometry().size()));
-    setWindowTitle(Language == langCzech ? u"O aplikaci"_s : u"About"_s);
+}
+
+void TAbout_Form::showEvent(QShowEvent *event)
+{
+    // The box's own frame may only be known now that it has a native window.
+    placeOnMainWindow();
+    QDialog::showEvent(event);
 }
 
 QUrl TAbout_Form::MailUrl(const QString &address)

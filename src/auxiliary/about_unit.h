@@ -36,9 +36,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void FormCreate();
+    void placeOnMainWindow();
 
     QWidget *m_mainWindow = nullptr;
     TAuthors m_authors;
