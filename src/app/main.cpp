@@ -1,5 +1,7 @@
 // The start and end of the program.
 
+#include "about_unit.h"
+#include "app_icon.h"
 #include "main_unit.h"
 #include "master_unit.h"
 #include "preferences_unit.h"
@@ -11,6 +13,8 @@
 #include "webengine_env.h"
 
 #include <QApplication>
+
+#include <memory>
 
 TAVIK_DEFINE_VERSION_NOTE(TAVIK_VERSION_MAJOR, TAVIK_VERSION_MINOR, TAVIK_VERSION_PATCH,
                           TAVIK_VERSION_TWEAK);
@@ -31,6 +35,9 @@ int main(int argc, char *argv[])
     TMaster_Form masterForm;
     TQM_Form qmForm(&mainForm);
     TTesting_Form testingForm(&mainForm);
+    mainForm.setWindowIcon(TavikIcon());
+    masterForm.setMainWindow(&mainForm);
+    masterForm.setSelectedNode([&] { return mainForm.SelectedNodeRecord(); });
 
     WindowHooks &hooks = windowHooks();
     hooks.updateMainWindow = [&] { mainForm.UpdateMainWindow(); };
@@ -40,6 +47,12 @@ int main(int argc, char *argv[])
     hooks.showPreferences = [&] { optionsForm.show(); optionsForm.raise(); };
     hooks.showMaster = [&] { masterForm.show(); masterForm.raise(); };
     hooks.showQuestionManager = [&] { qmForm.exec(); };
+    hooks.showAbout = [&] {
+        // A new box for every showing, released when it closes.
+        const auto about =
+            std::make_unique<TAbout_Form>(&mainForm, ReadAuthors(AppDir + u"authors.ini"));
+        about->exec();
+    };
     hooks.bringMainWindowForward = [&] { mainForm.raise(); mainForm.activateWindow(); };
 
     AppReady = true;
