@@ -221,7 +221,7 @@ void TQM_Form::buildControls()
         auto *box = new QCheckBox(AnswerLetters[i], correctGroup);
         box->setObjectName(u"CB"_s + QString::number(i + 1));
         box->setLayoutDirection(Qt::RightToLeft); // caption left of the box
-        correctLayout->addWidget(box, 0, Qt::AlignLeft);
+        correctLayout->addWidget(box, 0, Qt::AlignAbsolute | Qt::AlignLeft);
         m_correct[size_t(i)] = box;
     }
     questionLayout->addWidget(correctGroup, 1, 2);

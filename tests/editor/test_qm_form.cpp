@@ -113,6 +113,7 @@ private Q_SLOTS:
     void newTestConfirmation_data();
     void newTestConfirmation();
     void longTextsAndHiddenImagesSurviveOpenAndSave();
+    void everyByteSurvivesTheFields();
     void nonZeroFlagShowsSetAndIsStoredAsOne();
     void lineBreaksAreStoredAsCrLf();
     void typingLimits_data();
@@ -582,6 +583,25 @@ void TestQmForm::longTextsAndHiddenImagesSurviveOpenAndSave()
     click(u"BB_save_file"_s);
     QVERIFY(m_shell->messages.isEmpty());
     QCOMPARE(fileBytes(path(u"long.tkt"_s)), bytesOf(test));
+}
+
+// Whatever byte a text of a file holds (line breaks as CR LF), showing and storing keeps it.
+void TestQmForm::everyByteSurvivesTheFields()
+{
+    QByteArray bytes;
+    for (int b = 1; b < 256; ++b)
+        if (b != '\r' && b != '\n')
+            bytes += char(b);
+    bytes.insert(100, "\r\n");
+    TQuestionRecord question{};
+    StringToTextBuffer(bytes, question.TextEN);
+    StringToTextBuffer(bytes, question.AnswersCZ[3]);
+    StringToShortString(bytes.mid(120), question.Images[1]);
+    StringToShortString(bytes.left(200), question.Images[5]);
+    openTest({question});
+    click(u"BB_q_next"_s);
+    QVERIFY(m_shell->messages.isEmpty());
+    QCOMPARE(QuestionRecordBytes(EditorQuestions[0]), QuestionRecordBytes(question));
 }
 
 void TestQmForm::nonZeroFlagShowsSetAndIsStoredAsOne()
