@@ -198,18 +198,16 @@ void TMain_Form::createMenu()
     m_preferences = addItem(m_viewMenu, u"MI_View_Preferences"_s, u"Options"_s,
                             QKeySequence(Qt::Key_F6), &TMain_Form::MI_View_PreferencesClick);
     m_viewMenu->addSeparator()->setObjectName(u"N1"_s);
-    // Never shown but enabled: F7 is for whoever knows it. A hidden action's shortcut does
-    // not fire, so the window carries the shortcut.
+    // Never shown but enabled: F7 is for whoever knows it. A hidden action neither fires its
+    // shortcut nor counts as enabled, so the window carries the shortcut, and the shortcut's
+    // enabled state stands for the item's.
     m_master = addItem(m_viewMenu, u"MI_View_Master"_s, u":: master form ::"_s, QKeySequence(),
                        &TMain_Form::MI_View_MasterClick);
     m_master->setIcon(maintenanceIcon);
     m_master->setVisible(false);
     m_masterShortcut = new QShortcut(QKeySequence(Qt::Key_F7), this);
     m_masterShortcut->setObjectName(u"MI_View_Master_Shortcut"_s);
-    connect(m_masterShortcut, &QShortcut::activated, this, [this] {
-        if (m_master->isEnabled())
-            MI_View_MasterClick();
-    });
+    connect(m_masterShortcut, &QShortcut::activated, this, &TMain_Form::MI_View_MasterClick);
     m_questionManager = addItem(m_viewMenu, u"MI_View_qManager"_s, u":: test manager ::"_s,
                                 QKeySequence(Qt::Key_F8), &TMain_Form::MI_View_qManagerClick);
     m_questionManager->setIcon(maintenanceIcon);

@@ -1,0 +1,199 @@
+// The main window's menu: the shortcuts, the refusal outside the maintenance mode, the help
+// documents and the hints in the status bar.
+
+#include "browser_fixture.h"
+#include "main_unit.h"
+#include "refresh.h"
+#include "status_panels.h"
+#include "test_support.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStatusTipEvent>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+class TestMainMenu : public QObject
+{
+    Q_OBJECT
+
+    AppFolder *m_app = nullptr;
+    std::unique_ptr<TMain_Form> m_form;
+    FakeShell *m_shell = nullptr;
+    QStringList m_calls;
+
+    void makeForm(bool maintenanceWord)
+    {
+        QStringList arguments{QCoreApplication::applicationFilePath()};
+        if (maintenanceWord)
+            arguments << MaintenanceWord();
+        m_form = std::make_unique<TMain_Form>(arguments);
+        AppDir = m_app->appDir();
+        Language = langEnglish;
+        WindowHooks &hooks = windowHooks();
+        hooks.updateMainWindow = [form = m_form.get()] { form->UpdateMainWindow(); };
+        hooks.showTesting = [this] { m_calls << u"testing"_s; };
+        hooks.showPreferences = [this] { m_calls << u"preferences"_s; };
+        hooks.showMaster = [this] { m_calls << u"master"_s; };
+        hooks.showQuestionManager = [this] { m_calls << u"qManager"_s; };
+        hooks.showAbout = [this] { m_calls << u"about"_s; };
+        AppReady = true;
+        QVERIFY(m_app->write(u"toc.txt"_s, "10\tsteel1\tOcel\tSteel\n"));
+        m_form->RefreshAll();
+        m_form->show();
+        m_form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    }
+    QAction *action(const QString &name) const { return m_form->findChild<QAction *>(name); }
+    void press(Qt::Key key) { QTest::keyClick(m_form.get(), key); }
+
+private Q_SLOTS:
+    void init()
+    {
+        ResetAllState();
+        m_calls.clear();
+        m_shell = new FakeShell;
+        m_app = new AppFolder;
+    }
+    void cleanup()
+    {
+        m_form.reset();
+        windowHooks() = WindowHooks{};
+        delete m_app;
+        delete m_shell;
+    }
+
+    void menuStructure()
+    {
+        makeForm(false);
+        QMenuBar *bar = m_form->menuBar();
+        QStringList menus;
+        for (QAction *menuAction : bar->actions())
+            menus << menuAction->menu()->objectName();
+        QCOMPARE(menus, QStringList({u"MI_File"_s, u"MI_View"_s, u"MI_Help"_s}));
+        QStringList view;
+        for (QAction *item : m_form->findChild<QMenu *>(u"MI_View"_s)->actions())
+            view << item->objectName() + (item->isSeparator() ? u"-"_s : QString());
+        QCOMPARE(view, QStringList({u"MI_View_Testing"_s, u"MI_View_Preferences"_s, u"N1-"_s,
+                                    u"MI_View_Master"_s, u"MI_View_qManager"_s}));
+        QCOMPARE(action(u"MI_File_Exit"_s)->shortcut(), QKeySequence(Qt::Key_F10));
+        QCOMPARE(action(u"MI_View_Testing"_s)->shortcut(), QKeySequence(Qt::Key_F5));
+        QCOMPARE(action(u"MI_View_Preferences"_s)->shortcut(), QKeySequence(Qt::Key_F6));
+        QCOMPARE(action(u"MI_View_qManager"_s)->shortcut(), QKeySequence(Qt::Key_F8));
+        QVERIFY(!action(u"MI_View_Master"_s)->isVisible());
+        auto *master = m_form->findChild<QShortcut *>(u"MI_View_Master_Shortcut"_s);
+        QCOMPARE(master->key(), QKeySequence(Qt::Key_F7));
+        QVERIFY(master->isEnabled());
+        QVERIFY(action(u"MI_Help_Show"_s));
+        QVERIFY(action(u"MI_Help_About"_s));
+    }
+
+    void outsideMaintenanceMode()
+    {
+        makeForm(false);
+        QAction *qManager = action(u"MI_View_qManager"_s);
+        QVERIFY(!qManager->isVisible());
+        QVERIFY(!qManager->isEnabled());
+
+        press(Qt::Key_F8);
+        QVERIFY(m_shell->messages.isEmpty());
+        QVERIFY(m_calls.isEmpty());
+
+        press(Qt::Key_F7);
+        QCOMPARE(m_shell->messages.size(), 1);
+        QCOMPARE(m_shell->messages[0].text, u"Not authorized."_s);
+        QCOMPARE(m_shell->messages[0].type, MsgType::Error);
+        QVERIFY(m_calls.isEmpty());
+
+        Language = langCzech;
+        press(Qt::Key_F7);
+        QCOMPARE(m_shell->messages.size(), 2);
+        QCOMPARE(m_shell->messages[1].text, u"Nedostatečné oprávnění."_s);
+
+        // The handler refuses on its own as well.
+        m_form->MI_View_qManagerClick();
+        QCOMPARE(m_shell->messages.size(), 3);
+        QVERIFY(m_calls.isEmpty());
+    }
+
+    void inMaintenanceMode()
+    {
+        makeForm(true);
+        QVERIFY(MasterMode);
+        QVERIFY(action(u"MI_View_qManager"_s)->isVisible());
+        QVERIFY(action(u"MI_View_qManager"_s)->isEnabled());
+        press(Qt::Key_F7);
+        press(Qt::Key_F8);
+        QCOMPARE(m_calls, QStringList({u"master"_s, u"qManager"_s}));
+        QVERIFY(m_shell->messages.isEmpty());
+
+        // Disabled, F7 does nothing.
+        m_form->findChild<QShortcut *>(u"MI_View_Master_Shortcut"_s)->setEnabled(false);
+        press(Qt::Key_F7);
+        QCOMPARE(m_calls.size(), 2);
+    }
+
+    void otherCommands()
+    {
+        makeForm(false);
+        press(Qt::Key_F5);
+        press(Qt::Key_F6);
+        action(u"MI_Help_About"_s)->trigger();
+        QCOMPARE(m_calls, QStringList({u"testing"_s, u"preferences"_s, u"about"_s}));
+        press(Qt::Key_F10);
+        QTRY_VERIFY(!m_form->isVisible());
+    }
+
+    void help_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("Czech") << int(langCzech) << u"tavik_cz.html"_s;
+        QTest::newRow("English") << int(langEnglish) << u"tavik_en.html"_s;
+        QTest::newRow("another value") << 2 << QString();
+    }
+    void help()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, file);
+        makeForm(false);
+        // The language at the moment of the click counts.
+        Language = quint8(language);
+        action(u"MI_Help_Show"_s)->trigger();
+        if (file.isEmpty()) {
+            QVERIFY(m_shell->openedUrls.isEmpty());
+        } else {
+            QCOMPARE(m_shell->openedUrls, QList<QUrl>{QUrl::fromLocalFile(m_app->appDir() + file)});
+        }
+        // A missing document is not reported.
+        QVERIFY(m_shell->messages.isEmpty());
+    }
+
+    void hintsReachStatusPanel0()
+    {
+        makeForm(false);
+        auto *status = m_form->findChild<StatusPanels *>(u"StatusBar"_s);
+        QPushButton *theme = m_form->findChild<QPushButton *>(u"BB_lTheme3"_s);
+        theme->setStatusTip(u"choose theme"_s);
+        QTest::mouseMove(theme);
+        QTRY_COMPARE(status->panelText(0), u"choose theme"_s);
+
+        // A menu item's hint, the way a menu sends it while the mouse rests on the item.
+        QAction *exit = action(u"MI_File_Exit"_s);
+        exit->setStatusTip(u"quit tavik"_s);
+        exit->showStatusText(m_form->menuBar());
+        QCOMPARE(status->panelText(0), u"quit tavik"_s);
+
+        QStatusTipEvent cleared{QString()};
+        QCoreApplication::sendEvent(m_form->menuBar(), &cleared);
+        QCOMPARE(status->panelText(0), QString());
+    }
+};
+
+TAVIK_TEST_MAIN(TestMainMenu)
+#include "test_main_menu.moc"
