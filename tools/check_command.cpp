@@ -43,6 +43,12 @@ QString Quoted(const QString &text)
     for (const QChar c : text) {
         if (c == u'"' || c == u'\\')
             shown += u'\\' + QString(c);
+        else if (c == u'\t')
+            shown += u"\\t"_s;
+        else if (c == u'\r')
+            shown += u"\\r"_s;
+        else if (c == u'\n')
+            shown += u"\\n"_s;
         else if (c.isPrint() || c.isSurrogate())
             shown += c;
         else
@@ -318,9 +324,15 @@ private:
                                            : u"test file not found"_s);
             return;
         }
-        if (stream.recordCount() == 0)
+        if (stream.recordCount() == 0) {
             report(source, source,
-                   u"holds no whole question, so the testing window cannot load it"_s);
+                   u"holds no whole question ("_s +
+                       (stream.trailingBytes() == 0
+                            ? u"empty file"_s
+                            : QString::number(stream.trailingBytes()) + u" bytes"_s) +
+                       u"), so the testing window cannot load it"_s);
+            return;
+        }
         if (stream.trailingBytes() > 0)
             report(source, source,
                    QString::number(stream.trailingBytes()) +
