@@ -25,8 +25,16 @@ public:
     {
         QString selected;
         const QString filter = QtFilterFromPairs(request.filter, request.filterIndex, &selected);
-        return QFileDialog::getOpenFileName(request.parent, request.title, request.directory,
-                                            filter, &selected);
+        // The open dialogs of the program accept a name that does not exist: the caller
+        // reports it in its own words.
+        QFileDialog dialog(request.parent, request.title, request.directory, filter);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        if (!selected.isEmpty())
+            dialog.selectNameFilter(selected);
+        if (dialog.exec() != QDialog::Accepted)
+            return QString();
+        return dialog.selectedFiles().value(0);
     }
 
     QString getSaveFileName(const FileDialogRequest &request) override
