@@ -99,11 +99,10 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
- Tavik is a Czech and English reference of the structures of materials for
- teaching: a tree of topics with documents for each heat-treatment state,
- timed multiple-choice tests with images, and an editor of the test files.")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Tavik is a Czech and English reference of the structures of materials for
+teaching: a tree of topics with documents for each heat-treatment state,
+timed multiple-choice tests with images, and an editor of the test files.")
 # dpkg-shlibdeps finds the libraries the programs link (Qt Widgets and WebEngine, libjpeg,
 # libelf); the SVG plugins that draw the window's icon are loaded at run time, so they are
 # named here. Without dpkg-shlibdeps the libraries are named by hand.
