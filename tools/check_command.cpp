@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -246,8 +247,12 @@ private:
         const qsizetype slash = prefix.lastIndexOf(u'/');
         const QString folder = slash < 0 ? QString() : prefix.left(slash + 1);
         const QString stem = prefix.mid(slash + 1);
-        for (const QString &entry : listing(folder)) {
-            if (!entry.startsWith(stem) || !entry.endsWith(u".html"))
+        // The listing is sorted: the names that begin with the stem stand together.
+        const QStringList &entries = listing(folder);
+        for (auto it = std::lower_bound(entries.begin(), entries.end(), stem);
+             it != entries.end() && it->startsWith(stem); ++it) {
+            const QString &entry = *it;
+            if (!entry.endsWith(u".html"))
                 continue;
             const QString name = folder + entry;
             if (m_documentNames.contains(name))
@@ -270,9 +275,12 @@ private:
     const QStringList &listing(const QString &folder)
     {
         auto it = m_listings.find(folder);
-        if (it == m_listings.end())
-            it = m_listings.insert(
-                folder, QDir(m_dataDir + u'/' + folder).entryList(QDir::Files, QDir::Name));
+        if (it == m_listings.end()) {
+            QStringList entries =
+                QDir(m_dataDir + u'/' + folder).entryList(QDir::Files | QDir::Hidden);
+            std::sort(entries.begin(), entries.end());
+            it = m_listings.insert(folder, entries);
+        }
         return *it;
     }
 
