@@ -4,6 +4,7 @@
 
 #include <QByteArrayView>
 #include <QFile>
+#include <QHashFunctions>
 #include <QIODevice>
 #include <QStringDecoder>
 
@@ -27,45 +28,6 @@ namespace tavik
 
 namespace
 {
-
-QSet<QString> listFiles(const QString &folderPath)
-{
-    QSet<QString> names;
-#ifdef Q_OS_UNIX
-    // readdir rather than QDir: a data folder of a large reference holds hundreds of
-    // thousands of documents, and the entry type usually comes free with the name.
-    DIR *dir = ::opendir(QFile::encodeName(folderPath).constData());
-    if (!dir)
-        return names;
-    const int fd = ::dirfd(dir);
-    while (const dirent *entry = ::readdir(dir)) {
-        bool isFile = false;
-        switch (entry->d_type) {
-        case DT_REG:
-            isFile = true;
-            break;
-        case DT_LNK:
-        case DT_UNKNOWN: {
-            struct stat target;
-            isFile = ::fstatat(fd, entry->d_name, &target, 0) == 0 && S_ISREG(target.st_mode);
-            break;
-        }
-        default:
-            break;
-        }
-        if (isFile)
-            names.insert(QFile::decodeName(entry->d_name));
-    }
-    ::closedir(dir);
-#else
-    QDirIterator it(folderPath, QDir::Files | QDir::Hidden);
-    while (it.hasNext()) {
-        it.next();
-        names.insert(it.fileName());
-    }
-#endif
-    return names;
-}
 
 std::optional<qint32> parseLevelCode(QByteArrayView field)
 {
@@ -201,18 +163,111 @@ void visitNodes(const ContentsTree &tree, int depth,
 
 } // namespace
 
+// The file names of one folder, as bytes. Held in one buffer with an open-addressing table
+// of offsets: a large reference has hundreds of thousands of documents in its data folder, and
+// one allocation per name would cost more than listing the folder.
+class DocumentDirectory::NameSet
+{
+public:
+    explicit NameSet(const QString &folderPath)
+    {
+        std::vector<Slot> entries;
+#ifdef Q_OS_UNIX
+        if (DIR *dir = ::opendir(QFile::encodeName(folderPath).constData())) {
+            const int fd = ::dirfd(dir);
+            while (const dirent *entry = ::readdir(dir)) {
+                bool isFile = false;
+                switch (entry->d_type) {
+                case DT_REG:
+                    isFile = true;
+                    break;
+                case DT_LNK:
+                case DT_UNKNOWN: {
+                    // What a probe of the file would say: follow the link.
+                    struct stat target;
+                    isFile =
+                        ::fstatat(fd, entry->d_name, &target, 0) == 0 && S_ISREG(target.st_mode);
+                    break;
+                }
+                default:
+                    break;
+                }
+                if (isFile)
+                    collect(entries, QByteArrayView(entry->d_name));
+            }
+            ::closedir(dir);
+        }
+#else
+        QDirIterator it(folderPath, QDir::Files | QDir::Hidden);
+        while (it.hasNext()) {
+            it.next();
+            collect(entries, QFile::encodeName(it.fileName()));
+        }
+#endif
+        // A folder holds each name once, so the table is filled in one go, at most half full.
+        size_t size = 16;
+        while (size < entries.size() * 2)
+            size *= 2;
+        m_slots.resize(size);
+        for (const Slot &slot : entries)
+            place(slot);
+    }
+
+    bool contains(QByteArrayView name) const
+    {
+        const size_t hash = qHash(name, m_seed);
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            const Slot &slot = m_slots[i];
+            if (slot.length == 0)
+                return false;
+            if (slot.hash == hash && slot.length == quint32(name.size()) &&
+                QByteArrayView(m_names.constData() + slot.offset, slot.length) == name)
+                return true;
+        }
+    }
+
+private:
+    struct Slot {
+        size_t hash = 0;
+        quint32 offset = 0;
+        quint32 length = 0; // 0: free (no file name is empty)
+    };
+
+    void collect(std::vector<Slot> &entries, QByteArrayView name)
+    {
+        if (name.isEmpty())
+            return;
+        entries.push_back(Slot{qHash(name, m_seed), quint32(m_names.size()), quint32(name.size())});
+        m_names.append(name);
+    }
+    void place(const Slot &slot)
+    {
+        const size_t mask = m_slots.size() - 1;
+        size_t i = slot.hash & mask;
+        while (m_slots[i].length != 0)
+            i = (i + 1) & mask;
+        m_slots[i] = slot;
+    }
+
+    const size_t m_seed = QHashSeed::globalSeed();
+    QByteArray m_names;
+    std::vector<Slot> m_slots; // a power of two in size, at most half full
+};
+
 DocumentDirectory::DocumentDirectory(const QString &dataDir) : m_dataDir(dataDir)
 {
     if (!m_dataDir.isEmpty() && !m_dataDir.endsWith(u'/'))
         m_dataDir += u'/';
 }
 
-const QSet<QString> &DocumentDirectory::folder(const QString &relativeFolder) const
+const DocumentDirectory::NameSet &DocumentDirectory::folder(const QString &relativeFolder) const
 {
     auto it = m_folders.find(relativeFolder);
     if (it == m_folders.end())
-        it = m_folders.insert(relativeFolder, listFiles(m_dataDir + relativeFolder));
-    return *it;
+        it = m_folders.insert(relativeFolder,
+                              std::make_shared<const NameSet>(m_dataDir + relativeFolder));
+    return **it;
 }
 
 bool DocumentDirectory::contains(const QString &relativeName) const
@@ -222,19 +277,34 @@ bool DocumentDirectory::contains(const QString &relativeName) const
     const QString name = relativeName.mid(slash + 1);
     if (name.isEmpty())
         return false;
-    return folder(relativeName.first(slash + 1)).contains(name);
+    return folder(relativeName.first(slash + 1)).contains(QFile::encodeName(name));
+}
+
+qint32 DocumentDirectory::countPages(const QString &indexName, quint8 language, TDocKind kind) const
+{
+    if (KindLetter(kind).isNull())
+        return 0;
+    // The names of a kind's pages differ only in the digit before ".html": name page 0 once
+    // and change that one byte.
+    const QString first = DocumentFileName(indexName, language, kind, 0, false);
+    const qsizetype slash = first.lastIndexOf(u'/');
+    const NameSet &names = folder(first.first(slash + 1));
+    QByteArray name = QFile::encodeName(first.mid(slash + 1));
+    const qsizetype digit = name.size() - qsizetype(sizeof ".html");
+    qint32 pages = 0;
+    for (; pages < PageDigits.size(); ++pages) {
+        name[digit] = char(PageDigits.at(pages).unicode());
+        ++m_lookups;
+        if (!names.contains(name))
+            break;
+    }
+    return pages;
 }
 
 qint32 CountDocuments(const DocumentDirectory &documents, const QString &indexName, quint8 language,
                       TDocKind kind)
 {
-    if (KindLetter(kind).isNull())
-        return 0;
-    qint32 pages = 0;
-    while (pages < PageDigits.size() &&
-           documents.contains(DocumentFileName(indexName, language, kind, pages, false)))
-        ++pages;
-    return pages;
+    return documents.countPages(indexName, language, kind);
 }
 
 void CountAllDocuments(TNodeRecord &record, const DocumentDirectory &documents, quint8 language)

@@ -22,7 +22,6 @@
 #include "support_unit.h"
 
 #include <QHash>
-#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -36,9 +35,9 @@ namespace tavik
 
 // Existence of document files below a data folder, answered from one listing of each folder
 // asked about. A folder is listed at its first question and then kept for the object's
-// lifetime, so make one per reading of the contents file. Names are compared exactly
-// (case-sensitive); a name exists when it is a regular file or a link to one, which is what a
-// probe of each file would say.
+// lifetime (copies share the listings), so make one per reading of the contents file. Names are
+// compared exactly (case-sensitive); a name exists when it is a regular file or a link to one,
+// which is what a probe of each file would say.
 class DocumentDirectory
 {
 public:
@@ -49,20 +48,24 @@ public:
     // "steels/steel1CZA0.html".
     bool contains(const QString &relativeName) const;
 
-    // Questions asked and folders listed so far.
+    // The number of pages of a kind (dk_X ... dk_E) of a topic in a language: the unbroken run
+    // of existing pages from page 0, at most 36 (the page digits). 0 for dk_none and dk_info.
+    qint32 countPages(const QString &indexName, quint8 language, TDocKind kind) const;
+
+    // Names looked up and folders listed so far.
     qint64 lookups() const { return m_lookups; }
     int listings() const { return int(m_folders.size()); }
 
 private:
-    const QSet<QString> &folder(const QString &relativeFolder) const;
+    class NameSet;
+    const NameSet &folder(const QString &relativeFolder) const;
 
     QString m_dataDir;
-    mutable QHash<QString, QSet<QString>> m_folders;
+    mutable QHash<QString, std::shared_ptr<const NameSet>> m_folders;
     mutable qint64 m_lookups = 0;
 };
 
-// The number of pages of a kind (dk_X ... dk_E) of a topic in a language: the unbroken run of
-// existing pages from page 0, at most 36 (the page digits). 0 for dk_none and dk_info.
+// documents.countPages(indexName, language, kind).
 qint32 CountDocuments(const DocumentDirectory &documents, const QString &indexName, quint8 language,
                       TDocKind kind);
 
