@@ -20,6 +20,9 @@ namespace
 
 // Questions exported per read; bounds memory whatever the file's size.
 constexpr qsizetype ExportBatch = 64;
+// The JSON of 10000 questions full to the brim with escaped text stays below this; a larger
+// input is not read into memory at all.
+constexpr qint64 MaxImportBytes = 1LL << 30;
 // A refused import names at most this many problems.
 constexpr qsizetype MaxImportProblems = 100;
 
@@ -286,6 +289,13 @@ int ImportCommand(const QString &jsonFile, const QString &outFile, const Console
         console.error(ToolName + u": "_s + shown + u": "_s +
                       (QFileInfo(jsonFile).isDir() ? u"is a folder"_s : file.errorString()));
         return ExitFileError;
+    }
+    if (file.size() > MaxImportBytes) {
+        console.error(shown + u": "_s + QString::number(file.size()) +
+                      u" bytes, more than a test file's JSON can sensibly hold ("_s +
+                      QString::number(MaxImportBytes) + u')');
+        console.error(ToolName + u": "_s + QDir::toNativeSeparators(outFile) + u" not written"_s);
+        return ExitProblems;
     }
     const QByteArray json = file.readAll();
     if (file.error() != QFileDevice::NoError) {

@@ -56,6 +56,7 @@ private Q_SLOTS:
     void importRefusals_data();
     void importRefusals();
     void importWriteFailure();
+    void importOversized();
     void roundTrip();
 
 private:
@@ -336,6 +337,20 @@ void TestToolJson::importWriteFailure()
     QCOMPARE(missingInput.exitCode, 2);
     QVERIFY(QString::fromUtf8(missingInput.err).contains(u"none.json"_s));
     QVERIFY(!QFileInfo::exists(path(u"never.tkt"_s)));
+}
+
+// An input beyond any real test is refused before it is read.
+void TestToolJson::importOversized()
+{
+    const QString input = path(u"huge.json"_s);
+    WriteBytes(input, "[");
+    QFile file(input);
+    QVERIFY(file.resize((1LL << 30) + 1)); // sparse
+    const ToolRun run = RunTool({u"import"_s, input, path(u"huge.tkt"_s)});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(QString::fromUtf8(run.err).contains(u"1073741825 bytes"_s), run.err.constData());
+    QVERIFY(!QFileInfo::exists(path(u"huge.tkt"_s)));
+    QFile::remove(input);
 }
 
 // A normalised file (as the question manager saves it) survives export and import byte for
