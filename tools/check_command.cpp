@@ -83,6 +83,7 @@ public:
         if (!checkContents(contentsPath))
             return ExitFileError;
         checkTitle();
+        flush(u"documents"_s);
         if (!useDataDirForImages())
             return ExitFileError;
         if (testFiles.isEmpty())
@@ -175,7 +176,6 @@ private:
             for (const quint8 language : Languages)
                 checkTopic(indexName, language);
         }
-        flush(u"documents"_s);
         return true;
     }
 
