@@ -28,6 +28,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(ApplicationTitle.toString());
     QApplication::setApplicationVersion(QStringLiteral(TAVIK_VERSION_STRING));
+    // Lets the desktop match the window with its menu entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral("cz.tavik.Tavik"));
 
     // Each window exactly once, in this order.
     TMain_Form mainForm(QApplication::arguments());
