@@ -1,0 +1,354 @@
+// The interface language and the maintenance window on the program's real windows, created
+// and wired as the program does at start.
+
+#include "about_unit.h"
+#include "main_unit.h"
+#include "master_unit.h"
+#include "preferences_unit.h"
+#include "qm_unit.h"
+#include "refresh.h"
+#include "settings.h"
+#include "test_support.h"
+#include "testing_unit.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStringEncoder>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+// A contents file in the program's own encoding.
+QByteArray contentsFile(const QString &text)
+{
+    QStringEncoder encoder("windows-1250");
+    QByteArray bytes = encoder(text);
+    return bytes;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
+}
+
+const QString firstContents = u"10\tnone\tOceli\tSteels\r\n"
+                              u"20\tferrite\tFeritická ocel\tFerritic steel\r\n"
+                              u"20\tpearlite\tPerlit\tPearlite\r\n"
+                              u"10\tcast\tLitiny\tCast irons\r\n"_s;
+const QString secondContents = u"10\tbronze\tBronz\tBronze\r\n"_s;
+
+} // namespace
+
+class TestLanguageWindows : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<FakeShell> m_shell;
+    std::unique_ptr<TMain_Form> m_main;
+    std::unique_ptr<TOptions_Form> m_options;
+    std::unique_ptr<TMaster_Form> m_master;
+    TQM_Form *m_qm = nullptr;
+    TTesting_Form *m_testing = nullptr;
+    QString m_settingsFile;
+
+    // The start sequence of the program, on a program folder of the test's own.
+    void start(const QStringList &arguments)
+    {
+        m_main = std::make_unique<TMain_Form>(arguments);
+        AppDir = m_folder->path() + u'/';
+        m_options = std::make_unique<TOptions_Form>();
+        m_master = std::make_unique<TMaster_Form>();
+        m_qm = new TQM_Form(m_main.get());
+        m_testing = new TTesting_Form(m_main.get());
+        m_master->setMainWindow(m_main.get());
+        m_master->setSelectedNode([this] { return m_main->SelectedNodeRecord(); });
+        WindowHooks &hooks = windowHooks();
+        hooks.updateMainWindow = [this] { m_main->UpdateMainWindow(); };
+        hooks.refreshNodeInfo = [this] { m_master->RefreshNodeInfo(); };
+        hooks.applyLanguage = [this](quint8 language) { m_options->ApplyLanguage(language); };
+        AppReady = true;
+        RefreshAll();
+    }
+
+    QTreeWidget *tree() const { return m_main->findChild<QTreeWidget *>(u"treeView"_s); }
+    QStringList treeTexts() const
+    {
+        QStringList texts;
+        for (QTreeWidgetItemIterator it(tree()); *it; ++it)
+            texts << (*it)->text(0);
+        return texts;
+    }
+    template <typename T> T *in(QWidget *window, const QString &name) const
+    {
+        return window->findChild<T *>(name);
+    }
+    QString masterValue(int label) const
+    {
+        return in<QLabel>(m_master.get(), u"Label"_s + QString::number(label))->text();
+    }
+    void chooseLanguage(int index)
+    {
+        in<QAbstractButton>(m_options.get(), u"RG_Language_"_s + QString::number(index))->click();
+    }
+
+    // Texts, hints, titles and geometry of every named control of every window.
+    QStringList snapshot() const
+    {
+        QStringList all{HelpFile};
+        const QList<QWidget *> windows = {m_main.get(), m_testing, m_qm, m_options.get(),
+                                          m_master.get()};
+        for (QWidget *window : windows) {
+            all << window->objectName() + u": "_s + window->windowTitle();
+            const auto widgets = window->findChildren<QWidget *>();
+            for (QWidget *w : widgets) {
+                if (w->objectName().isEmpty())
+                    continue;
+                QString text;
+                if (auto *box = qobject_cast<QGroupBox *>(w))
+                    text = box->title();
+                else if (auto *button = qobject_cast<QAbstractButton *>(w))
+                    text = button->text();
+                else if (auto *label = qobject_cast<QLabel *>(w))
+                    text = label->text();
+                else if (auto *menu = qobject_cast<QMenu *>(w))
+                    text = menu->title();
+                else if (auto *tabs = qobject_cast<QTabWidget *>(w))
+                    for (int i = 0; i < tabs->count(); ++i)
+                        text += tabs->tabText(i) + u'|';
+                const QRect g = w->geometry();
+                all << u"%1: %2 / %3 / %4 @%5,%6 %7x%8"_s
+                           .arg(w->objectName(), text, w->toolTip(), w->statusTip())
+                           .arg(g.x())
+                           .arg(g.y())
+                           .arg(g.width())
+                           .arg(g.height());
+            }
+            const auto actions = window->findChildren<QAction *>();
+            for (QAction *a : actions) {
+                if (!a->objectName().isEmpty())
+                    all << a->objectName() + u": "_s + a->text() + u" / "_s + a->statusTip();
+            }
+        }
+        all << treeTexts();
+        return all;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        ResetAllState();
+        m_settingsFile = SettingsFilePath();
+        QFile::remove(m_settingsFile);
+        m_folder = std::make_unique<QTemporaryDir>();
+        QVERIFY(writeFile(m_folder->path() + u"/data/toc.txt"_s, contentsFile(firstContents)));
+        for (const QString &document :
+             {u"title.html"_s, u"ferriteENX0.html"_s, u"ferriteENX1.html"_s, u"ferriteENA0.html"_s})
+            QVERIFY(writeFile(m_folder->path() + u"/data/"_s + document, "<html></html>"));
+        m_shell = std::make_unique<FakeShell>();
+    }
+    void cleanup()
+    {
+        windowHooks() = WindowHooks{};
+        m_master.reset();
+        m_options.reset();
+        m_main.reset(); // with the testing window and the question manager
+        m_shell.reset();
+        m_folder.reset();
+        QFile::remove(m_settingsFile);
+    }
+
+    void sampleOfEveryWindowBothWays()
+    {
+        start({QCoreApplication::applicationFilePath()});
+        QCOMPARE(treeTexts(),
+                 (QStringList{u"Steels"_s, u"Ferritic steel"_s, u"Pearlite"_s, u"Cast irons"_s}));
+        const QStringList english = snapshot();
+
+        chooseLanguage(langCzech);
+        QCOMPARE(int(Language), int(langCzech));
+        QCOMPARE(m_main->windowTitle(), u"Tavik"_s);
+        QCOMPARE(in<QMenu>(m_main.get(), u"MI_View"_s)->title(), u"Zobrazit"_s);
+        QCOMPARE(in<QAction>(m_main.get(), u"MI_Help_Show"_s)->text(), u"Zobrazit nápovědu"_s);
+        QCOMPARE(in<QAction>(m_main.get(), u"MI_File_Exit"_s)->statusTip(), u"ukončit aplikaci"_s);
+        QCOMPARE(in<QPushButton>(m_main.get(), u"BB_rTheme3"_s)->text(), u"žíháno naměkko"_s);
+        QCOMPARE(in<QPushButton>(m_main.get(), u"BB_rTheme3"_s)->x(), 151);
+        QCOMPARE(tree()->toolTip(), u"vyberte téma"_s);
+        QCOMPARE(treeTexts(),
+                 (QStringList{u"Oceli"_s, u"Feritická ocel"_s, u"Perlit"_s, u"Litiny"_s}));
+        QCOMPARE(m_testing->windowTitle(), u"Testovací rozhraní"_s);
+        auto *pages = in<QTabWidget>(m_testing, u"PageControl"_s);
+        QCOMPARE(pages->tabText(0), u"nastavení testu"_s);
+        QCOMPARE(pages->tabText(2), u"výsledky testu"_s);
+        QCOMPARE(in<QPushButton>(m_testing, u"BB_Quit_Test"_s)->text(), u"Ukončit test"_s);
+        QCOMPARE(in<QWidget>(m_testing, u"SE_nmQuestions"_s)->x(), 90);
+        QCOMPARE(in<QGroupBox>(m_testing, u"GB_Answers"_s)->title(), QString());
+        QCOMPARE(in<QGroupBox>(m_qm, u"GroupBox6"_s)->title(), u"[správné odpovědi]"_s);
+        QCOMPARE(m_qm->windowTitle(), u":: editor testu ::"_s);
+        QCOMPARE(m_options->windowTitle(), u"Nastavení"_s);
+        QCOMPARE(m_master->windowTitle(), u":: master form ::"_s);
+        QCOMPARE(HelpFile, AppDir + u"tavik_cz.html"_s);
+        const QStringList czech = snapshot();
+
+        chooseLanguage(langEnglish);
+        QCOMPARE(in<QPushButton>(m_testing, u"BB_Quit_Test"_s)->text(), u"End Test"_s);
+        QCOMPARE(m_qm->windowTitle(), u":: test manager  ::"_s);
+        QCOMPARE(in<QWidget>(m_testing, u"SE_nmQuestions"_s)->x(), 124);
+        QCOMPARE(snapshot(), english);
+        chooseLanguage(langCzech);
+        QCOMPARE(snapshot(), czech);
+    }
+
+    void masterModeTitleAfterRefreshes()
+    {
+        start({QCoreApplication::applicationFilePath(), MaintenanceWord()});
+        QVERIFY(MasterMode);
+        for (int i = 0; i < 3; ++i) {
+            chooseLanguage(langCzech);
+            RefreshAll();
+            chooseLanguage(langEnglish);
+        }
+        QCOMPARE(m_main->windowTitle(), u"Tavik :: master mode ::"_s);
+    }
+
+    void splitCaptionAndShapesFollowTheWorkMode()
+    {
+        start({QCoreApplication::applicationFilePath()});
+        auto *split = in<QPushButton>(m_main.get(), u"BB_Split"_s);
+        auto *shape1 = in<QWidget>(m_main.get(), u"Shape1"_s);
+        auto *shape2 = in<QWidget>(m_main.get(), u"Shape2"_s);
+        QCOMPARE(split->text(), u"show two panels"_s);
+        QTreeWidgetItemIterator ferrite(tree());
+        ++ferrite;
+        tree()->setCurrentItem(*ferrite);
+        m_main->treeViewClick(); // a topic to show twice
+        split->click();          // two panels, the left one active
+        QCOMPARE(int(WorkMode), int(wm_twoLeft));
+        QCOMPARE(split->text(), u"show single panel"_s);
+        QCOMPARE(shape1->toolTip(), QString());
+        QCOMPARE(shape2->toolTip(), u"activate right panel"_s);
+        m_main->Shape1MouseDown(1); // the right one
+        QCOMPARE(int(WorkMode), int(wm_twoRight));
+        chooseLanguage(langCzech);
+        QCOMPARE(split->text(), u"zobrazit jediný panel"_s);
+        QCOMPARE(shape1->toolTip(), u"aktivovat levý panel"_s);
+        QCOMPARE(shape2->toolTip(), QString());
+        QCOMPARE(int(WorkMode), int(wm_twoRight));
+    }
+
+    void maintenanceValuesFollowTheTree()
+    {
+        start({QCoreApplication::applicationFilePath(), MaintenanceWord()});
+        QCOMPARE(masterValue(6), u"Label6"_s);
+        QTreeWidgetItemIterator it(tree());
+        ++it; // "Ferritic steel"
+        tree()->setCurrentItem(*it);
+        QCOMPARE(masterValue(2), u"Feritická ocel"_s);
+        QCOMPARE(masterValue(4), u"Ferritic steel"_s);
+        QCOMPARE(masterValue(6), u"ferrite"_s);
+        QCOMPARE(masterValue(8), u"2"_s);
+        QCOMPARE(masterValue(10), u"1"_s);
+        QCOMPARE(masterValue(12), u"0"_s);
+        tree()->setCurrentItem(tree()->topLevelItem(0));
+        QCOMPARE(masterValue(6), u"none"_s);
+        QCOMPARE(masterValue(18), u"0"_s);
+        // The navigate buttons point at the panels' documents.
+        QCOMPARE(in<QPushButton>(m_master.get(), u"BB_Load_Left"_s)->toolTip(), LeftState.Path);
+        QVERIFY(!LeftState.Path.isEmpty());
+    }
+
+    void anotherContentsFileFromAnotherFolder()
+    {
+        start({QCoreApplication::applicationFilePath(), MaintenanceWord()});
+        QVERIFY(writeFile(AppDir + u"data/toc2.txt"_s, contentsFile(secondContents)));
+        // A file of that name elsewhere is not the one read.
+        const QString elsewhere = m_folder->path() + u"/elsewhere/"_s;
+        QVERIFY(writeFile(elsewhere + u"toc2.txt"_s, contentsFile(firstContents)));
+        m_shell->openAnswers << elsewhere + u"toc2.txt"_s;
+        in<QPushButton>(m_master.get(), u"BB_Load_Toc"_s)->click();
+        QCOMPARE(ContentsFileName, u"toc2.txt"_s);
+        QVERIFY(!ReloadContents);
+        QCOMPARE(treeTexts(), QStringList{u"Bronze"_s});
+        m_shell->openAnswers << QString();
+        m_master->BB_Load_TocClick();
+        QCOMPARE(m_shell->openRequests.last().directory, elsewhere);
+    }
+
+    void unreadContentsFileLeavesTheTreeAlone()
+    {
+        start({QCoreApplication::applicationFilePath(), MaintenanceWord()});
+        m_shell->openAnswers << u"/nowhere/missing.txt"_s;
+        m_master->BB_Load_TocClick();
+        QVERIFY(ReloadContents);
+        QVERIFY(!m_shell->messages.isEmpty());
+        const QStringList before = treeTexts();
+        chooseLanguage(langCzech);
+        QCOMPARE(treeTexts(), before);
+        QCOMPARE(in<QMenu>(m_main.get(), u"MI_File"_s)->title(), u"Soubor"_s);
+        QCOMPARE(m_qm->windowTitle(), u":: editor testu ::"_s);
+        // And the maintenance window stops following the tree meanwhile.
+        const QString shown = masterValue(6);
+        if (tree()->topLevelItemCount() > 0) {
+            tree()->setCurrentItem(tree()->topLevelItem(tree()->topLevelItemCount() - 1));
+            QCOMPARE(masterValue(6), shown);
+        }
+    }
+
+    void sizeButtonOnTheMainWindow_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<QSize>("outer");
+        QTest::newRow("1200 x 900") << 1200 << 900 << QSize(1200, 900);
+        QTest::newRow("650 high") << 1020 << 650 << QSize(1020, 700);
+    }
+    void sizeButtonOnTheMainWindow()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(QSize, outer);
+        start({QCoreApplication::applicationFilePath(), MaintenanceWord()});
+        m_main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+        m_master->findChild<QSpinBox *>(u"seWidth"_s)->setValue(width);
+        m_master->findChild<QSpinBox *>(u"seHeight"_s)->setValue(height);
+        in<QPushButton>(m_master.get(), u"BB_Set_Main_Form_Size"_s)->click();
+        QEXPECT_FAIL("650 high",
+                     "the main window's 800 x 700 limit holds its client area, "
+                     "so the frame comes on top",
+                     Continue);
+        QTRY_COMPARE_WITH_TIMEOUT(m_main->frameGeometry().size(), outer, 1000);
+    }
+
+    void aboutBoxOnTheMainWindow()
+    {
+        start({QCoreApplication::applicationFilePath()});
+        m_main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+        chooseLanguage(langCzech);
+        TAbout_Form box(m_main.get(), ReadAuthors(AppDir + u"authors.ini"_s));
+        QCOMPARE(box.windowTitle(), u"O aplikaci"_s);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QTRY_COMPARE(box.pos(), CentredOn(m_main->frameGeometry(), box.frameGeometry().size()));
+    }
+};
+
+TAVIK_TEST_MAIN(TestLanguageWindows)
+#include "test_language_windows.moc"
