@@ -58,6 +58,7 @@ private Q_SLOTS:
     void importWriteFailure();
     void importOversized();
     void roundTrip();
+    void sampleTestBuiltFromItsSource();
 
 private:
     QTemporaryDir m_dir;
@@ -395,6 +396,20 @@ void TestToolJson::roundTrip()
 
     const ToolRun again = RunTool({u"export"_s, path(u"copy.tkt"_s)});
     QCOMPARE(again.out, exported.out);
+}
+
+// The build makes the bundled data/qtest.tkt from samples/qtest.json with this tool, so the two
+// agree.
+void TestToolJson::sampleTestBuiltFromItsSource()
+{
+    const QString source = SourceDir() + u"/samples/qtest.json"_s;
+    const QString built = BuiltBinDir() + u"/data/qtest.tkt"_s;
+    QVERIFY2(QFileInfo::exists(source), qPrintable(source));
+    QVERIFY2(QFileInfo::exists(built), qPrintable(built));
+    const ToolRun run = RunTool({u"import"_s, source, path(u"sample.tkt"_s)});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(ReadBytes(path(u"sample.tkt"_s)) == ReadBytes(built));
+    QVERIFY(ReadBytes(built).size() >= 25 * QuestionRecordSize);
 }
 
 TAVIK_TEST_MAIN(TestToolJson)
