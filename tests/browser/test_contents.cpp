@@ -268,6 +268,9 @@ private Q_SLOTS:
             << QStringList{u"steels/s1CZD0.html"_s} << u"steels\\s1"_s << 0 << int(dk_D) << 1;
         QTest::newRow("dot dot") << QStringList{u"a/s1CZA0.html"_s} << u"a/../a/s1"_s << 0
                                  << int(dk_A) << 1;
+        QTest::newRow("non-ASCII index name")
+            << QStringList{u"ocelčENC0.html"_s, u"ocelčENC1.html"_s} << u"ocelč"_s << 1 << int(dk_C)
+            << 2;
         QTest::newRow("main page has no pages")
             << QStringList{u"s1CZ.html"_s} << u"s1"_s << 0 << int(dk_info) << 0;
     }
@@ -300,6 +303,12 @@ private Q_SLOTS:
                      probeEachFile(app.appDir(), u"s1"_s, langCzech, kind));
         }
         QCOMPARE(CountDocuments(documents, u"s1"_s, langCzech, dk_B), 1);
+        QVERIFY(documents.contains(u"target.html"_s));
+        QVERIFY(documents.contains(u"s1CZB0.html"_s));
+        QVERIFY(!documents.contains(u"s1CZA0.html"_s));
+        QVERIFY(!documents.contains(u"s1CZC0.html"_s));
+        QVERIFY(!documents.contains(u"TARGET.html"_s));
+        QVERIFY(!documents.contains(QString()));
     }
 
     void noneIsNotProbed()
