@@ -1,0 +1,168 @@
+// Takes the screenshots of the user guide: runs the real program on the bundled sample data
+// under an X server (Xvfb), drives it through its own controls and grabs each window.
+//
+//   make_screenshots OUTPUT_DIR [cz|en]
+
+#include "about_unit.h"
+#include "program.h"
+#include "refresh.h"
+#include "shell.h"
+#include "support_unit.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QScreen>
+#include <QTest>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <cstdio>
+
+namespace {
+
+// Answers every question as its default button would and opens the files it is told to.
+class ScriptedShell final : public Shell
+{
+public:
+    QString nextOpen;
+    int showMessage(const MessageRequest &request) override
+    {
+        return request.defaultButton == mbYes ? mrYes : mrOk;
+    }
+    QString getOpenFileName(const FileDialogRequest &) override { return nextOpen; }
+    QString getSaveFileName(const FileDialogRequest &) override { return QString(); }
+    bool openUrl(const QUrl &) override { return true; }
+};
+
+QString g_outputDir;
+
+void grab(QWidget *window, const QString &name)
+{
+    window->raise();
+    QTest::qWait(400);
+    const QPixmap shot = window->screen()->grabWindow(window->winId());
+    const QString path = g_outputDir + u'/' + name;
+    if (!shot.save(path))
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    else
+        std::printf("%s\n", qPrintable(path));
+}
+
+void showAndWait(QWidget *window)
+{
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window))
+        std::fprintf(stderr, "%s was not shown\n", qPrintable(window->objectName()));
+}
+
+void click(QWidget *window, const char *name)
+{
+    if (auto *button = window->findChild<QAbstractButton *>(QString::fromLatin1(name)))
+        button->click();
+    else
+        std::fprintf(stderr, "no button %s\n", name);
+}
+
+// Clicks the n-th topic (headings not counted) of the main window's tree.
+void clickTopic(TMain_Form &form, int n)
+{
+    auto *tree = form.findChild<QTreeWidget *>(QStringLiteral("treeView"));
+    tree->expandAll();
+    int i = 0;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        const TNodeRecord *record = TMain_Form::NodeRecordOf(*it);
+        if (record && record->IndexName != u"none" && i++ == n) {
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                              tree->visualItemRect(*it).center());
+            return;
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    PrepareProgramStart();
+    QApplication app(argc, argv);
+    SetApplicationIdentity();
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: make_screenshots OUTPUT_DIR [cz|en]\n");
+        return 64;
+    }
+    g_outputDir = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    QDir().mkpath(g_outputDir);
+    const bool czech = argc > 2 && qstrcmp(argv[2], "cz") == 0;
+
+    ScriptedShell shell;
+    setAppShell(&shell);
+
+    // In maintenance mode, so that every window can be shown.
+    TavikProgram program({QApplication::applicationFilePath(), MaintenanceWord()});
+    Language = czech ? langCzech : langEnglish;
+    program.start();
+    TMain_Form &main = program.mainForm();
+    main.move(0, 0);
+    showAndWait(&main);
+
+    clickTopic(main, 0);
+    click(&main, "BB_lTheme1");
+    QTest::qWait(2500);
+    grab(&main, QStringLiteral("screenshot-main-one.png"));
+
+    click(&main, "BB_Split");
+    clickTopic(main, 3);
+    click(&main, "BB_lNext");
+    QTest::qWait(2500);
+    grab(&main, QStringLiteral("screenshot-main-two.png"));
+
+    // The modal windows are shown without blocking here, one at a time.
+    TTesting_Form &testing = program.testingForm();
+    testing.move(0, 0);
+    showAndWait(&testing);
+    grab(&testing, QStringLiteral("screenshot-testing-settings.png"));
+    click(&testing, "BB_Start_Test");
+    // Show a question with pictures when the drawn test has one.
+    for (int i = 0; i < 40 && testing.findChild<QWidget *>(QStringLiteral("GB_Images"))
+                              && !testing.findChild<QWidget *>(QStringLiteral("GB_Images"))->isVisible();
+         ++i)
+        click(&testing, "BB_Next");
+    if (auto *box = testing.findChild<QAbstractButton *>(QStringLiteral("CheckBox2")))
+        box->setChecked(true);
+    QTest::qWait(300);
+    grab(&testing, QStringLiteral("screenshot-testing.png"));
+    click(&testing, "BB_Quit_Test");
+    grab(&testing, QStringLiteral("screenshot-testing-results.png"));
+    testing.hide();
+
+    TQM_Form &editor = program.qmForm();
+    shell.nextOpen = DataDir() + u"qtest.tkt";
+    editor.move(0, 0);
+    showAndWait(&editor);
+    click(&editor, "BB_open_file");
+    click(&editor, "BB_q_next");
+    grab(&editor, QStringLiteral("screenshot-editor.png"));
+    editor.hide();
+
+    TOptions_Form &options = program.optionsForm();
+    options.move(0, 0);
+    showAndWait(&options);
+    grab(&options, QStringLiteral("screenshot-preferences.png"));
+    options.hide();
+
+    TMaster_Form &master = program.masterForm();
+    master.move(0, 0);
+    showAndWait(&master);
+    master.RefreshNodeInfo();
+    grab(&master, QStringLiteral("screenshot-maintenance.png"));
+    master.hide();
+
+    TAbout_Form about(&main, ReadAuthors(AppDir + u"authors.ini"));
+    showAndWait(&about);
+    grab(&about, QStringLiteral("screenshot-about.png"));
+    about.hide();
+
+    setAppShell(nullptr);
+    return 0;
+}
