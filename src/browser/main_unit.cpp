@@ -25,6 +25,7 @@
 #include <QSignalBlocker>
 #include <QStatusTipEvent>
 #include <QStyle>
+#include <QTimer>
 #include <QToolTip>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -715,6 +716,25 @@ void TMain_Form::MI_Help_AboutClick()
 void TMain_Form::DisplayHint(const QString &hint)
 {
     m_statusBar->setPanelText(0, hint);
+}
+
+void TMain_Form::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    applyOuterSizes();
+    // A window manager may add its frame only after the window is mapped.
+    QTimer::singleShot(200, this, [this] { applyOuterSizes(); });
+}
+
+void TMain_Form::applyOuterSizes()
+{
+    const QSize frame = frameGeometry().size() - geometry().size();
+    setMinimumSize(QSize(800, 700) - frame);
+    if (!m_outerSizeApplied && !frame.isEmpty()) {
+        m_outerSizeApplied = true;
+        if (size() == QSize(1020, 770))
+            resize(QSize(1020, 770) - frame);
+    }
 }
 
 bool TMain_Form::eventFilter(QObject *watched, QEvent *event)

@@ -84,6 +84,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     struct PanelControls {
@@ -98,6 +99,9 @@ private:
     };
 
     void FormCreate(const QStringList &arguments);
+    // The size limits and the size at start are outer sizes; the frame is known once shown.
+    void applyOuterSizes();
+    bool m_outerSizeApplied = false;
     void FormDestroy();
 
     void createMenu();

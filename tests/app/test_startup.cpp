@@ -85,6 +85,17 @@ private Q_SLOTS:
         QVERIFY(readIni().contains("language=0"));
     }
 
+    void outerSizeOnceShown()
+    {
+        FakeShell shell;
+        TMain_Form form(QStringList{QCoreApplication::applicationFilePath()});
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        // Frame included, as a window manager would measure it.
+        QTRY_COMPARE(form.frameGeometry().size(), QSize(1020, 770));
+        QTRY_COMPARE(form.minimumSize() + (form.frameGeometry().size() - form.size()), QSize(800, 700));
+    }
+
     void maintenanceWordSwitchesMasterMode()
     {
         FakeShell shell;

@@ -329,10 +329,6 @@ private Q_SLOTS:
         m_master->findChild<QSpinBox *>(u"seWidth"_s)->setValue(width);
         m_master->findChild<QSpinBox *>(u"seHeight"_s)->setValue(height);
         in<QPushButton>(m_master.get(), u"BB_Set_Main_Form_Size"_s)->click();
-        QEXPECT_FAIL("650 high",
-                     "the main window's 800 x 700 limit holds its client area, "
-                     "so the frame comes on top",
-                     Continue);
         QTRY_COMPARE_WITH_TIMEOUT(m_main->frameGeometry().size(), outer, 1000);
     }
 
