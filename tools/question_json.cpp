@@ -86,6 +86,13 @@ public:
             return;
         }
         const QString text = value.toString();
+        // A zero byte ends a text in its field: the rest would be lost without a word.
+        if (limit == TextBufferSize && text.contains(QChar(u'\0'))) {
+            problem(field, u"character U+0000 (character "_s +
+                               QString::number(text.indexOf(QChar(u'\0')) + 1) +
+                               u") cannot be stored in a text: it would end the text there"_s);
+            return;
+        }
         QByteArray bytes;
         if (!EncodeWindows1250(text, bytes)) {
             problem(field, FirstUnencodable(text) + u" cannot be written in Windows-1250"_s);

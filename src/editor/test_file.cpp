@@ -92,8 +92,11 @@ bool BuildQuestionRecord(const TQuestionValues &values, TQuestionRecord &record,
     TQuestionRecord built{};
     const auto encodeInto = [&found](const QString &text, TQuestionField field, qsizetype limit,
                                      auto &&store) {
+        // A zero byte ends a text field's text, so a text holding one would come back cut
+        // short; an image name keeps its length and can hold it.
+        const bool zeroEndsText = field.kind != TQuestionField::Image;
         QByteArray bytes;
-        if (!EncodeWindows1250(text, bytes)) {
+        if ((zeroEndsText && text.contains(QChar(u'\0'))) || !EncodeWindows1250(text, bytes)) {
             found.unencodable << field;
             return;
         }

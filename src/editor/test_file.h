@@ -146,8 +146,9 @@ struct TQuestionValues {
 
 // What building a record found.
 struct TQuestionBuildReport {
-    // Fields holding a character that Windows-1250 cannot hold. When this is not empty the
-    // build failed and the output record was left untouched.
+    // Fields holding a character that Windows-1250 cannot hold, or a text (not an image name)
+    // holding U+0000, which would end it in the field. When this is not empty the build failed
+    // and the output record was left untouched.
     QList<TQuestionField> unencodable;
     // Fields whose Windows-1250 form is longer than their space (1000 bytes for a text, 255 for
     // an image name); the record holds their first 1000 (255) bytes. A caller that must not
@@ -161,7 +162,8 @@ struct TQuestionBuildReport {
 // Builds the normalised record of edited values: 15542 zero bytes, then each text by
 // StringToTextBuffer of its Windows-1250 form, each image name as a short string cut to 255
 // bytes, and each flag as 1 or 0. Every byte after a text, after a name and in an unset flag
-// is zero. Returns false (and leaves `record` untouched) when a character cannot be encoded;
+// is zero. Returns false (and leaves `record` untouched) when a character cannot be encoded
+// (a zero character in a text counts as one, since the text would end there);
 // the report (optional) names the fields that could not be encoded and those that were cut.
 [[nodiscard]] bool BuildQuestionRecord(const TQuestionValues &values, TQuestionRecord &record,
                                        TQuestionBuildReport *report = nullptr);
