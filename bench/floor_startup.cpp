@@ -16,6 +16,17 @@
 #include <cstdio>
 #include <unistd.h>
 
+namespace
+{
+// With TAVIK_BENCH_TRACE set, the time since process start at each step goes to stderr.
+void trace(const char *step)
+{
+    static const bool on = qEnvironmentVariableIsSet("TAVIK_BENCH_TRACE");
+    if (on)
+        std::fprintf(stderr, "trace %8.1f ms  %s\n", bench::msSinceProcessStart(), step);
+}
+} // namespace
+
 int main(int argc, char *argv[])
 {
     // The same two settings the program makes before its application object exists: shared
@@ -25,6 +36,7 @@ int main(int argc, char *argv[])
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 
     QApplication app(argc, argv);
+    trace("application");
     const QStringList arguments = QApplication::arguments();
     if (arguments.size() < 2) {
         std::fprintf(stderr, "usage: bench_floor_startup TITLE_HTML\n");
@@ -39,6 +51,7 @@ int main(int argc, char *argv[])
     auto *right = new QWebEngineView(&window);
     layout->addWidget(left);
     layout->addWidget(right);
+    trace("views");
 
     int loaded = 0;
     bool allOk = true;
@@ -47,6 +60,7 @@ int main(int argc, char *argv[])
             if (view->url() != title)
                 return;
             allOk = allOk && ok;
+            trace(view == left ? "left loaded" : "right loaded");
             if (++loaded < 2)
                 return;
             const double elapsed = bench::msSinceProcessStart();
@@ -67,5 +81,6 @@ int main(int argc, char *argv[])
     left->load(title);
     right->load(title);
     window.show();
+    trace("shown");
     return app.exec();
 }

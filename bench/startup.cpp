@@ -1,7 +1,7 @@
-// The program's start, measured from outside src/: main() below repeats src/app/main.cpp
-// step for step (the same libraries, the same windows in the same order, the same hooks) and
-// only adds the lines marked "bench:". Keep it in step with src/app/main.cpp; bench/run warns
-// when that file changed since this copy was last compared with it.
+// The program's start, measured from outside src/: main() below is src/app/main.cpp (the same
+// TavikProgram that the program runs) with only the lines marked "bench:" added. Keep it in
+// step with src/app/main.cpp; bench/run warns when that file changed since this copy was last
+// compared with it.
 //
 //   bench_startup                      prints startup_ms (process start to the first RefreshAll
 //                                      done with both title documents loaded) and peak memory
@@ -10,15 +10,9 @@
 //   bench_startup --refresh ROUNDS     then times RefreshAll after topic clicks against one
 //                                      QWidget::update() round of the main window
 
-#include "main_unit.h"
-#include "master_unit.h"
-#include "preferences_unit.h"
-#include "qm_unit.h"
-#include "refresh.h"
+#include "program.h"
 #include "support_unit.h"
-#include "testing_unit.h"
 #include "version_note.h"
-#include "webengine_env.h"
 
 #include "bench_common.h"
 
@@ -55,6 +49,14 @@ BenchOptions parseOptions(int argc, char *argv[])
             options.refreshRounds = std::atoi(argv[i + 1]);
     }
     return options;
+}
+
+// With TAVIK_BENCH_TRACE set, the time since process start at each step goes to stderr.
+void trace(const char *step)
+{
+    static const bool on = qEnvironmentVariableIsSet("TAVIK_BENCH_TRACE");
+    if (on)
+        std::fprintf(stderr, "trace %8.1f ms  %s\n", bench::msSinceProcessStart(), step);
 }
 
 void settle(int ms)
@@ -140,41 +142,17 @@ int main(int argc, char *argv[])
 {
     const BenchOptions benchOptions = parseOptions(argc, argv); // bench:
 
-    PrepareWebEngineEnvironment();
-    ResetSupportState();
-    InitCoreResources();
-
+    PrepareProgramStart();
     QApplication app(argc, argv);
-    QApplication::setApplicationName(ApplicationTitle.toString());
-    QApplication::setApplicationVersion(QStringLiteral(TAVIK_VERSION_STRING));
+    SetApplicationIdentity();
+    trace("application"); // bench:
 
-    // Each window exactly once, in this order.
-    TMain_Form mainForm(QApplication::arguments());
-    TOptions_Form optionsForm;
-    TMaster_Form masterForm;
-    TQM_Form qmForm(&mainForm);
-    TTesting_Form testingForm(&mainForm);
-
-    WindowHooks &hooks = windowHooks();
-    hooks.updateMainWindow = [&] { mainForm.UpdateMainWindow(); };
-    hooks.refreshNodeInfo = [&] { masterForm.RefreshNodeInfo(); };
-    hooks.applyLanguage = [&](quint8 language) { optionsForm.ApplyLanguage(language); };
-    hooks.showTesting = [&] { testingForm.exec(); };
-    hooks.showPreferences = [&] {
-        optionsForm.show();
-        optionsForm.raise();
-    };
-    hooks.showMaster = [&] {
-        masterForm.show();
-        masterForm.raise();
-    };
-    hooks.showQuestionManager = [&] { qmForm.exec(); };
-    hooks.bringMainWindowForward = [&] {
-        mainForm.raise();
-        mainForm.activateWindow();
-    };
+    TavikProgram program(QApplication::arguments());
+    trace("windows"); // bench:
 
     // bench: wait for both title documents, then measure what was asked and leave.
+    TMain_Form &mainForm = program.mainForm();
+    TTesting_Form &testingForm = program.testingForm();
     int loaded = 0;
     bool allOk = true;
     double elapsed = 0;
@@ -184,6 +162,7 @@ int main(int argc, char *argv[])
                     bench::peakRssKiB(), helpers, count);
         std::fflush(stdout);
         if (!benchOptions.loadTest.isEmpty()) {
+            // What the choose command does with the file it is given.
             TestFileName = benchOptions.loadTest;
             NoTestLoaded = !testingForm.session().LoadTest(TestFileName);
             testingForm.RefreshTesting();
@@ -210,6 +189,7 @@ int main(int argc, char *argv[])
             if (!ok)
                 std::fprintf(stderr, "bench_startup: %s did not load %s\n",
                              qPrintable(view->objectName()), qPrintable(state->Path));
+            trace(view == *views.begin() ? "WebBrowser1 loaded" : "WebBrowser2 loaded");
             if (++loaded < 2)
                 return;
             elapsed = bench::msSinceProcessStart();
@@ -221,10 +201,7 @@ int main(int argc, char *argv[])
         QApplication::exit(1);
     });
 
-    AppReady = true;
-    RefreshAll();
-    mainForm.show();
-    const int result = app.exec();
-    hooks = WindowHooks{};
-    return result;
+    program.start();
+    trace("started: RefreshAll done, main window shown"); // bench:
+    return app.exec();
 }
