@@ -60,6 +60,10 @@ private:
 void TestToolHostile::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    // Under AddressSanitizer freed memory is held back in a quarantine of 256 MiB, which would
+    // count as the tool's; keep it small so that the bound speaks of the tool.
+    QByteArray asan = qgetenv("ASAN_OPTIONS");
+    qputenv("ASAN_OPTIONS", asan + (asan.isEmpty() ? "" : ":") + "quarantine_size_mb=16");
     m_data = m_dir.filePath(u"data"_s);
     WriteBytes(m_data + u"/toc.txt"_s, "10\tsteel1\tOcel\tSteel\n");
     for (const QString &page : {u"title.html"_s, u"steel1CZ.html"_s, u"steel1EN.html"_s})
@@ -120,6 +124,7 @@ void TestToolHostile::exportOfJunk()
     const ToolRun run = RunTool({u"export"_s, m_junk}, out, int(TimeBoundMs));
     QVERIFY2(run.finished, "export did not finish in time, or crashed");
     QCOMPARE(run.exitCode, 0);
+    qInfo("peak memory %lld MiB", PeakChildMemory() / (1024 * 1024));
     QVERIFY(PeakChildMemory() < MemoryBound);
     QVERIFY2(QString::fromUtf8(run.err).contains(QString::number(GiB % QuestionRecordSize) +
                                                  u" bytes"_s),
