@@ -273,6 +273,10 @@ const DocumentDirectory::NameSet &DocumentDirectory::folder(const QString &relat
 bool DocumentDirectory::contains(const QString &relativeName) const
 {
     ++m_lookups;
+    // No file name holds a zero character; the system would see the path cut short there
+    // and list another folder.
+    if (relativeName.contains(QChar(u'\0')))
+        return false;
     const qsizetype slash = relativeName.lastIndexOf(u'/');
     const QString name = relativeName.mid(slash + 1);
     if (name.isEmpty())
