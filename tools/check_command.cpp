@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <memory>
@@ -84,8 +83,6 @@ public:
             return ExitFileError;
         checkTitle();
         flush(u"documents"_s);
-        if (!useDataDirForImages())
-            return ExitFileError;
         if (testFiles.isEmpty())
             checkTestFile(m_dataDir + u"/qtest.tkt"_s);
         for (const QString &testFile : testFiles)
@@ -292,36 +289,6 @@ private:
 
     // ---- test files --------------------------------------------------------------------------
 
-    // Image names are resolved inside DataDir() by the testing window's own rule; point it at
-    // the folder being checked (through a link when the folder is not called "data").
-    bool useDataDirForImages()
-    {
-        const QFileInfo info(m_dataDir);
-        if (info.fileName() == u"data") {
-            AppDir = info.absolutePath() + u'/';
-            return true;
-        }
-        m_linkDir = std::make_unique<QTemporaryDir>();
-        if (!m_linkDir->isValid() || !QFile::link(m_dataDir, m_linkDir->filePath(u"data"_s))) {
-            m_console.error(ToolName + u": cannot prepare the image check of "_s +
-                            QDir::toNativeSeparators(m_dataDir));
-            return false;
-        }
-        AppDir = m_linkDir->path() + u'/';
-        return true;
-    }
-
-    // Wording only: the verdict "not present" is ResolveImagePath's.
-    static bool LeavesDataFolder(const QString &name)
-    {
-        const QString relative = QString(name).replace(u'\\', u'/');
-        if (QDir::isAbsolutePath(relative) || relative.startsWith(u'/') ||
-            (relative.size() >= 2 && relative.at(1) == u':'))
-            return true;
-        const QString clean = QDir::cleanPath(relative);
-        return clean == u".." || clean.startsWith(u"../");
-    }
-
     void checkTestFile(const QString &path)
     {
         const QString source = shown(path);
@@ -402,11 +369,11 @@ private:
             const QString name = DecodeWindows1250(ShortStringToString(record.Images[k]));
             if (name.isEmpty())
                 continue;
-            resolved[size_t(k)] = ResolveImagePath(name);
+            resolved[size_t(k)] = ResolveImagePath(name, m_dataDir + u'/');
             present[size_t(k)] = !resolved[size_t(k)].isEmpty();
             const QString image = u"image "_s + QString::number(k + 1) + u' ' + Quoted(name);
             if (!present[size_t(k)]) {
-                problem(image + (LeavesDataFolder(name)
+                problem(image + (ImagePathInsideDataFolder(name).isEmpty()
                                      ? u": the name leaves the data folder, so it is never shown"_s
                                      : u": file is missing"_s));
                 continue;
@@ -448,7 +415,6 @@ private:
     QHash<QString, QStringList> m_listings;
     QHash<QString, QString> m_decoded;
     QHash<QString, qint64> m_linesBySource;
-    std::unique_ptr<QTemporaryDir> m_linkDir;
     qint64 m_problems = 0;
 };
 

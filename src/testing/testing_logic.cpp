@@ -142,7 +142,7 @@ QString ElapsedTimeText(qint64 elapsedMs, const QLocale &locale)
     return locale.toString(time, TimeFormatWithoutZone(locale.timeFormat(QLocale::LongFormat)));
 }
 
-QString ResolveImagePath(const QString &name)
+QString ImagePathInsideDataFolder(const QString &name)
 {
     if (name.isEmpty() || name.contains(QChar(0)))
         return QString();
@@ -154,7 +154,15 @@ QString ResolveImagePath(const QString &name)
     const QString clean = QDir::cleanPath(relative);
     if (clean == u"." || clean == u".." || clean.startsWith(u"../"))
         return QString();
-    const QString full = DataDir() + clean;
+    return clean;
+}
+
+QString ResolveImagePath(const QString &name, const QString &dataDir)
+{
+    const QString inside = ImagePathInsideDataFolder(name);
+    if (inside.isEmpty())
+        return QString();
+    const QString full = dataDir + inside;
     return QFileInfo(full).isFile() ? full : QString();
 }
 

@@ -4,6 +4,7 @@
 // evaluation, the countdown and elapsed-time texts, where a question's images are and how the
 // test page is laid out for them.
 
+#include "support_unit.h"
 #include "test_file.h"
 
 #include <QImage>
@@ -74,10 +75,15 @@ QString ElapsedTimeText(qint64 elapsedMs, const QLocale &locale = QLocale::syste
 
 // ---- Images and the layout of the test page ------------------------------------------------
 
-// The full path of an image named in a question, inside DataDir(); empty when the name is
-// empty, absolute (also a drive or UNC name), climbs out of the data folder with "..", or no
-// file exists there. Backslashes count as separators, as in the files' home system.
-QString ResolveImagePath(const QString &name);
+// The name of a question's image as a clean '/'-separated path inside the data folder; empty
+// when the name is empty, holds a zero character, is absolute (also a drive or UNC name) or
+// climbs out of the folder with "..". Backslashes count as separators, as in the files' home
+// system.
+QString ImagePathInsideDataFolder(const QString &name);
+
+// The full path of an image named in a question, inside dataDir (with its trailing '/');
+// empty when ImagePathInsideDataFolder refuses the name or no file exists there.
+QString ResolveImagePath(const QString &name, const QString &dataDir = DataDir());
 
 // Geometry of the test page, in pixels.
 namespace TestPage
