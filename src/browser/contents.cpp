@@ -173,7 +173,11 @@ public:
     {
         std::vector<Slot> entries;
 #ifdef Q_OS_UNIX
-        if (DIR *dir = ::opendir(QFile::encodeName(folderPath).constData())) {
+        // No folder's name holds a zero character (an index name may): the system would see
+        // the path cut short there and list another folder.
+        const QByteArray path = QFile::encodeName(folderPath);
+        DIR *dir = path.contains('\0') ? nullptr : ::opendir(path.constData());
+        if (dir) {
             const int fd = ::dirfd(dir);
             while (const dirent *entry = ::readdir(dir)) {
                 bool isFile = false;
@@ -273,10 +277,6 @@ const DocumentDirectory::NameSet &DocumentDirectory::folder(const QString &relat
 bool DocumentDirectory::contains(const QString &relativeName) const
 {
     ++m_lookups;
-    // No file name holds a zero character; the system would see the path cut short there
-    // and list another folder.
-    if (relativeName.contains(QChar(u'\0')))
-        return false;
     const qsizetype slash = relativeName.lastIndexOf(u'/');
     const QString name = relativeName.mid(slash + 1);
     if (name.isEmpty())
