@@ -53,7 +53,9 @@ void ClearQuestion(TQuestionRecord &record)
 bool EncodeWindows1250(QStringView text, QByteArray &bytes)
 {
     // A fresh encoder each time: its error flag is sticky and must speak of this text only.
-    QStringEncoder encoder("windows-1250");
+    // Stateless: the end of the text is the end of the input, so a high surrogate left at the
+    // end is an error instead of being held back, silently, for a next piece that never comes.
+    QStringEncoder encoder("windows-1250", QStringConverter::Flag::Stateless);
     bytes = encoder.encode(text);
     return encoder.isValid() && !encoder.hasError();
 }
