@@ -2,6 +2,7 @@
 // the authors' configuration file.
 
 #include "about_unit.h"
+#include "app_icon.h"
 #include "refresh.h"
 #include "test_support.h"
 #include "version_note.h"
@@ -42,6 +43,26 @@ private:
     }
 
 private Q_SLOTS:
+    void iconIsDrawnAtEverySize_data()
+    {
+        QTest::addColumn<int>("extent");
+        QTest::newRow("menu") << 16;
+        QTest::newRow("about box") << 33;
+        QTest::newRow("large") << 256;
+    }
+    void iconIsDrawnAtEverySize()
+    {
+        QFETCH(int, extent);
+        // The icon comes from the SVG alone; without the SVG engine it would be empty.
+        const QImage image = TavikIcon().pixmap(extent).toImage();
+        QCOMPARE(image.size(), QSize(extent, extent));
+        int opaque = 0;
+        for (int y = 0; y < extent; ++y)
+            for (int x = 0; x < extent; ++x)
+                opaque += qAlpha(image.pixel(x, y)) > 0;
+        QVERIFY2(opaque > extent * extent / 2, qPrintable(QString::number(opaque)));
+    }
+
     void init()
     {
         ResetAllState();
