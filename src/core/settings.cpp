@@ -10,7 +10,15 @@
 
 namespace {
 const QString kLanguageKey = QStringLiteral("Main/language");
+
+// QSettings opens whatever the path names; a named pipe would hold the program at its open
+// until some writer came along. Only a regular file (or none yet) is read or written.
+bool IsFileOrNothing(const QString &path)
+{
+    const QFileInfo info(path);
+    return !info.exists() || info.isFile();
 }
+} // namespace
 
 QString SettingsFilePath()
 {
@@ -24,6 +32,8 @@ QString SettingsFilePath()
 
 quint8 ReadLanguageSetting(const QString &path)
 {
+    if (!IsFileOrNothing(path))
+        return langEnglish;
     const QSettings settings(path, QSettings::IniFormat);
     bool ok = false;
     const int value = settings.value(kLanguageKey).toString().trimmed().toInt(&ok);
@@ -34,6 +44,10 @@ quint8 ReadLanguageSetting(const QString &path)
 
 bool WriteLanguageSetting(const QString &path, quint8 language)
 {
+    if (!IsFileOrNothing(path)) {
+        ReportError(QStringLiteral("Unable to write to %1").arg(path));
+        return false;
+    }
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSettings settings(path, QSettings::IniFormat);
     settings.setValue(kLanguageKey, int(language));
