@@ -4,6 +4,7 @@
 
 #include <QByteArrayView>
 #include <QFile>
+#include <QFileInfo>
 #include <QHashFunctions>
 #include <QIODevice>
 #include <QStringDecoder>
@@ -406,6 +407,13 @@ ContentsReadResult ReadContents(QIODevice &device, quint8 language,
 ContentsReadResult ReadContentsFile(const QString &path, quint8 language, const QString &dataDir,
                                     const ContentsListener &listener)
 {
+    // A named pipe or a device would hold the reader at its open or its reads until some
+    // writer came along. (A folder is refused by the open, with the system's words.)
+    if (const QFileInfo info(path); info.exists() && !info.isFile() && !info.isDir()) {
+        ContentsReadResult result;
+        result.errorText = u"not a regular file"_s;
+        return result;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         ContentsReadResult result;
