@@ -7,8 +7,16 @@
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <new>
+#include <system_error>
+#include <thread>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -150,12 +158,146 @@ TQuestionValues QuestionValuesFromRecord(const TQuestionRecord &record)
 namespace
 {
 
+// Arrays from this size on get memory of their own, in huge pages where the system has them.
+constexpr qint64 LargeStorageBytes = 4LL << 20;
+constexpr qint64 HugePageBytes = 2LL << 20;
+
+template <class N> constexpr N RoundUp(N value, N step)
+{
+    return (value + step - 1) / step * step;
+}
+
 QString FileError(const QString &fileName, const QString &systemError)
 {
     return QDir::toNativeSeparators(fileName) + u": " + systemError;
 }
 
+QString EndedEarly()
+{
+    return u"the file ended before its last record"_s;
+}
+
+// A large file is read by this many threads at most, each taking an equal part of at least
+// ParallelReadPartBytes. Almost all of the cost of reading a file that is in the page cache is
+// the first touch of the fresh array (page faults, the kernel clearing the pages, the copy),
+// and that work divides between cores; below ParallelReadMinBytes a thread costs more than it
+// saves.
+constexpr int MaxReadThreads = 4;
+constexpr qint64 ParallelReadMinBytes = 8LL << 20;
+constexpr qint64 ParallelReadPartBytes = 4LL << 20;
+// Parts begin on huge-page boundaries of the array, so that no two threads fault on one page.
+constexpr qint64 ReadPartAlignment = HugePageBytes;
+// One pread asks for no more than this (Linux transfers at most about 2 GiB per call anyway).
+constexpr qint64 MaxReadCall = 1LL << 30;
+
+struct TReadOutcome {
+    int error = 0;      // errno of the first failed read
+    bool ended = false; // the file ended before the part did
+};
+
+// Reads [offset, offset + length) of the file into target with pread, which leaves the file
+// position alone, so several of these can run at once on one descriptor. It touches nothing but
+// the descriptor, its own stretch of memory and its own outcome: no Qt object, no global state.
+void ReadPart(int descriptor, char *target, qint64 offset, qint64 length,
+              TReadOutcome &outcome) noexcept
+{
+    qint64 done = 0;
+    while (done < length) {
+        const qint64 ask = std::min(length - done, MaxReadCall);
+        const ssize_t got = ::pread(descriptor, target + done, size_t(ask), off_t(offset + done));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            outcome.error = errno;
+            return;
+        }
+        if (got == 0) {
+            outcome.ended = true;
+            return;
+        }
+        done += got;
+    }
+}
+
+// Reads the first `length` bytes of the file into target: in parts on short-lived threads when
+// the file is large, all of them joined before this returns. The outcome is that of the first
+// part, in file order, that failed, as a reading from the start would have met it.
+TReadOutcome ReadAt(int descriptor, char *target, qint64 length)
+{
+    int parts = 1;
+    if (length >= ParallelReadMinBytes)
+        parts = int(std::clamp<qint64>(length / ParallelReadPartBytes, 1, MaxReadThreads));
+    // Part boundaries, rounded to the alignment; the last part takes the rest.
+    std::array<qint64, MaxReadThreads + 1> bounds{};
+    for (int i = 1; i < parts; ++i)
+        bounds[size_t(i)] = length / parts * i / ReadPartAlignment * ReadPartAlignment;
+    bounds[size_t(parts)] = length;
+
+    std::array<TReadOutcome, MaxReadThreads> outcomes{};
+    const auto readPart = [&](int i) {
+        const qint64 begin = bounds[size_t(i)];
+        ReadPart(descriptor, target + begin, begin, bounds[size_t(i) + 1] - begin,
+                 outcomes[size_t(i)]);
+    };
+    {
+        // A jthread joins when it is destroyed, so every helper has ended on leaving the block.
+        std::array<std::jthread, MaxReadThreads> helpers;
+        for (int i = 1; i < parts; ++i) {
+            try {
+                helpers[size_t(i)] = std::jthread(readPart, i);
+            } catch (const std::exception &) {
+                readPart(i); // no thread to be had: this one reads the part itself
+            }
+        }
+        readPart(0);
+    }
+    for (int i = 0; i < parts; ++i) {
+        if (outcomes[size_t(i)].error != 0 || outcomes[size_t(i)].ended)
+            return outcomes[size_t(i)];
+    }
+    return {};
+}
+
 } // namespace
+
+void *AllocateQuestionStorage(std::size_t bytes)
+{
+#ifdef Q_OS_LINUX
+    if (bytes >= size_t(LargeStorageBytes)) {
+        // Map a huge page more than needed, keep the aligned inside, and give back the rest.
+        const size_t length = RoundUp(bytes, size_t(HugePageBytes));
+        const size_t mapped = length + size_t(HugePageBytes);
+        void *const region =
+            ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (region == MAP_FAILED)
+            throw std::bad_alloc();
+        const auto base = reinterpret_cast<std::uintptr_t>(region);
+        const std::uintptr_t start = RoundUp(base, std::uintptr_t(HugePageBytes));
+        const size_t head = start - base;
+        if (head > 0)
+            ::munmap(region, head);
+        if (mapped - head > length)
+            ::munmap(reinterpret_cast<void *>(start + length), mapped - head - length);
+        // Advice only: without huge pages the memory works the same, merely more slowly.
+        ::madvise(reinterpret_cast<void *>(start), length, MADV_HUGEPAGE);
+        return reinterpret_cast<void *>(start);
+    }
+#endif
+    return ::operator new(bytes);
+}
+
+void ReleaseQuestionStorage(void *storage, std::size_t bytes) noexcept
+{
+    if (!storage)
+        return;
+#ifdef Q_OS_LINUX
+    if (bytes >= size_t(LargeStorageBytes)) {
+        ::munmap(storage, RoundUp(bytes, size_t(HugePageBytes)));
+        return;
+    }
+#endif
+    ::operator delete(storage);
+}
 
 TTestFileReadResult ReadTestFile(const QString &fileName, daTest &test)
 {
@@ -170,8 +312,10 @@ TTestFileReadResult ReadTestFile(const QString &fileName, daTest &test)
     const qint64 count = size / QuestionRecordSize;
     const qint64 wanted = count * QuestionRecordSize;
 
-    // Read into a separate array so that a failure leaves the caller's test as it was.
-    daTest loaded;
+    // Read into a separate array so that a failure leaves the caller's test as it was. Its
+    // records are not cleared first: every byte of them is read over, and on any failure the
+    // array is dropped unread.
+    daTest loaded(daTest::allocator_type(daTest::allocator_type::LeaveUninitialised));
     if (quint64(count) > loaded.max_size()) {
         result.errorText = FileError(fileName, u"file too large"_s);
         return result;
@@ -184,20 +328,36 @@ TTestFileReadResult ReadTestFile(const QString &fileName, daTest &test)
     }
 
     auto *target = reinterpret_cast<char *>(loaded.data());
-    qint64 done = 0;
-    while (done < wanted) {
-        const qint64 got = file.read(target + done, wanted - done);
-        if (got < 0) {
-            result.errorText = FileError(fileName, file.errorString());
+    const int descriptor = file.handle();
+    if (descriptor >= 0) {
+        const TReadOutcome outcome = ReadAt(descriptor, target, wanted);
+        if (outcome.error != 0) {
+            result.errorText = FileError(fileName, qt_error_string(outcome.error));
             return result;
         }
-        if (got == 0) {
-            result.errorText = FileError(fileName, u"the file ended before its last record"_s);
+        if (outcome.ended) {
+            result.errorText = FileError(fileName, EndedEarly());
             return result;
         }
-        done += got;
+    } else {
+        // A file without a descriptor of its own (a Qt resource) is read through QFile.
+        qint64 done = 0;
+        while (done < wanted) {
+            const qint64 got = file.read(target + done, wanted - done);
+            if (got < 0) {
+                result.errorText = FileError(fileName, file.errorString());
+                return result;
+            }
+            if (got == 0) {
+                result.errorText = FileError(fileName, EndedEarly());
+                return result;
+            }
+            done += got;
+        }
     }
 
+    // The storage changes hands; each array keeps its own allocator, so `test` still
+    // value-initialises the records it grows by.
     test.swap(loaded);
     result.ok = true;
     result.trailingBytes = size - wanted;

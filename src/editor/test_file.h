@@ -19,7 +19,9 @@
 
 #include <array>
 #include <cstddef>
+#include <new>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 inline constexpr qsizetype TextBufferSize = 1000; // bytes of a text field
@@ -85,9 +87,75 @@ static_assert(offsetof(TQuestionRecord, Correct[3]) == 0x3CB3);
 static_assert(offsetof(TQuestionRecord, Correct[4]) == 0x3CB4);
 static_assert(offsetof(TQuestionRecord, Correct[5]) == 0x3CB5);
 
+// Memory for a daTest array, which can be large: a test of 10,000 questions takes 155 MB.
+void *AllocateQuestionStorage(std::size_t bytes);
+void ReleaseQuestionStorage(void *storage, std::size_t bytes) noexcept;
+
+// The allocator of daTest. Large arrays get memory of their own, aligned for huge pages and
+// advised to use them, so that their first touch costs one page fault per 2 MiB instead of one
+// per 4 KiB.
+//
+// New records are value-initialised, as with std::allocator: resize() and
+// push_back(TQuestionRecord{}) give empty questions. The one exception is an array built with
+// the LeaveUninitialised policy, which the file reader uses for records it reads over at once.
+// That policy never travels: memory is interchangeable between instances, so assignment and
+// swap move only the storage, never the allocator, and a copy of an array gets the ordinary
+// policy.
+template <class T> class TQuestionAllocator
+{
+public:
+    using value_type = T;
+    using propagate_on_container_copy_assignment = std::false_type;
+    using propagate_on_container_move_assignment = std::false_type;
+    using propagate_on_container_swap = std::false_type;
+    using is_always_equal = std::true_type;
+
+    enum Policy : bool { ValueInitialise = false, LeaveUninitialised = true };
+
+    constexpr TQuestionAllocator() noexcept = default;
+    constexpr explicit TQuestionAllocator(Policy policy) noexcept : m_policy(policy) {}
+    template <class U>
+    constexpr TQuestionAllocator(const TQuestionAllocator<U> &other) noexcept
+        : m_policy(Policy(other.policy()))
+    {
+    }
+
+    T *allocate(std::size_t n)
+    {
+        if (n > std::size_t(-1) / sizeof(T))
+            throw std::bad_array_new_length();
+        return static_cast<T *>(AllocateQuestionStorage(n * sizeof(T)));
+    }
+    void deallocate(T *p, std::size_t n) noexcept { ReleaseQuestionStorage(p, n * sizeof(T)); }
+
+    template <class U> void construct(U *p) noexcept(std::is_nothrow_default_constructible_v<U>)
+    {
+        if (m_policy == LeaveUninitialised)
+            ::new (static_cast<void *>(p)) U;
+        else
+            ::new (static_cast<void *>(p)) U();
+    }
+    template <class U, class... Args> void construct(U *p, Args &&...args)
+    {
+        ::new (static_cast<void *>(p)) U(std::forward<Args>(args)...);
+    }
+
+    TQuestionAllocator select_on_container_copy_construction() const noexcept { return {}; }
+
+    constexpr bool policy() const noexcept { return m_policy; }
+
+    template <class U> constexpr bool operator==(const TQuestionAllocator<U> &) const noexcept
+    {
+        return true;
+    }
+
+private:
+    Policy m_policy = ValueInitialise;
+};
+
 // A test in memory: element k is the (k + 1)-th record of the file. A variable may carry the
 // type's name: `::daTest daTest;`.
-using daTest = std::vector<TQuestionRecord>;
+using daTest = std::vector<TQuestionRecord, TQuestionAllocator<TQuestionRecord>>;
 
 // The 15542 bytes of a record (for comparing and hashing).
 inline QByteArrayView QuestionRecordBytes(const TQuestionRecord &record)
@@ -182,10 +250,12 @@ struct TTestFileReadResult {
     qint64 trailingBytes = 0;
 };
 
-// Reads every whole record of the file, in file order, into `test` with one sized read into a
-// preallocated array. On success `test` is replaced (an empty file, or one shorter than a
-// record, gives an empty test). On failure (cannot open, cannot read, out of memory, the file
-// shrank while it was read) `test` is left exactly as it was. The file is closed on every path.
+// Reads every whole record of the file, in file order, into `test`: the records that the size
+// of the file holds when it is opened, read into a preallocated array (a large file by a few
+// threads at once, each reading its own part; all of them have ended when this returns). On
+// success `test` is replaced (an empty file, or one shorter than a record, gives an empty
+// test). On failure (cannot open, cannot read, out of memory, the file shrank while it was
+// read) `test` is left exactly as it was. The file is closed on every path.
 [[nodiscard]] TTestFileReadResult ReadTestFile(const QString &fileName, daTest &test);
 
 struct TTestFileWriteResult {

@@ -9,16 +9,81 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstring>
+#include <functional>
+#include <mutex>
 #include <random>
+#include <set>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
+// The reader's pread calls reach this executable's own pread before the C library's, so a test
+// can watch them, cut them short or make them fail, in whichever reading thread they happen.
+// Unarmed, it passes every call straight to the system.
+using PreadHook = std::function<ssize_t(int, void *, size_t, off_t)>;
+static PreadHook preadHook; // changed only while no reading thread runs
+
+static ssize_t systemPread(int fd, void *buffer, size_t count, off_t offset)
+{
+    return static_cast<ssize_t>(::syscall(SYS_pread64, fd, buffer, count, offset));
+}
+
+extern "C" ssize_t pread(int fd, void *buffer, size_t count, off_t offset)
+{
+    if (preadHook)
+        return preadHook(fd, buffer, count, offset);
+    return systemPread(fd, buffer, count, offset);
+}
+
 namespace
 {
+
+// Arms the pread hook for the life of the scope.
+class PreadHookScope
+{
+public:
+    explicit PreadHookScope(PreadHook hook) { preadHook = std::move(hook); }
+    ~PreadHookScope() { preadHook = nullptr; }
+    PreadHookScope(const PreadHookScope &) = delete;
+    PreadHookScope &operator=(const PreadHookScope &) = delete;
+};
+
+// Bytes in which every 4-byte word differs from the others: a part read to the wrong place, or
+// not at all, shows.
+QByteArray countingBytes(qint64 size)
+{
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    char *out = bytes.data();
+    for (qsizetype i = 0; i < bytes.size(); i += 4) {
+        const quint32 word = quint32(i / 4) * 2654435761u + 1;
+        std::memcpy(out + i, &word, size_t(std::min<qsizetype>(4, bytes.size() - i)));
+    }
+    return bytes;
+}
+
+// Open descriptors of this process.
+int openDescriptors()
+{
+    return int(QDir(u"/proc/self/fd"_s)
+                   .entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)
+                   .size());
+}
+
+bool isEmptyQuestion(const TQuestionRecord &record)
+{
+    return QuestionRecordBytes(record) == QByteArray(QuestionRecordSize, '\0');
+}
+
+// A large test: well above the size from which the file is read in several parts.
+constexpr qint64 LargeRecords = 1100;
 
 QByteArray fileBytes(const QString &path)
 {
@@ -115,6 +180,16 @@ private Q_SLOTS:
     void emptyQuestionsWriteZeroBytes();
     void readFailureLeavesTestAsItWas_data();
     void readFailureLeavesTestAsItWas();
+    void largeFileReadsWhole_data();
+    void largeFileReadsWhole();
+    void shortAndInterruptedReadsStillReadWhole();
+    void readFaultsLeaveTestAsItWas_data();
+    void readFaultsLeaveTestAsItWas();
+    void fileShrinkingWhileReadFails();
+    void fileGrowingWhileReadKeepsItsOpeningSize();
+    void outOfMemoryLeavesTestAsItWas();
+    void grownRecordsAreEmpty_data();
+    void grownRecordsAreEmpty();
     void writeIntoNonDirectoryFails();
     void writeOnFullDiskKeepsOldFile();
 
@@ -504,13 +579,336 @@ void TestTestFile::readFailureLeavesTestAsItWas()
     QVERIFY(putFile(dir.filePath(u"plain"_s), recordBytes(patternRecord(5))));
 
     daTest test{patternRecord(6), patternRecord(7)};
+    const int descriptors = openDescriptors();
     const TTestFileReadResult result = ReadTestFile(dir.filePath(relative), test);
     QVERIFY(!result.ok);
+    QCOMPARE(openDescriptors(), descriptors);
     QVERIFY(result.errorText.contains(relative.section(u'/', -1)));
     QVERIFY(result.errorText.size() > dir.filePath(relative).size() + 2);
     QCOMPARE(test.size(), size_t(2));
     QCOMPARE(recordBytes(test[0]), recordBytes(patternRecord(6)));
     QCOMPARE(recordBytes(test[1]), recordBytes(patternRecord(7)));
+}
+
+void TestTestFile::largeFileReadsWhole_data()
+{
+    QTest::addColumn<int>("records");
+    QTest::addColumn<int>("trailing");
+    // Around 8 MiB, where reading in parts begins, and well above it.
+    QTest::newRow("539 records") << 539 << 0;
+    QTest::newRow("540 records + 1") << 540 << 1;
+    QTest::newRow("1100 records + 15541") << int(LargeRecords) << 15541;
+    QTest::newRow("2701 records + 9") << 2701 << 9;
+}
+
+void TestTestFile::largeFileReadsWhole()
+{
+    QFETCH(int, records);
+    QFETCH(int, trailing);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"large.tkt"_s);
+    const QByteArray bytes = countingBytes(qint64(records) * QuestionRecordSize + trailing);
+    QVERIFY(putFile(path, bytes));
+
+    // Every byte of the records is asked for exactly once, and nothing after them.
+    std::mutex mutex;
+    std::vector<std::pair<qint64, qint64>> asked;
+    std::set<std::thread::id> readers;
+    const PreadHookScope hook([&](int fd, void *buffer, size_t count, off_t offset) {
+        const ssize_t got = systemPread(fd, buffer, count, offset);
+        const std::lock_guard lock(mutex);
+        asked.emplace_back(offset, offset + qint64(got > 0 ? got : 0));
+        readers.insert(std::this_thread::get_id());
+        return got;
+    });
+
+    daTest test(3, patternRecord(1));
+    const int descriptors = openDescriptors();
+    const TTestFileReadResult result = ReadTestFile(path, test);
+    QVERIFY2(result.ok, qPrintable(result.errorText));
+    QCOMPARE(openDescriptors(), descriptors);
+    QCOMPARE(result.trailingBytes, qint64(trailing));
+    QCOMPARE(test.size(), size_t(records));
+    const qint64 wanted = qint64(records) * QuestionRecordSize;
+    QVERIFY(std::memcmp(test.data(), bytes.constData(), size_t(wanted)) == 0);
+
+    std::sort(asked.begin(), asked.end());
+    qint64 covered = 0;
+    for (const auto &[begin, end] : asked) {
+        QCOMPARE(begin, covered);
+        covered = end;
+    }
+    QCOMPARE(covered, wanted);
+    if (wanted >= 16LL << 20)
+        QVERIFY2(readers.size() > 1, "a large file is read by several threads");
+}
+
+void TestTestFile::shortAndInterruptedReadsStillReadWhole()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"slow.tkt"_s);
+    const QByteArray bytes = countingBytes(LargeRecords * QuestionRecordSize + 3);
+    QVERIFY(putFile(path, bytes));
+
+    // A network drive may return less than asked, and a signal may interrupt a read.
+    std::atomic<int> calls = 0;
+    const PreadHookScope hook([&](int fd, void *buffer, size_t count, off_t offset) -> ssize_t {
+        if (++calls % 5 == 0) {
+            errno = EINTR;
+            return -1;
+        }
+        return systemPread(fd, buffer, std::min<size_t>(count, 100003), offset);
+    });
+
+    daTest test;
+    const TTestFileReadResult result = ReadTestFile(path, test);
+    QVERIFY2(result.ok, qPrintable(result.errorText));
+    QCOMPARE(result.trailingBytes, qint64(3));
+    QCOMPARE(test.size(), size_t(LargeRecords));
+    QVERIFY(std::memcmp(test.data(), bytes.constData(), test.size() * QuestionRecordSize) == 0);
+}
+
+void TestTestFile::readFaultsLeaveTestAsItWas_data()
+{
+    // A read that reaches `at` fails with `error`, or, for error 0, meets the end of the file
+    // there. A second fault (at2 >= 0) lies elsewhere; the first in file order is reported.
+    QTest::addColumn<int>("records");
+    QTest::addColumn<qint64>("at");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<qint64>("at2");
+    QTest::addColumn<int>("error2");
+    const qint64 large = LargeRecords * QuestionRecordSize;
+    QTest::newRow("small file, error") << 3 << qint64(20000) << EIO << qint64(-1) << 0;
+    QTest::newRow("small file, ends") << 3 << qint64(3 * 15542 - 1) << 0 << qint64(-1) << 0;
+    QTest::newRow("error in the first part")
+        << int(LargeRecords) << qint64(0) << EIO << qint64(-1) << 0;
+    QTest::newRow("error in a middle part")
+        << int(LargeRecords) << large / 2 << EIO << qint64(-1) << 0;
+    QTest::newRow("error in the last byte")
+        << int(LargeRecords) << large - 1 << ENXIO << qint64(-1) << 0;
+    QTest::newRow("ends in a middle part")
+        << int(LargeRecords) << large / 3 << 0 << qint64(-1) << 0;
+    QTest::newRow("ends inside the last record")
+        << int(LargeRecords) << large - 100 << 0 << qint64(-1) << 0;
+    QTest::newRow("two errors, earlier one reported")
+        << int(LargeRecords) << large / 5 << EIO << large - 10 << ENXIO;
+    QTest::newRow("error before an end")
+        << int(LargeRecords) << large / 4 << ENXIO << large / 2 << 0;
+    QTest::newRow("end before an error") << int(LargeRecords) << large / 4 << 0 << large / 2 << EIO;
+}
+
+void TestTestFile::readFaultsLeaveTestAsItWas()
+{
+    QFETCH(int, records);
+    QFETCH(qint64, at);
+    QFETCH(int, error);
+    QFETCH(qint64, at2);
+    QFETCH(int, error2);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"faulty.tkt"_s);
+    QVERIFY(putFile(path, countingBytes(qint64(records) * QuestionRecordSize + 10)));
+
+    struct Fault {
+        qint64 at;
+        int error;
+    };
+    std::vector<Fault> faults{{at, error}};
+    if (at2 >= 0)
+        faults.push_back({at2, error2});
+    const PreadHookScope hook([&](int fd, void *buffer, size_t count, off_t offset) -> ssize_t {
+        qint64 end = offset + qint64(count);
+        for (const Fault &fault : faults) {
+            if (fault.error != 0 && offset <= fault.at && fault.at < end) {
+                errno = fault.error;
+                return -1;
+            }
+            if (fault.error == 0) // the file ends at fault.at
+                end = std::min(end, std::max(fault.at, qint64(offset)));
+        }
+        return systemPread(fd, buffer, size_t(end - offset), offset);
+    });
+
+    daTest test{patternRecord(6), patternRecord(7)};
+    const int descriptors = openDescriptors();
+    const TTestFileReadResult result = ReadTestFile(path, test);
+    QVERIFY(!result.ok);
+    QCOMPARE(openDescriptors(), descriptors);
+    QVERIFY2(result.errorText.startsWith(QDir::toNativeSeparators(path) + u": "),
+             qPrintable(result.errorText));
+    const QString expected = error != 0 ? QString::fromLocal8Bit(std::strerror(error))
+                                        : u"the file ended before its last record"_s;
+    QVERIFY2(result.errorText.endsWith(expected), qPrintable(result.errorText));
+    QCOMPARE(test.size(), size_t(2));
+    QCOMPARE(recordBytes(test[0]), recordBytes(patternRecord(6)));
+    QCOMPARE(recordBytes(test[1]), recordBytes(patternRecord(7)));
+}
+
+// The file really is cut short while its parts are being read.
+void TestTestFile::fileShrinkingWhileReadFails()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"shrinking.tkt"_s);
+    const qint64 size = LargeRecords * QuestionRecordSize;
+    QVERIFY(putFile(path, countingBytes(size)));
+    const QByteArray nativePath = QFile::encodeName(path);
+
+    std::once_flag cut;
+    std::atomic<int> truncated = -1;
+    const PreadHookScope hook([&](int fd, void *buffer, size_t count, off_t offset) {
+        if (offset + qint64(count) > size / 2)
+            std::call_once(cut, [&] { truncated = ::truncate(nativePath.constData(), size / 2); });
+        return systemPread(fd, buffer, count, offset);
+    });
+
+    daTest test{patternRecord(6)};
+    const int descriptors = openDescriptors();
+    const TTestFileReadResult result = ReadTestFile(path, test);
+    QCOMPARE(truncated.load(), 0);
+    QCOMPARE(QFileInfo(path).size(), size / 2);
+    QVERIFY(!result.ok);
+    QCOMPARE(openDescriptors(), descriptors);
+    QVERIFY2(result.errorText.endsWith(u"the file ended before its last record"_s),
+             qPrintable(result.errorText));
+    QCOMPARE(test.size(), size_t(1));
+    QCOMPARE(recordBytes(test[0]), recordBytes(patternRecord(6)));
+}
+
+// Records added while the file is read belong to a later reading: the test is what the file
+// held when it was opened.
+void TestTestFile::fileGrowingWhileReadKeepsItsOpeningSize()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"growing.tkt"_s);
+    const qint64 size = LargeRecords * QuestionRecordSize + 77;
+    const QByteArray bytes = countingBytes(size);
+    QVERIFY(putFile(path, bytes));
+    const int appender = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND);
+    QVERIFY(appender >= 0);
+    const QByteArray more = recordBytes(patternRecord(3)).repeated(3);
+
+    std::once_flag grow;
+    std::atomic<ssize_t> appended = -1;
+    const PreadHookScope hook([&](int fd, void *buffer, size_t count, off_t offset) {
+        std::call_once(
+            grow, [&] { appended = ::write(appender, more.constData(), size_t(more.size())); });
+        return systemPread(fd, buffer, count, offset);
+    });
+
+    daTest test;
+    const TTestFileReadResult result = ReadTestFile(path, test);
+    ::close(appender);
+    QCOMPARE(appended.load(), ssize_t(more.size()));
+    QVERIFY2(result.ok, qPrintable(result.errorText));
+    QCOMPARE(QFileInfo(path).size(), size + more.size());
+    QCOMPARE(result.trailingBytes, qint64(77));
+    QCOMPARE(test.size(), size_t(LargeRecords));
+    QVERIFY(std::memcmp(test.data(), bytes.constData(), test.size() * QuestionRecordSize) == 0);
+}
+
+void TestTestFile::outOfMemoryLeavesTestAsItWas()
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    QSKIP("a sanitizer's runtime needs address space of its own");
+#else
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"huge.tkt"_s);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(256LL << 20)); // sparse: nothing is written
+    }
+
+    // Leave the process a little address space beyond what it holds: far too little for the
+    // array the file needs.
+    QFile status(u"/proc/self/status"_s);
+    QVERIFY(status.open(QIODevice::ReadOnly));
+    qint64 heldKiB = 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmSize:"))
+            heldKiB = line.mid(7).trimmed().split(' ').value(0).toLongLong();
+    }
+    QVERIFY(heldKiB > 0);
+    daTest test{patternRecord(6)};
+    const int descriptors = openDescriptors();
+    rlimit saved{};
+    QCOMPARE(getrlimit(RLIMIT_AS, &saved), 0);
+    rlimit tight = saved;
+    tight.rlim_cur = rlim_t(heldKiB * 1024 + (64LL << 20));
+    QCOMPARE(setrlimit(RLIMIT_AS, &tight), 0);
+    const TTestFileReadResult result = ReadTestFile(path, test);
+    setrlimit(RLIMIT_AS, &saved);
+
+    QVERIFY(!result.ok);
+    QVERIFY2(result.errorText.endsWith(u"not enough memory to read the file"_s),
+             qPrintable(result.errorText));
+    QCOMPARE(openDescriptors(), descriptors);
+    QCOMPARE(test.size(), size_t(1));
+    QCOMPARE(recordBytes(test[0]), recordBytes(patternRecord(6)));
+#endif
+}
+
+void TestTestFile::grownRecordsAreEmpty_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::newRow("small test") << 3;
+    QTest::newRow("large test") << 700; // 10.9 MB: memory of its own, read in parts
+}
+
+// The editor and the tools add empty questions by growing a test; a test read from a file
+// grows the same way, whichever way it was passed on.
+void TestTestFile::grownRecordsAreEmpty()
+{
+    QFETCH(int, count);
+    const auto n = size_t(count);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"t.tkt"_s);
+    QVERIFY(putFile(path, countingBytes(qint64(count) * QuestionRecordSize)));
+    const auto read = [&path] {
+        daTest test;
+        const TTestFileReadResult result = ReadTestFile(path, test);
+        if (!result.ok)
+            qWarning("%s", qPrintable(result.errorText));
+        return test;
+    };
+
+    daTest grown = read();
+    QCOMPARE(grown.size(), n);
+    grown.resize(n + 2);
+    QVERIFY(isEmptyQuestion(grown[n]));
+    QVERIFY(isEmptyQuestion(grown[n + 1]));
+    grown.push_back(TQuestionRecord{});
+    QVERIFY(isEmptyQuestion(grown.back()));
+    QVERIFY(!isEmptyQuestion(grown[n - 1]));
+
+    // Growing again over records that held questions clears them.
+    daTest regrown = read();
+    regrown.resize(1);
+    regrown.resize(n);
+    for (size_t i = 1; i < n; ++i)
+        QVERIFY(isEmptyQuestion(regrown[i]));
+
+    daTest source = read();
+    daTest copied(source);
+    copied.resize(1);
+    copied.resize(n);
+    QVERIFY(isEmptyQuestion(copied[n - 1]));
+
+    daTest assigned(1);
+    assigned = read();
+    assigned.resize(1);
+    assigned.resize(n);
+    QVERIFY(isEmptyQuestion(assigned[n - 1]));
+
+    daTest swapped;
+    daTest other = read();
+    swapped.swap(other);
+    swapped.resize(1);
+    swapped.resize(n);
+    QVERIFY(isEmptyQuestion(swapped[n - 1]));
+
+    daTest fresh(n);
+    for (const TQuestionRecord &record : fresh)
+        QVERIFY(isEmptyQuestion(record));
 }
 
 void TestTestFile::writeIntoNonDirectoryFails()
