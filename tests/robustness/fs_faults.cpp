@@ -1,0 +1,174 @@
+#include "fs_faults.h"
+
+#include <QFile>
+
+#include <linux/capability.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+namespace faults
+{
+
+namespace
+{
+
+// The capability calls without libcap: version 3, two 32-bit words per set.
+bool getCaps(__user_cap_data_struct (&data)[2])
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    return syscall(SYS_capget, &header, data) == 0;
+}
+bool setCaps(__user_cap_data_struct (&data)[2])
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    return syscall(SYS_capset, &header, data) == 0;
+}
+
+constexpr int OverrideCaps[] = {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER};
+
+QString reason(const char *what)
+{
+    return QString::fromLatin1(what) + u": " + QString::fromLocal8Bit(std::strerror(errno));
+}
+
+} // namespace
+
+PermissionChecks::PermissionChecks()
+{
+    if (geteuid() != 0) {
+        m_active = true;
+        return;
+    }
+    __user_cap_data_struct data[2]{};
+    if (!getCaps(data))
+        return;
+    for (const int cap : OverrideCaps)
+        data[cap / 32].effective &= ~(1u << (cap % 32));
+    m_dropped = setCaps(data);
+    m_active = m_dropped;
+}
+
+PermissionChecks::~PermissionChecks()
+{
+    if (!m_dropped)
+        return;
+    __user_cap_data_struct data[2]{};
+    if (!getCaps(data))
+        return;
+    for (const int cap : OverrideCaps)
+        data[cap / 32].effective |= data[cap / 32].permitted & (1u << (cap % 32));
+    setCaps(data);
+}
+
+bool EnterPrivateMounts(QString *whyNot)
+{
+    static int entered = -1;
+    static QString why;
+    if (entered < 0) {
+        // The new namespace copies the mounts; make them private so that nothing mounted
+        // here propagates back to the system's.
+        if (::unshare(CLONE_NEWNS) != 0)
+            why = reason("unshare(CLONE_NEWNS)");
+        else if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            why = reason("mount --make-rprivate /");
+        entered = why.isEmpty() ? 1 : 0;
+    }
+    if (whyNot)
+        *whyNot = why;
+    return entered == 1;
+}
+
+bool MountTinyFileSystem(const QString &folder, qint64 bytes, QString *whyNot)
+{
+    if (!EnterPrivateMounts(whyNot))
+        return false;
+    const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0777";
+    if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
+                options.constData()) != 0) {
+        if (whyNot)
+            *whyNot = reason("mount -t tmpfs");
+        return false;
+    }
+    return true;
+}
+
+bool BindReadOnly(const QString &path, QString *whyNot)
+{
+    if (!EnterPrivateMounts(whyNot))
+        return false;
+    const QByteArray native = QFile::encodeName(path);
+    if (::mount(native.constData(), native.constData(), nullptr, MS_BIND, nullptr) != 0) {
+        if (whyNot)
+            *whyNot = reason("mount --bind");
+        return false;
+    }
+    if (::mount(nullptr, native.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) !=
+        0) {
+        if (whyNot)
+            *whyNot = reason("mount -o remount,bind,ro");
+        ::umount2(native.constData(), MNT_DETACH);
+        return false;
+    }
+    return true;
+}
+
+bool Unmount(const QString &path)
+{
+    return ::umount2(QFile::encodeName(path).constData(), MNT_DETACH) == 0;
+}
+
+FileSizeLimit::FileSizeLimit(qint64 bytes)
+{
+    if (getrlimit(RLIMIT_FSIZE, &m_saved) != 0)
+        return;
+    m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tight = m_saved;
+    tight.rlim_cur = rlim_t(bytes);
+    m_active = setrlimit(RLIMIT_FSIZE, &tight) == 0;
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    if (m_active)
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+    std::signal(SIGXFSZ, m_oldHandler ? m_oldHandler : SIG_DFL);
+}
+
+QByteArray ReadBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+bool WriteBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size() && file.flush();
+}
+
+bool MakeFifo(const QString &path)
+{
+    return ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0;
+}
+
+bool SetMode(const QString &path, unsigned mode)
+{
+    return ::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0;
+}
+
+bool SetOwner(const QString &path, unsigned uid, unsigned gid)
+{
+    return ::chown(QFile::encodeName(path).constData(), uid_t(uid), gid_t(gid)) == 0;
+}
+
+} // namespace faults

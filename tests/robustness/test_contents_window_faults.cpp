@@ -1,0 +1,136 @@
+// The main window's contents file gone bad: a folder, a named pipe, a file that cannot be read,
+// or no file. The window reports that the contents were not found, does not wait on the pipe,
+// keeps trying at every refresh and reads the file once it is good again.
+
+#include "fs_faults.h"
+#include "main_unit.h"
+#include "refresh.h"
+#include "test_support.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <memory>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+enum class Fault { Missing, Folder, NamedPipe, Unreadable };
+const QByteArray Contents = "10\tsteel1\tOcel\tSteel\n20\tsteel2\tOcel 2\tSteel 2\n";
+} // namespace
+Q_DECLARE_METATYPE(Fault)
+
+class TestContentsWindowFaults : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<FakeShell> m_shell;
+    std::unique_ptr<TMain_Form> m_form;
+
+    QTreeWidget *tree() const { return m_form->findChild<QTreeWidget *>(u"treeView"_s); }
+    QString toc() const { return DataDir() + u"toc.txt"_s; }
+
+private Q_SLOTS:
+    void init()
+    {
+        ResetAllState();
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_shell = std::make_unique<FakeShell>();
+        m_form = std::make_unique<TMain_Form>(QStringList{QCoreApplication::applicationFilePath()});
+        AppDir = m_dir->path() + u'/';
+        Language = langEnglish;
+        QVERIFY(QDir().mkpath(DataDir()));
+        QVERIFY(faults::WriteBytes(DataDir() + u"title.html"_s, "<html></html>"));
+        windowHooks().updateMainWindow = [form = m_form.get()] { form->UpdateMainWindow(); };
+        AppReady = true;
+    }
+    void cleanup()
+    {
+        m_form.reset();
+        m_shell.reset();
+        m_dir.reset();
+    }
+
+    void contentsFileGoesBad_data()
+    {
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<bool>("readFirst"); // a good file was read before it went bad
+        QTest::newRow("missing at start") << Fault::Missing << false;
+        QTest::newRow("folder at start") << Fault::Folder << false;
+        QTest::newRow("named pipe at start") << Fault::NamedPipe << false;
+        QTest::newRow("unreadable at start") << Fault::Unreadable << false;
+        QTest::newRow("folder on reload") << Fault::Folder << true;
+        QTest::newRow("named pipe on reload") << Fault::NamedPipe << true;
+        QTest::newRow("unreadable on reload") << Fault::Unreadable << true;
+    }
+    void contentsFileGoesBad()
+    {
+        QFETCH(Fault, fault);
+        QFETCH(bool, readFirst);
+        if (readFirst) {
+            QVERIFY(faults::WriteBytes(toc(), Contents));
+            m_form->RefreshAll();
+            QVERIFY(m_shell->messages.isEmpty());
+            QCOMPARE(tree()->topLevelItemCount(), 1);
+            ReloadContents = true; // as the maintenance window asks for another reading
+        }
+
+        std::optional<faults::PermissionChecks> checks;
+        switch (fault) {
+        case Fault::Missing:
+            QFile::remove(toc());
+            break;
+        case Fault::Folder:
+            QFile::remove(toc());
+            QVERIFY(QDir().mkpath(toc()));
+            break;
+        case Fault::NamedPipe:
+            QFile::remove(toc());
+            QVERIFY(faults::MakeFifo(toc()));
+            break;
+        case Fault::Unreadable:
+            QVERIFY(faults::WriteBytes(toc(), Contents));
+            QVERIFY(faults::SetMode(toc(), 0));
+            checks.emplace();
+            if (!checks->active())
+                QSKIP("root's permission overrides cannot be dropped here");
+            break;
+        }
+
+        // A reader waiting on the pipe would block here for good; the test's time-out tells.
+        m_form->RefreshAll();
+        m_form->RefreshAll();
+        checks.reset();
+
+        QCOMPARE(m_shell->messages.size(), 2);
+        for (const MessageRequest &message : std::as_const(m_shell->messages)) {
+            QCOMPARE(message.type, MsgType::Error);
+            QCOMPARE(message.text, u"Table of contents (toc.txt) has not been found."_s);
+        }
+        QVERIFY(ReloadContents);
+        // A file that was there but could not be read leaves no topic of the earlier reading;
+        // one that is not there leaves the tree as it was.
+        const int expected = readFirst && fault != Fault::Unreadable ? 1 : 0;
+        QCOMPARE(tree()->topLevelItemCount(), expected);
+
+        // Good again: the next refresh reads it.
+        if (fault == Fault::Folder)
+            QVERIFY(QDir(toc()).removeRecursively());
+        else
+            QFile::remove(toc());
+        QVERIFY(faults::WriteBytes(toc(), Contents));
+        m_form->RefreshAll();
+        QCOMPARE(m_shell->messages.size(), 2);
+        QVERIFY(!ReloadContents);
+        QCOMPARE(tree()->topLevelItemCount(), 1);
+        QCOMPARE(tree()->topLevelItem(0)->childCount(), 1);
+    }
+};
+
+TAVIK_TEST_MAIN(TestContentsWindowFaults)
+#include "test_contents_window_faults.moc"
