@@ -43,6 +43,18 @@ extern "C" void onJpegMessage(j_common_ptr cinfo, int level)
 // Nothing goes to stderr.
 extern "C" void onJpegOutput(j_common_ptr) {}
 
+// Called as the decoder goes; stops it once the file has had more scans than we allow.
+extern "C" void onJpegProgress(j_common_ptr cinfo)
+{
+    if (!cinfo->is_decompressor ||
+        reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number <= JpegMaxScans)
+        return;
+    auto *manager = reinterpret_cast<ErrorManager *>(cinfo->err);
+    std::snprintf(manager->message, sizeof manager->message, "Image has more than %d scans",
+                  JpegMaxScans);
+    std::longjmp(manager->jump, 1);
+}
+
 // Everything the decoder changes lives here, in the caller's frame, so that nothing local to
 // the routine holding setjmp is modified between setjmp and a longjmp.
 struct DecodeJob {
@@ -50,6 +62,7 @@ struct DecodeJob {
     QSize slot;
     jpeg_decompress_struct cinfo{};
     ErrorManager error{};
+    jpeg_progress_mgr progress{};
     bool created = false;
     QImage image;
     QString refusal;
@@ -94,6 +107,8 @@ bool runDecoder(DecodeJob &job)
 
     jpeg_create_decompress(&cinfo);
     job.created = true;
+    job.progress.progress_monitor = onJpegProgress;
+    cinfo.progress = &job.progress;
     cinfo.mem->max_memory_to_use = JpegMaxDecoderMemory;
     jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char *>(job.data->constData()),
                  static_cast<unsigned long>(job.data->size()));

@@ -19,6 +19,10 @@ inline constexpr qint64 JpegMaxFileBytes = 64LL * 1024 * 1024;
 inline constexpr qint64 JpegMaxSourcePixels = 50LL * 1000 * 1000;
 inline constexpr qint64 JpegMaxOutputBytes = 64LL * 1024 * 1024;
 inline constexpr long JpegMaxDecoderMemory = 192L * 1024 * 1024;
+// Each scan of a progressive file is a pass over the whole image: a few hundred of them over a
+// large image take the decoder many seconds, and a hostile file may repeat scans without end.
+// Encoders write about ten.
+inline constexpr int JpegMaxScans = 100;
 
 struct JpegResult {
     QImage image;           // Format_RGB888 or Format_Grayscale8; null on failure
