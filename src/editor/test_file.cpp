@@ -315,7 +315,7 @@ TTestFileReadResult ReadTestFile(const QString &fileName, daTest &test)
     // Read into a separate array so that a failure leaves the caller's test as it was. Its
     // records are not cleared first: every byte of them is read over, and on any failure the
     // array is dropped unread.
-    daTest loaded(daTest::allocator_type(daTest::allocator_type::LeaveUninitialised));
+    daTest loaded{daTest::allocator_type(daTest::allocator_type::LeaveUninitialised)};
     if (quint64(count) > loaded.max_size()) {
         result.errorText = FileError(fileName, u"file too large"_s);
         return result;
