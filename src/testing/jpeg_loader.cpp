@@ -92,6 +92,59 @@ void cmykRowToRgb(const JSAMPLE *cmyk, uchar *rgb, JDIMENSION width, bool invert
     }
 }
 
+// Whether the data from p on holds the rest of the image up to its end marker, walking the
+// markers and skipping the entropy-coded data between them. `pending` is a marker the decoder
+// has read but not yet handled (0 when none).
+bool restReachesEndOfImage(const JOCTET *p, const JOCTET *end, int pending)
+{
+    int marker = pending;
+    for (;;) {
+        while (marker == 0) {
+            // Entropy-coded data: 0xFF is followed by 0x00 (a stuffed byte), a restart marker,
+            // fill bytes, or the next marker.
+            if (p >= end)
+                return false;
+            if (*p++ != 0xFF)
+                continue;
+            while (p < end && *p == 0xFF)
+                ++p;
+            if (p >= end)
+                return false;
+            const int code = *p++;
+            if (code != 0x00 && !(code >= 0xD0 && code <= 0xD7))
+                marker = code;
+        }
+        if (marker == 0xD9) // EOI
+            return true;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) { // TEM, RSTn, SOI: no length
+            marker = 0;
+            continue;
+        }
+        if (end - p < 2)
+            return false;
+        const int length = (p[0] << 8) | p[1];
+        if (length < 2 || end - p < length)
+            return false;
+        p += length;
+        marker = 0;
+    }
+}
+
+// True once the scans read so far have brought, at some precision, every coefficient that the
+// scaled inverse DCT of each component uses: the DC alone for a component decoded to one pixel
+// per block, all 64 for any other (a subsampled chroma component at 1/8 is decoded at 2/8).
+bool scansCoverScaledPicture(const jpeg_decompress_struct &cinfo)
+{
+    for (int c = 0; c < cinfo.num_components; ++c) {
+        const int used = cinfo.comp_info[c].DCT_scaled_size == 1 ? 1 : DCTSIZE2;
+        for (int k = 0; k < used; ++k) {
+            if (cinfo.coef_bits[c][k] < 0)
+                return false;
+        }
+    }
+    return true;
+}
+
 // Returns false when libjpeg reported an error (its text is in job.error.message) or the
 // image was refused (job.refusal).
 bool runDecoder(DecodeJob &job)
@@ -137,11 +190,35 @@ bool runDecoder(DecodeJob &job)
         return false;
     }
 
+    // At 1/8 a block becomes one pixel, made of its DC coefficient, and the chroma of a
+    // subsampled picture, decoded at 2/8, of its own coefficients. A progressive file usually
+    // sends those in its first scans and the luminance's detail, which the 1/8 picture never
+    // uses, in the later ones: most of its data and of its decoding time. So such a file is
+    // decoded from the scans that bring what the picture uses; what it may lack then is the last
+    // bit of some coefficients (under a level on average, a few at most). Block smoothing, which
+    // would guess the missing detail and blur the picture, is off.
+    const bool firstScansOnly = cinfo.progressive_mode && job.scaleNumerator == 1;
+    if (firstScansOnly) {
+        cinfo.buffered_image = TRUE;
+        cinfo.do_block_smoothing = FALSE;
+    }
+
     jpeg_start_decompress(&cinfo);
     job.image = QImage(outSize, gray ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
     if (job.image.isNull()) {
         job.refusal = refusalTooLarge(job.sourceSize);
         return false;
+    }
+    bool reachedEnd = false;
+    if (firstScansOnly) {
+        for (;;) {
+            const int status = jpeg_consume_input(&cinfo);
+            reachedEnd = status == JPEG_REACHED_EOI;
+            if (reachedEnd || status == JPEG_SUSPENDED ||
+                (status == JPEG_SCAN_COMPLETED && scansCoverScaledPicture(cinfo)))
+                break;
+        }
+        jpeg_start_output(&cinfo, cinfo.input_scan_number);
     }
 
     // CMYK comes out four samples wide; it goes through a row of the library's own memory.
@@ -158,6 +235,17 @@ bool runDecoder(DecodeJob &job)
             JSAMPROW row = line;
             jpeg_read_scanlines(&cinfo, &row, 1);
         }
+    }
+    if (firstScansOnly) {
+        // The scans left unread must still be there: a file that ends early counts as damaged
+        // (as it would when read to the end), though its first scans make a whole picture.
+        if (!reachedEnd &&
+            !restReachesEndOfImage(cinfo.src->next_input_byte,
+                                   cinfo.src->next_input_byte + cinfo.src->bytes_in_buffer,
+                                   cinfo.unread_marker))
+            WARNMS(&cinfo, JWRN_JPEG_EOF);
+        // jpeg_finish_decompress would read the remaining scans; destroying the decoder is enough.
+        return true;
     }
     jpeg_finish_decompress(&cinfo);
     return true;

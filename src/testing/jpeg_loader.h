@@ -38,7 +38,9 @@ struct JpegResult {
 // decoder is never asked to enlarge).
 int JpegScaleNumeratorFor(QSize sourceSize, QSize slot);
 
-// Decodes JPEG data for a slot of the given size. Never exits, never throws.
+// Decodes JPEG data for a slot of the given size. Never exits, never throws. A progressive file
+// decoded at 1/8 is decoded from the scans that bring what that picture uses (its unread scans
+// must still be there: a file cut short is refused as always).
 JpegResult DecodeJpegForSlot(const QByteArray &data, QSize slot = JpegSlotSize);
 
 // Reads and decodes a file; a file that cannot be read gives the system's error text.

@@ -25,6 +25,32 @@ int colourDistance(QColor actual, QColor expected)
                                                           qAbs(actual.blue() - expected.blue())));
 }
 
+// A picture with detail in every channel: two ramps and a checkerboard of 200-pixel squares.
+std::vector<unsigned char> patternPixels(int side, PixelKind kind)
+{
+    std::vector<unsigned char> pixels;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const auto red = static_cast<unsigned char>(x * 255 / side);
+            const auto green = static_cast<unsigned char>(y * 255 / side);
+            const auto blue = static_cast<unsigned char>((x / 200 + y / 200) % 2 ? 200 : 40);
+            if (kind == PixelKind::Gray)
+                pixels.push_back(static_cast<unsigned char>((red + green + blue) / 3));
+            else
+                pixels.insert(pixels.end(), {red, green, blue});
+        }
+    return pixels;
+}
+
+// Offsets of the start-of-scan markers.
+QList<qsizetype> scanStarts(const QByteArray &jpeg)
+{
+    QList<qsizetype> starts;
+    for (qsizetype at = jpeg.indexOf("\xFF\xDA"); at >= 0; at = jpeg.indexOf("\xFF\xDA", at + 2))
+        starts << at;
+    return starts;
+}
+
 } // namespace
 
 class TestJpegLoader : public QObject
@@ -41,6 +67,10 @@ private Q_SLOTS:
     void decodesAtTheChosenScale();
     void grayscale();
     void progressive();
+    void progressiveAtOneEighth_data();
+    void progressiveAtOneEighth();
+    void progressiveCutShortAtOneEighth_data();
+    void progressiveCutShortAtOneEighth();
     void cmykInTrueColours_data();
     void cmykInTrueColours();
     void decodesWhateverTheExtension();
@@ -199,6 +229,112 @@ void TestJpegLoader::progressive()
     QCOMPARE(result.image.size(), QSize(300, 225));
     QVERIFY(colourDistance(result.image.pixelColor(40, 100), QColor(220, 0, 0)) <= 12);
     QVERIFY(colourDistance(result.image.pixelColor(260, 100), QColor(0, 0, 220)) <= 12);
+}
+
+void TestJpegLoader::progressiveAtOneEighth_data()
+{
+    QTest::addColumn<bool>("gray");
+    QTest::newRow("colour") << false;
+    QTest::newRow("grey") << true;
+}
+
+// A progressive file at 1/8 is decoded from its first scans; it must show the same picture as
+// the sequential file of the same pixels, to within a level or two.
+void TestJpegLoader::progressiveAtOneEighth()
+{
+    QFETCH(bool, gray);
+    const int side = 1600;
+    const PixelKind kind = gray ? PixelKind::Gray : PixelKind::Rgb;
+    const std::vector<unsigned char> pixels = patternPixels(side, kind);
+    JpegWriteOptions options;
+    options.quality = 90;
+    const JpegResult sequential = DecodeJpegForSlot(EncodeJpeg(pixels, side, side, kind, options));
+    options.progressive = true;
+    const QByteArray data = EncodeJpeg(pixels, side, side, kind, options);
+    QVERIFY(scanStarts(data).size() > 2);
+    const JpegResult result = DecodeJpegForSlot(data);
+    QVERIFY2(sequential.ok(), qPrintable(sequential.error));
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    QCOMPARE(result.scaleNumerator, 1);
+    QCOMPARE(result.image.size(), QSize(200, 200));
+    QCOMPARE(result.image.format(), sequential.image.format());
+
+    const int channels = gray ? 1 : 3;
+    qint64 difference = 0;
+    int largest = 0, darkest = 255, brightest = 0;
+    for (int y = 0; y < 200; ++y) {
+        const uchar *p = result.image.constScanLine(y);
+        const uchar *q = sequential.image.constScanLine(y);
+        for (int x = 0; x < 200 * channels; ++x) {
+            const int d = qAbs(int(p[x]) - int(q[x]));
+            difference += d;
+            largest = qMax(largest, d);
+            darkest = qMin(darkest, int(p[x]));
+            brightest = qMax(brightest, int(p[x]));
+        }
+    }
+    const double mean = double(difference) / (200 * 200 * channels);
+    QVERIFY2(mean < 1.5, qPrintable(QString::number(mean)));
+    QVERIFY2(largest <= 16, qPrintable(QString::number(largest)));
+    QVERIFY(brightest - darkest > 150);
+}
+
+void TestJpegLoader::progressiveCutShortAtOneEighth_data()
+{
+    // The later scans are not decoded at 1/8, but a file that ends before its end marker is
+    // still damaged; data after the end marker is ignored, as always.
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("decodes");
+    QTest::newRow("whole") << u"whole"_s << true;
+    QTest::newRow("data after the end") << u"trailing"_s << true;
+    QTest::newRow("comment between scans") << u"comment"_s << true;
+    QTest::newRow("cut in the first scan") << u"cut first"_s << false;
+    QTest::newRow("cut in a later scan") << u"cut later"_s << false;
+    QTest::newRow("cut in the last scan") << u"cut last"_s << false;
+    QTest::newRow("end marker missing") << u"no end"_s << false;
+    // The comment holds the bytes of an end marker: only a walk over the markers sees that the
+    // file ends early after it.
+    QTest::newRow("cut after a comment holding FF D9") << u"comment cut"_s << false;
+}
+
+void TestJpegLoader::progressiveCutShortAtOneEighth()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, decodes);
+    JpegWriteOptions options;
+    options.progressive = true;
+    QByteArray data =
+        EncodeJpeg(patternPixels(1600, PixelKind::Rgb), 1600, 1600, PixelKind::Rgb, options);
+    const QList<qsizetype> scans = scanStarts(data);
+    // The usual progression: the DC, then the detail, the chroma's in the first five scans.
+    QVERIFY(scans.size() > 8);
+    QVERIFY(data.endsWith("\xFF\xD9"));
+    const QByteArray comment("\xFF\xFE\x00\x08\xFF\xD9\xFF\xD9\xFF\xD9", 10);
+    if (change == u"trailing")
+        data += QByteArray(5000, 'x');
+    else if (change == u"comment")
+        data.insert(scans[5], comment);
+    else if (change == u"cut first")
+        data.truncate(scans[0] + (scans[1] - scans[0]) / 2);
+    else if (change == u"cut later")
+        data.truncate(scans[6] + (scans[7] - scans[6]) / 2);
+    else if (change == u"cut last")
+        data.truncate(scans.last() + (data.size() - scans.last()) / 2);
+    else if (change == u"no end")
+        data.chop(2);
+    else if (change == u"comment cut")
+        data = data.left(scans[6] + 40).insert(scans[5], comment);
+
+    const JpegResult result = DecodeJpegForSlot(data);
+    QCOMPARE(result.scaleNumerator, 1);
+    if (decodes) {
+        QVERIFY2(result.ok(), qPrintable(result.error));
+        QCOMPARE(result.image.size(), QSize(200, 200));
+    } else {
+        QVERIFY(!result.ok());
+        QVERIFY(result.image.isNull());
+        QCOMPARE(result.error, u"Premature end of JPEG file"_s);
+    }
 }
 
 void TestJpegLoader::cmykInTrueColours_data()
