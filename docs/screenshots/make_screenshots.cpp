@@ -8,6 +8,7 @@
 #include "refresh.h"
 #include "shell.h"
 #include "support_unit.h"
+#include "version_note.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -18,6 +19,10 @@
 #include <QTreeWidgetItemIterator>
 
 #include <cstdio>
+
+// It shows the program as it is, version line included.
+TAVIK_DEFINE_VERSION_NOTE(TAVIK_VERSION_MAJOR, TAVIK_VERSION_MINOR, TAVIK_VERSION_PATCH,
+                          TAVIK_VERSION_TWEAK);
 
 namespace {
 
