@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -153,7 +152,6 @@ private Q_SLOTS:
         QCOMPARE(form.session().daTest.size(), size_t(3));
         QVERIFY(start->isEnabled());
         QCOMPARE(form.findChild<QSpinBox *>(u"SE_nmQuestions"_s)->maximum(), 3);
-        QVERIFY(faults::SetMode(m_dir->path(), 0755));
     }
 
     // The default test file gone bad before the window is created: the window is made all the
