@@ -11,11 +11,11 @@
 #include "bench_common.h"
 #include "floors.h"
 
-#include "jpeg_loader.h"
-#include "main_unit.h"
-#include "support_unit.h"
-#include "testing_logic.h"
-#include "webengine_env.h"
+#include "jpeg/jpeg_loader.h"
+#include "browser/main_unit.h"
+#include "core/support_unit.h"
+#include "testinglogic/testing_logic.h"
+#include "corewidgets/webengine_env.h"
 
 #include <QApplication>
 #include <QFile>

@@ -10,9 +10,10 @@
 //   bench_startup --refresh ROUNDS     then times RefreshAll after topic clicks against one
 //                                      QWidget::update() round of the main window
 
-#include "program.h"
-#include "support_unit.h"
-#include "version_note.h"
+#include "app/program.h"
+#include "core/support_unit.h"
+#include "core/version_note.h"
+#include "corewidgets/real_shell.h"
 
 #include "bench_common.h"
 
@@ -147,6 +148,8 @@ int main(int argc, char *argv[])
     SetApplicationIdentity();
     trace("application"); // bench:
 
+    RealShell shell;
+    setAppShell(&shell);
     TavikProgram program(QApplication::arguments());
     trace("windows"); // bench:
 

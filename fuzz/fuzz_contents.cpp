@@ -5,8 +5,8 @@
 // but the counts, whatever the pieces, and every count must be what probing each page's file
 // says: the unbroken run of existing pages from page 0, at most 36.
 
-#include "contents.h"
-#include "document_path.h"
+#include "contents/contents.h"
+#include "contents/document_path.h"
 #include "fuzz_support.h"
 
 #include <QBuffer>

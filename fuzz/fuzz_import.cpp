@@ -6,7 +6,7 @@
 
 #include "fuzz_support.h"
 #include "question_json.h"
-#include "test_file.h"
+#include "testfile/test_file.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -2,7 +2,7 @@
 // slot (or the whole image, when that is smaller) at the scale chosen for it, or a message.
 
 #include "fuzz_support.h"
-#include "jpeg_loader.h"
+#include "jpeg/jpeg_loader.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {

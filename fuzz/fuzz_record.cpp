@@ -8,7 +8,7 @@
 // normalised form.
 
 #include "fuzz_support.h"
-#include "test_file.h"
+#include "testfile/test_file.h"
 
 #include <QStringView>
 

@@ -5,8 +5,8 @@
 // be read from that cache instead of from the disk.
 
 #include "fuzz_support.h"
-#include "settings.h"
-#include "support_unit.h"
+#include "core/settings.h"
+#include "core/support_unit.h"
 
 #include <QFile>
 

@@ -6,10 +6,10 @@
 // the file, and the evaluation must stay within what the ticks and flags allow.
 
 #include "fuzz_support.h"
-#include "jpeg_loader.h"
-#include "support_unit.h"
-#include "test_file.h"
-#include "testing_logic.h"
+#include "jpeg/jpeg_loader.h"
+#include "core/support_unit.h"
+#include "testfile/test_file.h"
+#include "testinglogic/testing_logic.h"
 
 #include <QDir>
 #include <QFileInfo>

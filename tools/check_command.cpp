@@ -1,12 +1,12 @@
 #include "check_command.h"
 
-#include "contents.h"
-#include "document_path.h"
-#include "jpeg_loader.h"
+#include "contents/contents.h"
+#include "contents/document_path.h"
+#include "jpeg/jpeg_loader.h"
 #include "record_stream.h"
-#include "support_unit.h"
-#include "test_file.h"
-#include "testing_logic.h"
+#include "core/support_unit.h"
+#include "testfile/test_file.h"
+#include "testinglogic/testing_logic.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 #include "check_command.h"
 #include "command_line.h"
 #include "question_json.h"
-#include "support_unit.h"
+#include "core/support_unit.h"
 #include "tree_command.h"
 
 using namespace Qt::StringLiterals;

@@ -1,7 +1,7 @@
 // tavik-data: see data_tool.h.
 
 #include "data_tool.h"
-#include "support_unit.h"
+#include "core/support_unit.h"
 
 #include <QCoreApplication>
 #include <QFile>

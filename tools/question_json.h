@@ -6,7 +6,7 @@
 // (BuildQuestionRecord), so a file made here is what the question manager would have saved.
 
 #include "console.h"
-#include "test_file.h"
+#include "testfile/test_file.h"
 
 #include <QByteArray>
 #include <QString>

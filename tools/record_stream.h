@@ -5,7 +5,7 @@
 // (test_file.h); ReadTestFile reads the whole file into memory with one read, which is right
 // for the program but not for a tool that must survive a gigabyte of junk.
 
-#include "test_file.h"
+#include "testfile/test_file.h"
 
 #include <QFile>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "tree_command.h"
 
-#include "contents.h"
+#include "contents/contents.h"
 #include "json_text.h"
 
 #include <QDir>

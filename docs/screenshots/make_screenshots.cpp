@@ -3,12 +3,12 @@
 //
 //   make_screenshots OUTPUT_DIR [cz|en]
 
-#include "about_unit.h"
-#include "program.h"
-#include "refresh.h"
-#include "shell.h"
-#include "support_unit.h"
-#include "version_note.h"
+#include "auxiliary/about_unit.h"
+#include "app/program.h"
+#include "core/refresh.h"
+#include "core/shell.h"
+#include "core/support_unit.h"
+#include "core/version_note.h"
 
 #include <QAbstractButton>
 #include <QApplication>

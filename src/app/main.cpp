@@ -1,7 +1,8 @@
 // The start and end of the program.
 
-#include "program.h"
-#include "version_note.h"
+#include "app/program.h"
+#include "core/version_note.h"
+#include "corewidgets/real_shell.h"
 
 #include <QApplication>
 
@@ -14,6 +15,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     SetApplicationIdentity();
 
+    RealShell shell;
+    setAppShell(&shell);
     TavikProgram program(QApplication::arguments());
     program.start();
     return app.exec();

@@ -1,9 +1,9 @@
-#include "program.h"
+#include "app/program.h"
 
-#include "app_icon.h"
-#include "refresh.h"
-#include "support_unit.h"
-#include "webengine_env.h"
+#include "auxiliary/app_icon.h"
+#include "core/refresh.h"
+#include "core/support_unit.h"
+#include "corewidgets/webengine_env.h"
 
 #include <QApplication>
 

@@ -3,12 +3,12 @@
 // The program's windows, created once each in their fixed order and wired together. main()
 // runs it; tools that need the real program (benchmarks, screenshots) run it the same way.
 
-#include "about_unit.h"
-#include "main_unit.h"
-#include "master_unit.h"
-#include "preferences_unit.h"
-#include "qm_unit.h"
-#include "testing_unit.h"
+#include "auxiliary/about_unit.h"
+#include "browser/main_unit.h"
+#include "auxiliary/master_unit.h"
+#include "corewidgets/preferences_unit.h"
+#include "editor/qm_unit.h"
+#include "testing/testing_unit.h"
 
 #include <QStringList>
 

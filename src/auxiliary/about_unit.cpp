@@ -1,10 +1,10 @@
-#include "about_unit.h"
+#include "auxiliary/about_unit.h"
 
-#include "app_icon.h"
-#include "refresh.h"
-#include "shell.h"
-#include "support_unit.h"
-#include "useful_routines_unit.h"
+#include "auxiliary/app_icon.h"
+#include "core/refresh.h"
+#include "core/shell.h"
+#include "core/support_unit.h"
+#include "core/useful_routines_unit.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

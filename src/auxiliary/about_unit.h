@@ -1,6 +1,6 @@
 #pragma once
 
-#include "authors.h"
+#include "auxiliary/authors.h"
 
 #include <QDialog>
 #include <QPoint>

@@ -1,4 +1,4 @@
-#include "app_icon.h"
+#include "auxiliary/app_icon.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,4 +1,4 @@
-#include "authors.h"
+#include "auxiliary/authors.h"
 
 #include <QFileInfo>
 #include <QSettings>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support_unit.h"
+#include "core/support_unit.h"
 
 #include <QPointer>
 #include <QWidget>

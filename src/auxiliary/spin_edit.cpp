@@ -1,4 +1,4 @@
-#include "spin_edit.h"
+#include "auxiliary/spin_edit.h"
 
 #include <QLocale>
 

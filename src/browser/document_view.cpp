@@ -1,4 +1,4 @@
-#include "document_view.h"
+#include "browser/document_view.h"
 
 #include <QUrl>
 

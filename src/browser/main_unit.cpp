@@ -1,15 +1,15 @@
-#include "main_unit.h"
+#include "browser/main_unit.h"
 
-#include "document_path.h"
-#include "document_view.h"
-#include "panel_widgets.h"
-#include "panels.h"
-#include "refresh.h"
-#include "settings.h"
-#include "shell.h"
-#include "status_panels.h"
-#include "support_unit.h"
-#include "useful_routines_unit.h"
+#include "contents/document_path.h"
+#include "browser/document_view.h"
+#include "browser/panel_widgets.h"
+#include "contents/panels.h"
+#include "core/refresh.h"
+#include "core/settings.h"
+#include "core/shell.h"
+#include "browser/status_panels.h"
+#include "core/support_unit.h"
+#include "core/useful_routines_unit.h"
 
 #include <QApplication>
 #include <QDateTime>

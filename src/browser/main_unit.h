@@ -1,7 +1,7 @@
 #pragma once
 
-#include "contents.h"
-#include "support_unit.h"
+#include "contents/contents.h"
+#include "core/support_unit.h"
 
 #include <QMainWindow>
 #include <QStringList>

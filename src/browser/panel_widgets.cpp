@@ -1,4 +1,4 @@
-#include "panel_widgets.h"
+#include "browser/panel_widgets.h"
 
 #include <QMouseEvent>
 #include <QPainter>

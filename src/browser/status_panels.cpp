@@ -1,4 +1,4 @@
-#include "status_panels.h"
+#include "browser/status_panels.h"
 
 #include <QPainter>
 #include <QStyle>

@@ -1,6 +1,6 @@
-#include "language_table.h"
+#include "core/language_table.h"
 
-#include "support_unit.h"
+#include "core/support_unit.h"
 
 #include <array>
 

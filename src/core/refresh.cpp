@@ -1,6 +1,6 @@
-#include "refresh.h"
+#include "core/refresh.h"
 
-#include "support_unit.h"
+#include "core/support_unit.h"
 
 WindowHooks &windowHooks()
 {

@@ -1,7 +1,7 @@
-#include "settings.h"
+#include "core/settings.h"
 
-#include "shell.h"
-#include "support_unit.h"
+#include "core/shell.h"
+#include "core/support_unit.h"
 
 #include <QDir>
 #include <QFileInfo>

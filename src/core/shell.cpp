@@ -1,56 +1,30 @@
-#include "shell.h"
+#include "core/shell.h"
 
-#include "useful_routines_unit.h"
-
-#include <QDesktopServices>
 #include <QElapsedTimer>
-#include <QFileDialog>
 #include <QStringList>
+
+#include <cstdio>
 
 namespace {
 
-class RealShell final : public Shell
+// Until a program installs its dialogs (and in command-line tools, which never do), a message
+// goes to standard error and is answered with its default button.
+class FallbackShell final : public Shell
 {
 public:
     int showMessage(const MessageRequest &request) override
     {
-        if (request.czechDialog)
-            return LocalMessageDlg(request.text, request.type, request.buttons,
-                                   request.defaultButton);
-        return StandardMessageDlg(request.text, request.type, request.buttons,
-                                  request.defaultButton);
+        std::fprintf(stderr, "%s\n", qUtf8Printable(request.text));
+        switch (request.defaultButton) {
+        case mbYes: return mrYes;
+        case mbNo: return mrNo;
+        case mbCancel: return mrCancel;
+        default: return mrOk;
+        }
     }
-
-    QString getOpenFileName(const FileDialogRequest &request) override
-    {
-        QString selected;
-        const QString filter = QtFilterFromPairs(request.filter, request.filterIndex, &selected);
-        // The open dialogs of the program accept a name that does not exist: the caller
-        // reports it in its own words.
-        QFileDialog dialog(request.parent, request.title, request.directory, filter);
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        if (!selected.isEmpty())
-            dialog.selectNameFilter(selected);
-        if (dialog.exec() != QDialog::Accepted)
-            return QString();
-        return dialog.selectedFiles().value(0);
-    }
-
-    QString getSaveFileName(const FileDialogRequest &request) override
-    {
-        QString selected;
-        const QString filter = QtFilterFromPairs(request.filter, request.filterIndex, &selected);
-        const QString start = request.selectedFile.isEmpty() ? request.directory
-                                                             : request.selectedFile;
-        QFileDialog::Options options;
-        if (!request.confirmOverwrite)
-            options |= QFileDialog::DontConfirmOverwrite;
-        return QFileDialog::getSaveFileName(request.parent, request.title, start, filter,
-                                            &selected, options);
-    }
-
-    bool openUrl(const QUrl &url) override { return QDesktopServices::openUrl(url); }
+    QString getOpenFileName(const FileDialogRequest &) override { return QString(); }
+    QString getSaveFileName(const FileDialogRequest &) override { return QString(); }
+    bool openUrl(const QUrl &) override { return false; }
 };
 
 class RealClock final : public Clock
@@ -70,8 +44,8 @@ Clock *g_clock = nullptr;
 
 Shell &appShell()
 {
-    static RealShell real;
-    return g_shell ? *g_shell : real;
+    static FallbackShell fallback;
+    return g_shell ? *g_shell : fallback;
 }
 
 void setAppShell(Shell *replacement)

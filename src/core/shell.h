@@ -4,7 +4,7 @@
 // file dialogs, the desktop shell and the clock. The program installs the real ones;
 // tests install scripted ones.
 
-#include "support_unit.h"
+#include "core/support_unit.h"
 
 #include <QString>
 #include <QUrl>

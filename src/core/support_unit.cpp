@@ -1,4 +1,4 @@
-#include "support_unit.h"
+#include "core/support_unit.h"
 
 #include <QFileInfo>
 #include <QStringList>

@@ -1,8 +1,9 @@
 #pragma once
 
-// Message dialogs, the choice of a message by language, and the program's version text.
+// The choice of a message by language (shown through the shell seam), the Czech captions of
+// the message dialog, and the program's version text.
 
-#include "support_unit.h"
+#include "core/support_unit.h"
 
 #include <QString>
 
@@ -21,13 +22,6 @@ inline constexpr QStringView czCaptionIgnore = u"ignorovat";
 inline constexpr QStringView czCaptionNoToAll = u"ne všem";
 inline constexpr QStringView czCaptionYesToAll = u"ano všem";
 inline constexpr QStringView czCaptionHelp = u"napověda";
-
-// Modal dialog with Czech title and button captions; returns the result code of the button
-// that closed it, 2 for the close box.
-int LocalMessageDlg(const QString &text, MsgType type, MsgButtons buttons, MsgButton defaultButton);
-// The same dialog with the standard English titles and captions.
-int StandardMessageDlg(const QString &text, MsgType type, MsgButtons buttons,
-                       MsgButton defaultButton);
 
 // Shows a message of a pair in the current Language, with "%s" replaced by the argument.
 // Returns the result code, or mrNone when no dialog was shown (a Language other than 0 and 1).

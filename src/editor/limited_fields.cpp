@@ -1,6 +1,6 @@
-#include "limited_fields.h"
+#include "editor/limited_fields.h"
 
-#include "editor_logic.h"
+#include "editorlogic/editor_logic.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>

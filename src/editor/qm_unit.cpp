@@ -1,9 +1,9 @@
-#include "qm_unit.h"
+#include "editor/qm_unit.h"
 
-#include "editor_logic.h"
-#include "limited_fields.h"
-#include "shell.h"
-#include "useful_routines_unit.h"
+#include "editorlogic/editor_logic.h"
+#include "editor/limited_fields.h"
+#include "core/shell.h"
+#include "core/useful_routines_unit.h"
 
 #include <QCheckBox>
 #include <QDir>

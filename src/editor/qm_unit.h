@@ -3,8 +3,8 @@
 // The question manager: the editor of test files. It holds one test, shows one question at a
 // time and creates, opens and saves test files.
 
-#include "support_unit.h"
-#include "test_file.h"
+#include "core/support_unit.h"
+#include "testfile/test_file.h"
 
 #include <QDialog>
 #include <QString>

@@ -1,9 +1,9 @@
-#include "testing_unit.h"
+#include "testing/testing_unit.h"
 
-#include "jpeg_loader.h"
-#include "shell.h"
-#include "support_unit.h"
-#include "useful_routines_unit.h"
+#include "jpeg/jpeg_loader.h"
+#include "core/shell.h"
+#include "core/support_unit.h"
+#include "core/useful_routines_unit.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

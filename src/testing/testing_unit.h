@@ -1,6 +1,6 @@
 #pragma once
 
-#include "testing_logic.h"
+#include "testinglogic/testing_logic.h"
 
 #include <QDialog>
 #include <QSize>

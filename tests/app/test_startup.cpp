@@ -1,7 +1,7 @@
 // The main window's creation and destruction: the start and end of the program.
 
-#include "main_unit.h"
-#include "refresh.h"
+#include "browser/main_unit.h"
+#include "core/refresh.h"
 #include "test_support.h"
 
 #include <QFile>

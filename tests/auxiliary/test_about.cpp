@@ -1,11 +1,11 @@
 // The About box: its contents, placement, title by language, the mail links and closing; and
 // the authors' configuration file.
 
-#include "about_unit.h"
-#include "app_icon.h"
-#include "refresh.h"
+#include "auxiliary/about_unit.h"
+#include "auxiliary/app_icon.h"
+#include "core/refresh.h"
 #include "test_support.h"
-#include "version_note.h"
+#include "core/version_note.h"
 
 #include <QFile>
 #include <QLabel>

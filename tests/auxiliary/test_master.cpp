@@ -1,10 +1,10 @@
 // The maintenance window: its fixed texts, the selected node's data, the main window's size,
 // the size fields' correction rules and the choice of another contents file.
 
-#include "master_unit.h"
-#include "preferences_unit.h"
-#include "refresh.h"
-#include "spin_edit.h"
+#include "auxiliary/master_unit.h"
+#include "corewidgets/preferences_unit.h"
+#include "core/refresh.h"
+#include "auxiliary/spin_edit.h"
 #include "test_support.h"
 
 #include <QGroupBox>

@@ -2,8 +2,8 @@
 // counts, skip reports, read errors and hostile input.
 
 #include "browser_fixture.h"
-#include "contents.h"
-#include "document_path.h"
+#include "contents/contents.h"
+#include "contents/document_path.h"
 #include "test_support.h"
 
 #include <QBuffer>

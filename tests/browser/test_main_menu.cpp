@@ -2,9 +2,9 @@
 // documents and the hints in the status bar.
 
 #include "browser_fixture.h"
-#include "main_unit.h"
-#include "refresh.h"
-#include "status_panels.h"
+#include "browser/main_unit.h"
+#include "core/refresh.h"
+#include "browser/status_panels.h"
 #include "test_support.h"
 
 #include <QAction>

@@ -3,11 +3,11 @@
 // bar and the failed read.
 
 #include "browser_fixture.h"
-#include "document_view.h"
-#include "main_unit.h"
-#include "panel_widgets.h"
-#include "refresh.h"
-#include "status_panels.h"
+#include "browser/document_view.h"
+#include "browser/main_unit.h"
+#include "browser/panel_widgets.h"
+#include "core/refresh.h"
+#include "browser/status_panels.h"
 #include "test_support.h"
 
 #include <QLabel>

@@ -1,8 +1,8 @@
 // Document names, and the panel rules as state transitions: topic clicks, themes, paging,
 // description variants, the button bar and the work modes.
 
-#include "document_path.h"
-#include "panels.h"
+#include "contents/document_path.h"
+#include "contents/panels.h"
 #include "test_support.h"
 
 #include <QSet>

@@ -1,8 +1,9 @@
 // Drives the real message dialogs: a timer finds the modal dialog, checks it and presses a key.
 
-#include "message_dialog.h"
+#include "corewidgets/message_dialog.h"
+#include "corewidgets/real_shell.h"
 #include "test_support.h"
-#include "useful_routines_unit.h"
+#include "core/useful_routines_unit.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -40,7 +41,13 @@ class TestMessageDialog : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { ResetAllState(); }
+    // The messages go through the program's real dialogs here.
+    void init()
+    {
+        ResetAllState();
+        setAppShell(&m_shell);
+    }
+    void cleanup() { setAppShell(nullptr); }
 
     void localDialog_data()
     {
@@ -133,6 +140,9 @@ private Q_SLOTS:
         QCOMPARE(MessageDialog::captionFor(mbHelp, MessageDialog::Captions::Czech), QStringLiteral("napověda"));
         QCOMPARE(MessageDialog::titleFor(MsgType::Confirmation, MessageDialog::Captions::Standard), QStringLiteral("Confirm"));
     }
+
+private:
+    RealShell m_shell;
 };
 
 TAVIK_TEST_MAIN(TestMessageDialog)

@@ -1,4 +1,4 @@
-#include "refresh.h"
+#include "core/refresh.h"
 #include "test_support.h"
 
 class TestState : public QObject

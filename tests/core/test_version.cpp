@@ -1,5 +1,5 @@
 #include "test_support.h"
-#include "useful_routines_unit.h"
+#include "core/useful_routines_unit.h"
 
 #include <QFile>
 

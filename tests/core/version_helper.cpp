@@ -1,5 +1,5 @@
 // A program that carries only a version note, for the version-text test.
-#include "version_note.h"
+#include "core/version_note.h"
 
 TAVIK_DEFINE_VERSION_NOTE(2, 5, 3, 7);
 

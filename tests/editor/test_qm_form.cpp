@@ -1,10 +1,10 @@
 // The question manager window, driven through its real buttons offscreen; dialogs are answered
 // through the scripted shell.
 
-#include "limited_fields.h"
-#include "qm_unit.h"
-#include "support_unit.h"
-#include "test_file.h"
+#include "editor/limited_fields.h"
+#include "editor/qm_unit.h"
+#include "core/support_unit.h"
+#include "testfile/test_file.h"
 #include "test_support.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 // The test file format: record layout, text fields, files and save names.
 
-#include "test_file.h"
+#include "testfile/test_file.h"
 #include "test_support.h"
 
 #include <QDir>

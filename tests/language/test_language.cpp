@@ -2,8 +2,8 @@
 // the work mode, the maintenance mode and the contents file, and the preferences window.
 // The windows here are small stand-ins that carry the real windows' objectNames.
 
-#include "preferences_unit.h"
-#include "refresh.h"
+#include "corewidgets/preferences_unit.h"
+#include "core/refresh.h"
 #include "test_support.h"
 
 #include <QAction>

@@ -1,15 +1,15 @@
 // The interface language and the maintenance window on the program's real windows, created
 // and wired as the program does at start.
 
-#include "about_unit.h"
-#include "main_unit.h"
-#include "master_unit.h"
-#include "preferences_unit.h"
-#include "qm_unit.h"
-#include "refresh.h"
-#include "settings.h"
+#include "auxiliary/about_unit.h"
+#include "browser/main_unit.h"
+#include "auxiliary/master_unit.h"
+#include "corewidgets/preferences_unit.h"
+#include "editor/qm_unit.h"
+#include "core/refresh.h"
+#include "core/settings.h"
 #include "test_support.h"
-#include "testing_unit.h"
+#include "testing/testing_unit.h"
 
 #include <QAbstractButton>
 #include <QDir>

@@ -2,7 +2,7 @@
 // the installed tree is the program's own layout and that it still works there and when moved.
 
 #include "test_support.h"
-#include "useful_routines_unit.h"
+#include "core/useful_routines_unit.h"
 
 #include <QDirIterator>
 #include <QFile>

@@ -3,8 +3,8 @@
 // keeps trying at every refresh and reads the file once it is good again.
 
 #include "fs_faults.h"
-#include "main_unit.h"
-#include "refresh.h"
+#include "browser/main_unit.h"
+#include "core/refresh.h"
 #include "test_support.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 // loader takes files of up to JpegMaxScans scans and refuses longer ones with a message,
 // before they can hold the testing window.
 
-#include "jpeg_loader.h"
+#include "jpeg/jpeg_loader.h"
 #include "test_support.h"
 
 #include <cstdio>

@@ -3,11 +3,11 @@
 // contents file that is a folder, a named pipe or unreadable. None of them may hang the
 // program, and each is told to the user; the window goes on and takes a good file afterwards.
 
-#include "contents.h"
+#include "contents/contents.h"
 #include "fs_faults.h"
-#include "test_file.h"
+#include "testfile/test_file.h"
 #include "test_support.h"
-#include "testing_unit.h"
+#include "testing/testing_unit.h"
 
 #include <QDir>
 #include <QPushButton>

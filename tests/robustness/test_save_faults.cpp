@@ -4,9 +4,9 @@
 // holds every question as edited, so that saving elsewhere then writes them all.
 
 #include "fs_faults.h"
-#include "limited_fields.h"
-#include "qm_unit.h"
-#include "test_file.h"
+#include "editor/limited_fields.h"
+#include "editor/qm_unit.h"
+#include "testfile/test_file.h"
 #include "test_support.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 // user's configuration folder.
 
 #include "fs_faults.h"
-#include "settings.h"
+#include "core/settings.h"
 #include "test_support.h"
 
 #include <QDir>

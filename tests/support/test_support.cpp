@@ -1,8 +1,8 @@
 #include "test_support.h"
 
-#include "message_dialog.h"
-#include "refresh.h"
-#include "webengine_env.h"
+#include "corewidgets/message_dialog.h"
+#include "core/refresh.h"
+#include "corewidgets/webengine_env.h"
 
 #include <QTimer>
 

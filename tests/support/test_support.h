@@ -3,8 +3,8 @@
 // Shared by every test: a scripted shell that records what was asked, a clock the test moves,
 // and a main() that prepares QtWebEngine before the application exists.
 
-#include "shell.h"
-#include "support_unit.h"
+#include "core/shell.h"
+#include "core/support_unit.h"
 
 #include <QApplication>
 #include <QList>

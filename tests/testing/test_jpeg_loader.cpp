@@ -1,6 +1,6 @@
 // The image loader: conformance files, the DCT scale, colour spaces, hostile input.
 
-#include "jpeg_loader.h"
+#include "jpeg/jpeg_loader.h"
 #include "test_support.h"
 #include "testing_fixtures.h"
 

@@ -1,10 +1,10 @@
 // The testing window's rules without the window: loading, drawing, evaluation, the clock
 // texts, image names and the layout of the test page.
 
-#include "support_unit.h"
+#include "core/support_unit.h"
 #include "test_support.h"
 #include "testing_fixtures.h"
-#include "testing_logic.h"
+#include "testinglogic/testing_logic.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
 // The testing window: loading and choosing files, starting, showing questions with images,
 // moving, the time limit, quitting, closing, results.
 
-#include "jpeg_loader.h"
-#include "support_unit.h"
+#include "jpeg/jpeg_loader.h"
+#include "core/support_unit.h"
 #include "test_support.h"
 #include "testing_fixtures.h"
-#include "testing_unit.h"
+#include "testing/testing_unit.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -3,7 +3,7 @@
 // Fixtures built in code: question records, test files of any size, JPEG files written with
 // libjpeg's own compressor.
 
-#include "test_file.h"
+#include "testfile/test_file.h"
 
 #include <QByteArray>
 #include <QString>

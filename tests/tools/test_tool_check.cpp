@@ -1,8 +1,8 @@
 // tavik-data check: a clean data folder built here gives no line and status 0; each kind of
 // problem, added to it alone, gives exactly its lines and status 1.
 
-#include "contents.h"
-#include "jpeg_loader.h"
+#include "contents/contents.h"
+#include "jpeg/jpeg_loader.h"
 #include "test_support.h"
 #include "tool_fixture.h"
 

@@ -3,7 +3,7 @@
 // Shared by the tavik-data tests: running the built tool, and building data folders, test
 // files and pictures byte by byte in a temporary folder.
 
-#include "test_file.h"
+#include "testfile/test_file.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "webengine_env.h"
+#include "corewidgets/webengine_env.h"
 
 #include <QCoreApplication>
 

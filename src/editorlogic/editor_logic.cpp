@@ -1,6 +1,6 @@
-#include "editor_logic.h"
+#include "editorlogic/editor_logic.h"
 
-#include "support_unit.h"
+#include "core/support_unit.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,4 +1,4 @@
-#include "jpeg_loader.h"
+#include "jpeg/jpeg_loader.h"
 
 #include <QFile>
 

@@ -1,8 +1,8 @@
-#include "preferences_unit.h"
+#include "corewidgets/preferences_unit.h"
 
-#include "language_table.h"
-#include "refresh.h"
-#include "support_unit.h"
+#include "core/language_table.h"
+#include "core/refresh.h"
+#include "core/support_unit.h"
 
 #include <QAbstractButton>
 #include <QAction>

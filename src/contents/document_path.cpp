@@ -1,4 +1,4 @@
-#include "document_path.h"
+#include "contents/document_path.h"
 
 using namespace Qt::StringLiterals;
 

@@ -3,7 +3,7 @@
 // The question manager's rules on its test, free of widgets: moving through the questions,
 // adding and deleting them, the texts of its labels, and the line breaks of question texts.
 
-#include "test_file.h"
+#include "testfile/test_file.h"
 
 #include <QString>
 #include <QStringView>

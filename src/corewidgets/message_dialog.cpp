@@ -1,4 +1,4 @@
-#include "message_dialog.h"
+#include "corewidgets/message_dialog.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -9,7 +9,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "useful_routines_unit.h"
+#include "core/useful_routines_unit.h"
 
 namespace {
 
@@ -210,4 +210,27 @@ void MessageDialog::reject()
 {
     // Reached by the close box: it answers cancel whatever the buttons.
     done(mrCancel);
+}
+
+namespace {
+
+int runDialog(const QString &text, MsgType type, MsgButtons buttons, MsgButton defaultButton,
+              MessageDialog::Captions captions)
+{
+    // On the stack, so it is destroyed on every path.
+    MessageDialog dialog(text, type, buttons, defaultButton, captions);
+    return dialog.exec();
+}
+
+} // namespace
+
+int LocalMessageDlg(const QString &text, MsgType type, MsgButtons buttons, MsgButton defaultButton)
+{
+    return runDialog(text, type, buttons, defaultButton, MessageDialog::Captions::Czech);
+}
+
+int StandardMessageDlg(const QString &text, MsgType type, MsgButtons buttons,
+                       MsgButton defaultButton)
+{
+    return runDialog(text, type, buttons, defaultButton, MessageDialog::Captions::Standard);
 }

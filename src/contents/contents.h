@@ -19,7 +19,7 @@
 // current topic, last otherwise. In a well-ordered file that is simply file order; an orphan
 // goes above everything read so far or below it.
 
-#include "support_unit.h"
+#include "core/support_unit.h"
 
 #include <QHash>
 #include <QString>

@@ -2,7 +2,7 @@
 
 // Names of the document files of a topic. No widgets here.
 
-#include "support_unit.h"
+#include "core/support_unit.h"
 
 #include <QString>
 

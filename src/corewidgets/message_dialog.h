@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support_unit.h"
+#include "core/support_unit.h"
 
 #include <QDialog>
 
@@ -30,3 +30,10 @@ protected:
 private:
     int m_escapeResult = mrNone;
 };
+
+// Modal dialog with Czech title and button captions; returns the result code of the button
+// that closed it, 2 for the close box.
+int LocalMessageDlg(const QString &text, MsgType type, MsgButtons buttons, MsgButton defaultButton);
+// The same dialog with the standard English titles and captions.
+int StandardMessageDlg(const QString &text, MsgType type, MsgButtons buttons,
+                       MsgButton defaultButton);

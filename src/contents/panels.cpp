@@ -1,6 +1,6 @@
-#include "panels.h"
+#include "contents/panels.h"
 
-#include "document_path.h"
+#include "contents/document_path.h"
 
 using namespace Qt::StringLiterals;
 

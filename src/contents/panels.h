@@ -3,7 +3,7 @@
 // What the document panels show and how the buttons change it: the rules on TStateRecord and
 // WorkMode that the main window's handlers apply before they refresh. No widgets here.
 
-#include "support_unit.h"
+#include "core/support_unit.h"
 
 #include <QString>
 

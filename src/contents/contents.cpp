@@ -1,6 +1,6 @@
-#include "contents.h"
+#include "contents/contents.h"
 
-#include "document_path.h"
+#include "contents/document_path.h"
 
 #include <QByteArrayView>
 #include <QFile>

@@ -4,8 +4,8 @@
 // evaluation, the countdown and elapsed-time texts, where a question's images are and how the
 // test page is laid out for them.
 
-#include "support_unit.h"
-#include "test_file.h"
+#include "core/support_unit.h"
+#include "testfile/test_file.h"
 
 #include <QImage>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "testing_logic.h"
+#include "testinglogic/testing_logic.h"
 
-#include "support_unit.h"
+#include "core/support_unit.h"
 
 #include <QDir>
 #include <QFileInfo>

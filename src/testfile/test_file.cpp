@@ -1,4 +1,4 @@
-#include "test_file.h"
+#include "testfile/test_file.h"
 
 #include <QDir>
 #include <QFile>
