@@ -1,15 +1,56 @@
 #include "browser/document_view.h"
 
+#include <QShowEvent>
 #include <QUrl>
+#include <QVBoxLayout>
+#include <QWebEngineView>
 
-DocumentView::DocumentView(QWidget *parent) : QWebEngineView(parent)
+DocumentView::DocumentView(QWidget *parent, Creation creation) : QWidget(parent)
 {
-    setContextMenuPolicy(Qt::NoContextMenu);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (creation == Creation::Now)
+        createWebView();
+}
+
+void DocumentView::createWebView()
+{
+    m_web = new QWebEngineView(this);
+    m_web->setContextMenuPolicy(Qt::NoContextMenu);
+    layout()->addWidget(m_web);
+    // Following a link leaves the page we loaded: the next order to show it must load it.
+    connect(m_web, &QWebEngineView::urlChanged, this, [this](const QUrl &url) {
+        if (!m_shownPath.isEmpty() && url != QUrl::fromLocalFile(m_shownPath))
+            m_shownPath.clear();
+    });
+    Q_EMIT webViewCreated(m_web);
 }
 
 void DocumentView::navigate(const QString &path)
 {
     ++m_navigations;
     m_lastPath = path;
-    load(QUrl::fromLocalFile(path));
+    if (m_web)
+        loadLastPath();
+}
+
+void DocumentView::loadLastPath()
+{
+    if (m_lastPath.isEmpty() || m_lastPath == m_shownPath)
+        return;
+    ++m_loads;
+    m_shownPath = m_lastPath;
+    m_web->load(QUrl::fromLocalFile(m_lastPath));
+}
+
+void DocumentView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_web)
+        return;
+    createWebView();
+    // Showing is often the first step of an update that then tells the view where to go: load
+    // only once that update is over, so the path it was last told is not loaded in vain.
+    QMetaObject::invokeMethod(this, &DocumentView::loadLastPath, Qt::QueuedConnection);
 }

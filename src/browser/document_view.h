@@ -1,25 +1,55 @@
 #pragma once
 
 #include <QString>
-#include <QWebEngineView>
+#include <QWidget>
+
+class QWebEngineView;
 
 // The HTML view of a document panel. It remembers what it was last told to show, so the
 // window's state can be checked without waiting for a page to load.
-class DocumentView final : public QWebEngineView
+//
+// A web view runs a renderer process of its own, so a panel that may stay hidden for the whole
+// run (the right one) creates its view only when it is first shown; until then it keeps the
+// last path it was told and loads that when it appears. A path that the view already shows is
+// not loaded again, which would reset its scroll position.
+class DocumentView final : public QWidget
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DocumentView)
 
 public:
-    explicit DocumentView(QWidget *parent = nullptr);
+    enum class Creation : bool { Now, WhenShown };
 
-    // Starts loading the local file; does not wait and reports nothing.
+    explicit DocumentView(QWidget *parent = nullptr, Creation creation = Creation::Now);
+
+    // Starts loading the local file unless the view shows it already; does not wait and
+    // reports nothing.
     void navigate(const QString &path);
 
+    // The web view, or nullptr while it has not been needed yet.
+    QWebEngineView *webView() const { return m_web; }
+
+    // How often the view was told to navigate, and how many loads that started.
     int navigationCount() const { return m_navigations; }
+    int loadCount() const { return m_loads; }
     QString lastPath() const { return m_lastPath; }
 
+Q_SIGNALS:
+    // The web view has just been made (connect to its signals here).
+    void webViewCreated(QWebEngineView *view);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    void createWebView();
+    void loadLastPath();
+
+    QWebEngineView *m_web = nullptr;
     int m_navigations = 0;
+    int m_loads = 0;
     QString m_lastPath;
+    // The path of the page the web view shows or is loading; empty once it has moved
+    // elsewhere (a followed link).
+    QString m_shownPath;
 };

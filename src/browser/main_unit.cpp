@@ -1,13 +1,13 @@
 #include "browser/main_unit.h"
 
-#include "contents/document_path.h"
 #include "browser/document_view.h"
 #include "browser/panel_widgets.h"
+#include "browser/status_panels.h"
+#include "contents/document_path.h"
 #include "contents/panels.h"
 #include "core/refresh.h"
 #include "core/settings.h"
 #include "core/shell.h"
-#include "browser/status_panels.h"
 #include "core/support_unit.h"
 #include "core/useful_routines_unit.h"
 
@@ -288,7 +288,9 @@ void TMain_Form::createDocumentPanel(int side, QWidget *mainPanel)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    controls.view = new DocumentView(controls.panel);
+    // The right panel may never be shown: its web view waits until it is.
+    controls.view = new DocumentView(controls.panel, left ? DocumentView::Creation::Now
+                                                          : DocumentView::Creation::WhenShown);
     controls.view->setObjectName(left ? u"WebBrowser1"_s : u"WebBrowser2"_s);
     column->addWidget(controls.view, 1);
 

@@ -2,12 +2,12 @@
 // topic clicks, paging, themes, descriptions, the split button, the panel shapes, the status
 // bar and the failed read.
 
-#include "browser_fixture.h"
 #include "browser/document_view.h"
 #include "browser/main_unit.h"
 #include "browser/panel_widgets.h"
-#include "core/refresh.h"
 #include "browser/status_panels.h"
+#include "browser_fixture.h"
+#include "core/refresh.h"
 #include "test_support.h"
 
 #include <QLabel>
@@ -155,6 +155,9 @@ private Q_SLOTS:
         QCOMPARE(view(2)->lastPath(), data(u"title.html"_s));
         QCOMPARE(view(1)->navigationCount(), 1);
         QCOMPARE(view(2)->navigationCount(), 1);
+        // The hidden right panel has not made its web view; the left one loaded once.
+        QVERIFY(!view(2)->webView());
+        QCOMPARE(view(1)->loadCount(), 1);
         QVERIFY(!button(u"BB_Split"_s)->isEnabled());
         QCOMPARE(enabledButtons(u"l"_s), u"000000000"_s);
         QCOMPARE(control<QLabel>(u"Label1"_s)->text(), u"-/-"_s);
@@ -283,12 +286,17 @@ private Q_SLOTS:
         tree()->expandAll();
         clickTopic(u"steel1"_s);
         button(u"BB_lNext"_s)->click();
+        QVERIFY(!view(2)->webView());
 
         button(u"BB_Split"_s)->click();
         QCOMPARE(int(WorkMode), int(wm_twoLeft));
         QCOMPARE(RightState.Node, LeftState.Node);
         QCOMPARE(RightState.Kind, dk_X);
         QCOMPARE(view(2)->lastPath(), view(1)->lastPath());
+        // Shown for the first time: the right view is made and loads only the page of this
+        // update, not the title it was told before.
+        QVERIFY(view(2)->webView());
+        QCOMPARE(view(2)->loadCount(), 1);
         QWidget *mainPanel = control<QWidget>(u"main_panel"_s);
         QWidget *panel1 = control<QWidget>(u"Panel1"_s);
         QWidget *panel2 = control<QWidget>(u"Panel2"_s);
@@ -311,8 +319,12 @@ private Q_SLOTS:
         QCOMPARE(status->panelWidth(2), panel2->width() + 2);
         QCOMPARE(status->panelWidth(3), 50);
 
-        // Another topic goes to the active left panel.
+        // Another topic goes to the active left panel; the right one keeps its page (and its
+        // scroll position): told again, not reloaded.
+        QCoreApplication::processEvents();
+        const int rightLoads = view(2)->loadCount();
         clickTopic(u"steel2"_s);
+        QCOMPARE(view(2)->loadCount(), rightLoads);
         QCOMPARE(LeftState.Node, record(u"steel2"_s));
         QCOMPARE(RightState.Node, record(u"steel1"_s));
 
@@ -333,8 +345,10 @@ private Q_SLOTS:
         QTest::mouseClick(shape1, Qt::RightButton);
         QCOMPARE(int(WorkMode), int(wm_twoLeft));
         const int navigations = view(1)->navigationCount();
+        const int loads = view(1)->loadCount();
         QTest::mouseClick(shape1, Qt::LeftButton);
         QCOMPARE(view(1)->navigationCount(), navigations + 1);
+        QCOMPARE(view(1)->loadCount(), loads);
 
         // Back to one panel; the right state waits for the next split.
         button(u"BB_Split"_s)->click();

@@ -1,0 +1,96 @@
+// The document view on its own, with real pages: a view made only when it is first shown, and
+// a page that is shown already not loaded again.
+
+#include "browser/document_view.h"
+#include "browser_fixture.h"
+#include "test_support.h"
+
+#include <QSignalSpy>
+#include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+class TestDocumentView : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<AppFolder> m_app;
+
+    QString page(const QString &name) const { return m_app->dataDir() + name; }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_app = std::make_unique<AppFolder>();
+        QVERIFY(m_app->isValid());
+        QVERIFY(
+            m_app->write(u"a.html"_s, "<html><body><a id=go href=\"b.html\">b</a></body></html>"));
+        QVERIFY(m_app->write(u"b.html"_s, "<html><body>b</body></html>"));
+    }
+    void cleanup() { m_app.reset(); }
+
+    void hiddenViewWaitsUntilShown()
+    {
+        QWidget window;
+        window.resize(400, 300);
+        auto *view = new DocumentView(&window, DocumentView::Creation::WhenShown);
+        view->hide();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        view->navigate(page(u"b.html"_s));
+        view->navigate(page(u"a.html"_s));
+        QCoreApplication::processEvents();
+        QVERIFY(!view->webView());
+        QCOMPARE(view->navigationCount(), 2);
+        QCOMPARE(view->loadCount(), 0);
+
+        // The last path it was told, and only that, is loaded once it appears.
+        QSignalSpy created(view, &DocumentView::webViewCreated);
+        view->show();
+        QCOMPARE(created.size(), 1);
+        QVERIFY(view->webView());
+        QTRY_COMPARE(view->loadCount(), 1);
+        QTRY_COMPARE(view->webView()->url(), QUrl::fromLocalFile(page(u"a.html"_s)));
+        view->hide();
+        view->show();
+        QCOMPARE(created.size(), 1);
+        QCOMPARE(view->loadCount(), 1);
+    }
+
+    void pageShownIsNotReloaded()
+    {
+        DocumentView view;
+        QVERIFY(view.webView());
+        QSignalSpy loaded(view.webView(), &QWebEngineView::loadFinished);
+        view.navigate(page(u"a.html"_s));
+        QTRY_COMPARE(loaded.size(), 1);
+        view.navigate(page(u"a.html"_s));
+        QCOMPARE(view.navigationCount(), 2);
+        QCOMPARE(view.loadCount(), 1);
+        view.navigate(page(u"b.html"_s));
+        view.navigate(page(u"a.html"_s));
+        QCOMPARE(view.loadCount(), 3);
+        QTRY_COMPARE(view.webView()->url(), QUrl::fromLocalFile(page(u"a.html"_s)));
+    }
+
+    void followedLinkIsNotThePageShown()
+    {
+        DocumentView view;
+        QSignalSpy loaded(view.webView(), &QWebEngineView::loadFinished);
+        view.navigate(page(u"a.html"_s));
+        QTRY_COMPARE(loaded.size(), 1);
+        view.webView()->page()->runJavaScript(u"document.getElementById('go').click()"_s);
+        QTRY_COMPARE(view.webView()->url(), QUrl::fromLocalFile(page(u"b.html"_s)));
+        // The view shows another page now: told to show the first one, it loads it again.
+        view.navigate(page(u"a.html"_s));
+        QCOMPARE(view.loadCount(), 2);
+        QTRY_COMPARE(view.webView()->url(), QUrl::fromLocalFile(page(u"a.html"_s)));
+    }
+};
+
+TAVIK_TEST_MAIN(TestDocumentView)
+#include "test_document_view.moc"
