@@ -111,7 +111,7 @@ void checkCounts(const TNodeRecord &record, quint8 language)
 }
 
 // Walks both trees side by side.
-void compareTrees(const tavik::ContentsTree &a, const tavik::ContentsTree &b, int depth,
+void compareTrees(const tavik::ContentsNodes &a, const tavik::ContentsNodes &b, int depth,
                   qint64 &nodes)
 {
     FUZZ_CHECK(depth <= 5 || a.empty());
@@ -183,7 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(a.result.lineCount <= bytes.count('\n') + 1);
 
     qint64 nodes = 0;
-    compareTrees(a.result.topics, b.result.topics, 1, nodes);
+    compareTrees(a.result.topics.topLevel(), b.result.topics.topLevel(), 1, nodes);
     FUZZ_CHECK(nodes == a.result.topicCount);
 
     FUZZ_CHECK(a.skipped.size() == b.skipped.size());

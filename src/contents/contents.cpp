@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <limits>
 #include <optional>
 
@@ -58,16 +59,50 @@ std::optional<qint32> parseLevelCode(QByteArrayView field)
     return qint32(value);
 }
 
+// Windows-1250 is one byte a character: a table of the 256 characters, taken once from the
+// system's decoder, decodes a field straight into its string instead of one decoder call each.
+class Windows1250Table
+{
+public:
+    Windows1250Table()
+    {
+        QStringDecoder decoder("windows-1250");
+        if (!decoder.isValid())
+            decoder = QStringDecoder(QStringDecoder::Latin1);
+        for (int byte = 0; byte < 256; ++byte) {
+            const char c = char(byte);
+            const QString one = decoder.decode(QByteArrayView(&c, 1));
+            m_table[size_t(byte)] = one.size() == 1 ? one.at(0).unicode() : 0xFFFD;
+        }
+    }
+
+    QString decode(QByteArrayView bytes) const
+    {
+        QString text(bytes.size(), Qt::Uninitialized);
+        char16_t *out = reinterpret_cast<char16_t *>(text.data());
+        for (const char c : bytes)
+            *out++ = m_table[size_t(quint8(c))];
+        return text;
+    }
+
+private:
+    std::array<char16_t, 256> m_table{};
+};
+
+const Windows1250Table &windows1250()
+{
+    static const Windows1250Table table;
+    return table;
+}
+
 class ContentsBuilder
 {
 public:
     ContentsBuilder(quint8 language, const DocumentDirectory &documents,
                     const ContentsListener &listener)
         : m_language(language), m_documents(documents), m_listener(listener),
-          m_decoder("windows-1250")
+          m_decoder(windows1250())
     {
-        if (!m_decoder.isValid())
-            m_decoder = QStringDecoder(QStringDecoder::Latin1);
     }
 
     void line(QByteArrayView bytes, bool tooLong)
@@ -91,28 +126,30 @@ public:
         if (depth < 1 || depth > 5)
             return skip(SkipReason::DepthOutOfRange, bytes);
 
-        auto node = std::make_unique<ContentsNode>();
+        ContentsNode *node = m_tree.make();
         TNodeRecord &record = node->record;
         record.IndexName = decode(bytes.sliced(tab1 + 1, tab2 - tab1 - 1));
         record.CaptionCZ = decode(bytes.sliced(tab2 + 1, tab3 - tab2 - 1));
         record.CaptionEN = decode(bytes.sliced(tab3 + 1));
         CountAllDocuments(record, m_documents, m_language);
-        insert(std::move(node), depth);
+        insert(node, depth);
     }
 
     ContentsReadResult finish()
     {
         ContentsReadResult result;
-        result.topics.reserve(m_topFront.size() + m_topBack.size());
-        std::move(m_topFront.rbegin(), m_topFront.rend(), std::back_inserter(result.topics));
-        std::move(m_topBack.begin(), m_topBack.end(), std::back_inserter(result.topics));
+        ContentsNodes &top = m_tree.topLevel();
+        top.reserve(m_topFront.size() + m_topBack.size());
+        top.insert(top.end(), m_topFront.rbegin(), m_topFront.rend());
+        top.insert(top.end(), m_topBack.begin(), m_topBack.end());
+        result.topics = std::move(m_tree);
         result.lineCount = m_lineNumber;
         result.topicCount = m_topicCount;
         return result;
     }
 
 private:
-    QString decode(QByteArrayView bytes) { return m_decoder.decode(bytes); }
+    QString decode(QByteArrayView bytes) const { return m_decoder.decode(bytes); }
 
     void skip(SkipReason reason, QByteArrayView bytes)
     {
@@ -121,18 +158,17 @@ private:
                 m_lineNumber, reason, decode(bytes.first(std::min<qsizetype>(bytes.size(), 80)))});
     }
 
-    void insert(std::unique_ptr<ContentsNode> node, int depth)
+    void insert(ContentsNode *added, int depth)
     {
-        ContentsNode *const added = node.get();
         ContentsNode *const parent = depth > 1 ? m_current[depth - 1] : nullptr;
         const bool first = m_current[depth] == nullptr;
         if (parent) {
             auto &siblings = parent->children;
-            siblings.insert(first ? siblings.begin() : siblings.end(), std::move(node));
+            siblings.insert(first ? siblings.begin() : siblings.end(), added);
         } else {
             // Orphans can go above everything read so far; collect those apart and put the
             // two lists together at the end, instead of shifting the whole top level each time.
-            (first ? m_topFront : m_topBack).push_back(std::move(node));
+            (first ? m_topFront : m_topBack).push_back(added);
             if (depth > 1 && m_listener.orphaned)
                 m_listener.orphaned(OrphanTopic{m_lineNumber, depth, first, &added->record});
         }
@@ -145,18 +181,19 @@ private:
     const quint8 m_language;
     const DocumentDirectory &m_documents;
     const ContentsListener &m_listener;
-    QStringDecoder m_decoder;
+    const Windows1250Table &m_decoder;
     qint64 m_lineNumber = 0;
     qint64 m_topicCount = 0;
+    ContentsTree m_tree;
     std::array<ContentsNode *, 6> m_current{}; // by depth 1 to 5
-    ContentsTree m_topFront;                   // top-level topics placed first, latest last
-    ContentsTree m_topBack;                    // top-level topics appended
+    ContentsNodes m_topFront;                  // top-level topics placed first, latest last
+    ContentsNodes m_topBack;                   // top-level topics appended
 };
 
-void visitNodes(const ContentsTree &tree, int depth,
+void visitNodes(const ContentsNodes &nodes, int depth,
                 const std::function<void(const ContentsNode &, int)> &visit)
 {
-    for (const auto &node : tree) {
+    for (const ContentsNode *node : nodes) {
         visit(*node, depth);
         visitNodes(node->children, depth + 1, visit);
     }
@@ -164,101 +201,67 @@ void visitNodes(const ContentsTree &tree, int depth,
 
 } // namespace
 
-// The file names of one folder, as bytes. Held in one buffer with an open-addressing table
-// of offsets: a large reference has hundreds of thousands of documents in its data folder, and
-// one allocation per name would cost more than listing the folder.
-class DocumentDirectory::NameSet
+FolderListing::FolderListing(const QString &folderPath)
 {
-public:
-    explicit NameSet(const QString &folderPath)
-    {
-        std::vector<Slot> entries;
-#ifdef Q_OS_UNIX
-        // No folder's name holds a zero character (an index name may): the system would see
-        // the path cut short there and list another folder.
-        const QByteArray path = QFile::encodeName(folderPath);
-        DIR *dir = path.contains('\0') ? nullptr : ::opendir(path.constData());
-        if (dir) {
-            const int fd = ::dirfd(dir);
-            while (const dirent *entry = ::readdir(dir)) {
-                bool isFile = false;
-                switch (entry->d_type) {
-                case DT_REG:
-                    isFile = true;
-                    break;
-                case DT_LNK:
-                case DT_UNKNOWN: {
-                    // What a probe of the file would say: follow the link.
-                    struct stat target;
-                    isFile =
-                        ::fstatat(fd, entry->d_name, &target, 0) == 0 && S_ISREG(target.st_mode);
-                    break;
-                }
-                default:
-                    break;
-                }
-                if (isFile)
-                    collect(entries, QByteArrayView(entry->d_name));
-            }
-            ::closedir(dir);
-        }
-#else
-        QDirIterator it(folderPath, QDir::Files | QDir::Hidden);
-        while (it.hasNext()) {
-            it.next();
-            collect(entries, QFile::encodeName(it.fileName()));
-        }
-#endif
-        // A folder holds each name once, so the table is filled in one go, at most half full.
-        size_t size = 16;
-        while (size < entries.size() * 2)
-            size *= 2;
-        m_slots.resize(size);
-        for (const Slot &slot : entries)
-            place(slot);
-    }
-
-    bool contains(QByteArrayView name) const
-    {
-        const size_t hash = qHash(name, m_seed);
-        const size_t mask = m_slots.size() - 1;
-        for (size_t i = hash & mask;; i = (i + 1) & mask) {
-            const Slot &slot = m_slots[i];
-            if (slot.length == 0)
-                return false;
-            if (slot.hash == hash && slot.length == quint32(name.size()) &&
-                QByteArrayView(m_names.constData() + slot.offset, slot.length) == name)
-                return true;
-        }
-    }
-
-private:
-    struct Slot {
-        size_t hash = 0;
-        quint32 offset = 0;
-        quint32 length = 0; // 0: free (no file name is empty)
-    };
-
-    void collect(std::vector<Slot> &entries, QByteArrayView name)
-    {
+    // Offsets and lengths first: the views can only be taken once the buffer stops growing.
+    std::vector<std::pair<qsizetype, qsizetype>> entries;
+    const auto collect = [&](QByteArrayView name) {
         if (name.isEmpty())
             return;
-        entries.push_back(Slot{qHash(name, m_seed), quint32(m_names.size()), quint32(name.size())});
-        m_names.append(name);
+        entries.emplace_back(m_buffer.size(), name.size());
+        m_buffer.append(name);
+    };
+#ifdef Q_OS_UNIX
+    // No folder's name holds a zero character (an index name may): the system would see the
+    // path cut short there and list another folder.
+    const QByteArray path = QFile::encodeName(folderPath);
+    DIR *dir = path.contains('\0') ? nullptr : ::opendir(path.constData());
+    if (dir) {
+        const int fd = ::dirfd(dir);
+        while (const dirent *entry = ::readdir(dir)) {
+            bool isFile = false;
+            switch (entry->d_type) {
+            case DT_REG:
+                isFile = true;
+                break;
+            case DT_LNK:
+            case DT_UNKNOWN: {
+                // What a probe of the file would say: follow the link.
+                struct stat target;
+                isFile = ::fstatat(fd, entry->d_name, &target, 0) == 0 && S_ISREG(target.st_mode);
+                break;
+            }
+            default:
+                break;
+            }
+            if (isFile)
+                collect(QByteArrayView(entry->d_name));
+        }
+        ::closedir(dir);
     }
-    void place(const Slot &slot)
-    {
-        const size_t mask = m_slots.size() - 1;
-        size_t i = slot.hash & mask;
-        while (m_slots[i].length != 0)
-            i = (i + 1) & mask;
-        m_slots[i] = slot;
+#else
+    QDirIterator it(folderPath, QDir::Files | QDir::Hidden);
+    while (it.hasNext()) {
+        it.next();
+        collect(QFile::encodeName(it.fileName()));
     }
-
-    const size_t m_seed = QHashSeed::globalSeed();
-    QByteArray m_names;
-    std::vector<Slot> m_slots; // a power of two in size, at most half full
-};
+#endif
+    static constexpr QByteArrayView Html(".html");
+    static constexpr QByteArrayView Letters("XABCDE");
+    m_names.reserve(qsizetype(entries.size()));
+    for (const auto &[offset, length] : entries) {
+        const QByteArrayView name(m_buffer.constData() + offset, length);
+        m_names.insert(name);
+        // stem + letter + digit + ".html"
+        if (length < Html.size() + 2 || !name.endsWith(Html))
+            continue;
+        const qsizetype kind = Letters.indexOf(name.at(length - Html.size() - 2));
+        const qsizetype page = PageDigits.indexOf(QLatin1Char(name.at(length - Html.size() - 1)));
+        if (kind < 0 || page < 0)
+            continue;
+        m_pages[name.first(length - Html.size() - 2)][size_t(kind)] |= quint64(1) << page;
+    }
+}
 
 DocumentDirectory::DocumentDirectory(const QString &dataDir) : m_dataDir(dataDir)
 {
@@ -266,12 +269,16 @@ DocumentDirectory::DocumentDirectory(const QString &dataDir) : m_dataDir(dataDir
         m_dataDir += u'/';
 }
 
-const DocumentDirectory::NameSet &DocumentDirectory::folder(const QString &relativeFolder) const
+const FolderListing &DocumentDirectory::folder(const QString &relativeFolder) const
 {
+    if (relativeFolder.isEmpty() && m_top)
+        return *m_top;
     auto it = m_folders.find(relativeFolder);
     if (it == m_folders.end())
         it = m_folders.insert(relativeFolder,
-                              std::make_shared<const NameSet>(m_dataDir + relativeFolder));
+                              std::make_shared<const FolderListing>(m_dataDir + relativeFolder));
+    if (relativeFolder.isEmpty())
+        m_top = *it;
     return **it;
 }
 
@@ -285,25 +292,50 @@ bool DocumentDirectory::contains(const QString &relativeName) const
     return folder(relativeName.first(slash + 1)).contains(QFile::encodeName(name));
 }
 
+PageCounts DocumentDirectory::pageCounts(const QString &indexName, quint8 language) const
+{
+    ++m_lookups;
+    // The stem of every page name: the index name and the language, folders apart.
+    const qsizetype separator = std::max(indexName.lastIndexOf(u'/'), indexName.lastIndexOf(u'\\'));
+    const QStringView stem = QStringView(indexName).sliced(separator + 1);
+    const FolderListing *listing = nullptr;
+    if (separator < 0) {
+        listing = &folder(QString());
+    } else {
+        QString relativeFolder = indexName.first(separator + 1);
+        relativeFolder.replace(u'\\', u'/');
+        listing = &folder(relativeFolder);
+    }
+    QStringView code;
+    if (language == langCzech)
+        code = u"CZ";
+    else if (language == langEnglish)
+        code = u"EN";
+    // File names are UTF-8 on this system; ASCII, by far the usual case, needs no encoder.
+    m_scratch.resize(0);
+    bool ascii = true;
+    for (const QChar c : stem)
+        ascii = ascii && c.unicode() < 0x80;
+    if (ascii) {
+        for (const QChar c : stem)
+            m_scratch.append(char(c.unicode()));
+    } else {
+        m_scratch = QFile::encodeName(stem.toString());
+    }
+    m_scratch.append(code.toLatin1());
+
+    const FolderListing::PageBits bits = listing->pages(m_scratch);
+    PageCounts counts{};
+    for (size_t kind = 0; kind < counts.size(); ++kind)
+        counts[kind] = std::min<qint32>(std::countr_one(bits[kind]), qint32(PageDigits.size()));
+    return counts;
+}
+
 qint32 DocumentDirectory::countPages(const QString &indexName, quint8 language, TDocKind kind) const
 {
-    if (KindLetter(kind).isNull())
+    if (kind < dk_X || kind > dk_E)
         return 0;
-    // The names of a kind's pages differ only in the digit before ".html": name page 0 once
-    // and change that one byte.
-    const QString first = DocumentFileName(indexName, language, kind, 0, false);
-    const qsizetype slash = first.lastIndexOf(u'/');
-    const NameSet &names = folder(first.first(slash + 1));
-    QByteArray name = QFile::encodeName(first.mid(slash + 1));
-    const qsizetype digit = name.size() - qsizetype(sizeof ".html");
-    qint32 pages = 0;
-    for (; pages < PageDigits.size(); ++pages) {
-        name[digit] = char(PageDigits.at(pages).unicode());
-        ++m_lookups;
-        if (!names.contains(name))
-            break;
-    }
-    return pages;
+    return pageCounts(indexName, language)[size_t(kind - dk_X)];
 }
 
 qint32 CountDocuments(const DocumentDirectory &documents, const QString &indexName, quint8 language,
@@ -318,12 +350,31 @@ void CountAllDocuments(TNodeRecord &record, const DocumentDirectory &documents, 
         record.docsX = record.docsA = record.docsB = record.docsC = record.docsD = record.docsE = 0;
         return;
     }
-    record.docsX = CountDocuments(documents, record.IndexName, language, dk_X);
-    record.docsA = CountDocuments(documents, record.IndexName, language, dk_A);
-    record.docsB = CountDocuments(documents, record.IndexName, language, dk_B);
-    record.docsC = CountDocuments(documents, record.IndexName, language, dk_C);
-    record.docsD = CountDocuments(documents, record.IndexName, language, dk_D);
-    record.docsE = CountDocuments(documents, record.IndexName, language, dk_E);
+    const PageCounts counts = documents.pageCounts(record.IndexName, language);
+    record.docsX = counts[0];
+    record.docsA = counts[1];
+    record.docsB = counts[2];
+    record.docsC = counts[3];
+    record.docsD = counts[4];
+    record.docsE = counts[5];
+}
+
+ContentsNode *ContentsTree::make()
+{
+    if (m_blocks.empty() || m_usedInLast == m_lastBlockSize) {
+        // Blocks grow with the tree: a small file wastes little, a large one needs few blocks.
+        m_lastBlockSize = m_blocks.empty() ? 64 : std::min<size_t>(m_lastBlockSize * 2, 8192);
+        m_blocks.push_back(std::make_unique<ContentsNode[]>(m_lastBlockSize));
+        m_usedInLast = 0;
+    }
+    return &m_blocks.back()[m_usedInLast++];
+}
+
+void ContentsTree::clear()
+{
+    m_top.clear();
+    m_blocks.clear();
+    m_lastBlockSize = m_usedInLast = 0;
 }
 
 QString SkipReasonText(SkipReason reason)
@@ -427,7 +478,7 @@ ContentsReadResult ReadContentsFile(const QString &path, quint8 language, const 
 void ForEachNode(const ContentsTree &tree,
                  const std::function<void(const ContentsNode &, int depth)> &visit)
 {
-    visitNodes(tree, 1, visit);
+    visitNodes(tree.topLevel(), 1, visit);
 }
 
 } // namespace tavik

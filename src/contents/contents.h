@@ -21,9 +21,13 @@
 
 #include "core/support_unit.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
+#include <QSet>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -32,6 +36,31 @@ class QIODevice;
 
 namespace tavik
 {
+
+// The regular files of one folder, listed once: a set of names, and for every name of the form
+// stem + kind letter + page digit + ".html" the page bits of its stem, so that all six page
+// counts of a topic come from one lookup.
+class FolderListing
+{
+public:
+    // Bit p of kind k (0 dk_X, 1 dk_A ... 5 dk_E): stem + letter + PageDigits[p] + ".html" exists.
+    using PageBits = std::array<quint64, 6>;
+
+    // An empty listing when the folder cannot be read.
+    explicit FolderListing(const QString &folderPath);
+
+    bool contains(QByteArrayView name) const { return m_names.contains(name); }
+    PageBits pages(QByteArrayView stem) const { return m_pages.value(stem); }
+
+private:
+    // The names themselves, one after another; the sets hold views into it.
+    QByteArray m_buffer;
+    QSet<QByteArrayView> m_names;
+    QHash<QByteArrayView, PageBits> m_pages;
+};
+
+// The six page counts of a topic, dk_X ... dk_E.
+using PageCounts = std::array<qint32, 6>;
 
 // Existence of document files below a data folder, answered from one listing of each folder
 // asked about. A folder is listed at its first question and then kept for the object's
@@ -48,20 +77,24 @@ public:
     // "steels/steel1CZA0.html".
     bool contains(const QString &relativeName) const;
 
-    // The number of pages of a kind (dk_X ... dk_E) of a topic in a language: the unbroken run
-    // of existing pages from page 0, at most 36 (the page digits). 0 for dk_none and dk_info.
+    // The number of pages of each kind of a topic in a language: the unbroken run of existing
+    // pages from page 0, at most 36 (the page digits). One lookup.
+    PageCounts pageCounts(const QString &indexName, quint8 language) const;
+    // One of them; 0 for dk_none and dk_info.
     qint32 countPages(const QString &indexName, quint8 language, TDocKind kind) const;
 
-    // Names looked up and folders listed so far.
+    // Names and topics looked up, and folders listed, so far.
     qint64 lookups() const { return m_lookups; }
     int listings() const { return int(m_folders.size()); }
 
 private:
-    class NameSet;
-    const NameSet &folder(const QString &relativeFolder) const;
+    const FolderListing &folder(const QString &relativeFolder) const;
 
     QString m_dataDir;
-    mutable QHash<QString, std::shared_ptr<const NameSet>> m_folders;
+    mutable QHash<QString, std::shared_ptr<const FolderListing>> m_folders;
+    // The data folder itself, which nearly every topic asks about.
+    mutable std::shared_ptr<const FolderListing> m_top;
+    mutable QByteArray m_scratch;
     mutable qint64 m_lookups = 0;
 };
 
@@ -70,16 +103,45 @@ qint32 CountDocuments(const DocumentDirectory &documents, const QString &indexNa
                       TDocKind kind);
 
 // Fills the six counts of a record: all 0 for the index name "none" (exactly; nothing is
-// looked up), otherwise CountDocuments for dk_X, dk_A ... dk_E.
+// looked up), otherwise the page counts of dk_X, dk_A ... dk_E.
 void CountAllDocuments(TNodeRecord &record, const DocumentDirectory &documents, quint8 language);
 
-// One topic and its subtopics. Records never move once read, so pointers to them stay valid
-// as long as the tree.
+// One topic and its subtopics.
 struct ContentsNode {
     TNodeRecord record;
-    std::vector<std::unique_ptr<ContentsNode>> children;
+    std::vector<ContentsNode *> children;
 };
-using ContentsTree = std::vector<std::unique_ptr<ContentsNode>>;
+using ContentsNodes = std::vector<ContentsNode *>;
+
+// The topics of a contents file. It owns every node, in a few blocks rather than one
+// allocation each; nodes never move once made, so pointers to them and their records stay
+// valid as long as the tree. Indexing and iterating go over the top-level topics.
+class ContentsTree
+{
+public:
+    ContentsTree() = default;
+    ContentsTree(ContentsTree &&) noexcept = default;
+    ContentsTree &operator=(ContentsTree &&) noexcept = default;
+    Q_DISABLE_COPY(ContentsTree)
+
+    // A new node, not yet in the tree.
+    ContentsNode *make();
+
+    ContentsNodes &topLevel() { return m_top; }
+    const ContentsNodes &topLevel() const { return m_top; }
+    size_t size() const { return m_top.size(); }
+    bool empty() const { return m_top.empty(); }
+    ContentsNode *operator[](size_t i) const { return m_top[i]; }
+    ContentsNodes::const_iterator begin() const { return m_top.begin(); }
+    ContentsNodes::const_iterator end() const { return m_top.end(); }
+    void clear();
+
+private:
+    std::vector<std::unique_ptr<ContentsNode[]>> m_blocks;
+    size_t m_lastBlockSize = 0;
+    size_t m_usedInLast = 0;
+    ContentsNodes m_top;
+};
 
 // Lines longer than this (in bytes, without the line end) are skipped: a real topic line is a
 // few hundred bytes, and a runaway file must not take all memory.

@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include <random>
 
@@ -168,7 +169,7 @@ private Q_SLOTS:
         QFETCH(QString, captionEN);
         const ContentsReadResult result = readBytes(line);
         QCOMPARE(result.topics.size(), size_t(1));
-        const TNodeRecord &record = result.topics.front()->record;
+        const TNodeRecord &record = result.topics[0]->record;
         QCOMPARE(record.IndexName, indexName);
         QCOMPARE(record.CaptionCZ, captionCZ);
         QCOMPARE(record.CaptionEN, captionEN);
@@ -202,6 +203,24 @@ private Q_SLOTS:
                           QLatin1StringView(names[int(line.reason)]);
         }
         QCOMPARE(actual, expected);
+    }
+
+    void everyCodePageByteDecodes()
+    {
+        // Every byte but the separators, in a caption: what the system's decoder makes of it.
+        QByteArray caption;
+        for (int byte = 1; byte < 256; ++byte) {
+            if (byte != '\t' && byte != '\n' && byte != '\r')
+                caption += char(byte);
+        }
+        const ContentsReadResult result = readBytes("10\tx\t" + caption + "\t" + caption);
+        QCOMPARE(result.topics.size(), size_t(1));
+        QStringDecoder decoder("windows-1250");
+        QVERIFY(decoder.isValid());
+        const QString expected = decoder.decode(caption);
+        QCOMPARE(result.topics[0]->record.CaptionCZ, expected);
+        QCOMPARE(result.topics[0]->record.CaptionEN, expected);
+        QCOMPARE(expected.size(), caption.size());
     }
 
     void skipReportQuotesTheLine()
@@ -324,8 +343,8 @@ private Q_SLOTS:
         const TNodeRecord &none = result.topics[0]->record;
         QCOMPARE(none.docsX + none.docsA + none.docsB + none.docsC + none.docsD + none.docsE, 0);
         QCOMPARE(result.topics[1]->record.docsX, 2);
-        // Only "None" was looked up: 3 for X, 1 for each other kind.
-        QCOMPARE(documents.lookups(), 3 + 5);
+        // Only "None" was looked up, once for all six kinds.
+        QCOMPARE(documents.lookups(), 1);
     }
 
     void oneListingPerReading()
