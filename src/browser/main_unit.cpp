@@ -374,6 +374,7 @@ void TMain_Form::fillTree()
     for (const auto &node : m_contents)
         items << makeItem(makeItem, *node);
     m_treeView->addTopLevelItems(items);
+    m_treeLanguage = langCzech;
 }
 
 qint32 TMain_Form::CountDocuments(const QString &indexName, TDocKind kind) const
@@ -394,12 +395,15 @@ void TMain_Form::FreeNodeRecords()
 
 void TMain_Form::ApplyTreeCaptions(quint8 language)
 {
-    if (language != langCzech && language != langEnglish)
+    // Every refresh asks; with tens of thousands of nodes, renaming them all each time would
+    // cost more than the rest of the refresh.
+    if ((language != langCzech && language != langEnglish) || language == m_treeLanguage)
         return;
     for (QTreeWidgetItemIterator it(m_treeView); *it; ++it) {
         if (const TNodeRecord *record = NodeRecordOf(*it))
             (*it)->setText(0, language == langCzech ? record->CaptionCZ : record->CaptionEN);
     }
+    m_treeLanguage = language;
 }
 
 const TNodeRecord *TMain_Form::NodeRecordOf(const QTreeWidgetItem *item)

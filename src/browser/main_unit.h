@@ -53,7 +53,8 @@ public:
     QString DocumentPath(const QString &indexName, TDocKind kind, qint32 page,
                          bool description) const;
     void NavigateBrowser(DocumentView *view, const QString &path);
-    // Renames every node, in index order, to its caption in the language (0 Czech, 1 English).
+    // Renames every node, in index order, to its caption in the language (0 Czech, 1 English),
+    // unless the nodes already carry the captions of that language.
     void ApplyTreeCaptions(quint8 language);
 
     static const TNodeRecord *NodeRecordOf(const QTreeWidgetItem *item);
@@ -138,4 +139,6 @@ private:
 
     // The records the tree's nodes point at.
     tavik::ContentsTree m_contents;
+    // The language of the node texts (a new tree has the Czech captions).
+    quint8 m_treeLanguage = langCzech;
 };

@@ -14,22 +14,22 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
-namespace
-{
-
-// The controls of the windows that ApplyLanguage writes to, looked up by objectName. Each
-// window is walked once per call, and only when a row needs it.
+// The controls of the windows that ApplyLanguage writes to, looked up by objectName. The
+// windows are found again at every call (a window may have come or gone), but each window's
+// controls are collected once and kept while that window lives: a refresh runs at every click.
 class LanguageTargets
 {
 public:
-    LanguageTargets()
+    void findWindows()
     {
+        m_windows.clear();
         const QWidgetList windows = QApplication::topLevelWidgets();
         for (QWidget *window : windows) {
             const QString name = window->objectName();
@@ -45,15 +45,21 @@ public:
         QWidget *w = window(windowName);
         if (!w)
             return nullptr;
-        auto it = m_controls.find(w);
-        if (it == m_controls.end()) {
-            it = m_controls.insert(w, {});
-            collect(w, *it);
+        Controls &controls = m_controls[windowName.toString()];
+        if (controls.window != w) {
+            controls.window = w;
+            controls.byName.clear();
+            collect(w, controls.byName);
         }
-        return it->value(name);
+        return controls.byName.value(name);
     }
 
 private:
+    struct Controls {
+        QPointer<QWidget> window;
+        QHash<QString, QPointer<QObject>> byName;
+    };
+
     static bool isTargetWindow(const QString &name)
     {
         return name == MainFormName || name == TestingFormName || name == QMFormName ||
@@ -63,7 +69,7 @@ private:
     // A window's own controls: its descendants, without those of other windows it parents
     // (the testing window and the question manager belong to the main window). Pop-ups such
     // as menus belong to the window that opens them.
-    static void collect(const QObject *parent, QHash<QString, QObject *> &into)
+    static void collect(const QObject *parent, QHash<QString, QPointer<QObject>> &into)
     {
         for (QObject *child : parent->children()) {
             if (const auto *w = qobject_cast<QWidget *>(child);
@@ -77,8 +83,11 @@ private:
     }
 
     QHash<QString, QWidget *> m_windows;
-    QHash<QWidget *, QHash<QString, QObject *>> m_controls;
+    QHash<QString, Controls> m_controls; // by window name
 };
+
+namespace
+{
 
 QTabWidget *tabWidgetOfPage(QWidget *page)
 {
@@ -134,7 +143,8 @@ void applyPositions(LanguageTargets &targets, QStringView windowName, bool czech
 
 TOptions_Form::TOptions_Form(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
-                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_targets(std::make_unique<LanguageTargets>())
 {
     setObjectName(OptionsFormName.toString());
     setWindowTitle(u"Preferences"_s);
@@ -159,6 +169,8 @@ TOptions_Form::TOptions_Form(QWidget *parent)
     FormCreate();
 }
 
+TOptions_Form::~TOptions_Form() = default;
+
 void TOptions_Form::FormCreate()
 {
     if (QAbstractButton *current = m_languageItems->button(Language))
@@ -179,7 +191,8 @@ void TOptions_Form::ApplyLanguage(quint8 language)
     if (language != langCzech && language != langEnglish)
         return;
     const bool czech = language == langCzech;
-    LanguageTargets targets;
+    LanguageTargets &targets = *m_targets;
+    targets.findWindows();
 
     for (const TLanguageRow &row : LanguageRows()) {
         switch (row.step) {

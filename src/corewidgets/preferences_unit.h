@@ -2,6 +2,9 @@
 
 #include <QWidget>
 
+#include <memory>
+
+class LanguageTargets;
 class QButtonGroup;
 class QGroupBox;
 
@@ -14,6 +17,7 @@ class TOptions_Form final : public QWidget
 
 public:
     explicit TOptions_Form(QWidget *parent = nullptr);
+    ~TOptions_Form() override;
 
     // Sets the texts of all windows (found among the top-level windows by objectName) for
     // language 0 or 1; any other value changes nothing. Windows or controls that do not
@@ -32,4 +36,6 @@ private:
 
     QGroupBox *m_language = nullptr;
     QButtonGroup *m_languageItems = nullptr;
+    // The controls ApplyLanguage writes to, kept from one call to the next.
+    std::unique_ptr<LanguageTargets> m_targets;
 };

@@ -12,6 +12,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -447,6 +448,18 @@ private Q_SLOTS:
         QCOMPARE(item(u"iron1"_s)->text(0), u"Šedá litina"_s);
         windowHooks().applyTreeCaptions(5);
         QCOMPARE(item(u"iron1"_s)->text(0), u"Šedá litina"_s);
+
+        // The nodes carry these captions already: no node is touched.
+        QSignalSpy renamed(tree()->model(), &QAbstractItemModel::dataChanged);
+        windowHooks().applyTreeCaptions(langCzech);
+        QCOMPARE(renamed.size(), 0);
+        // A tree read afresh has the Czech captions, whatever the language before.
+        windowHooks().applyTreeCaptions(langEnglish);
+        ReloadContents = true;
+        m_form->RefreshAll();
+        QCOMPARE(item(u"iron1"_s)->text(0), u"Šedá litina"_s);
+        windowHooks().applyTreeCaptions(langEnglish);
+        QCOMPARE(item(u"iron1"_s)->text(0), u"Grey cast iron"_s);
     }
 
     void keyboardSelectionShowsNothing()

@@ -2,8 +2,8 @@
 // the work mode, the maintenance mode and the contents file, and the preferences window.
 // The windows here are small stand-ins that carry the real windows' objectNames.
 
-#include "corewidgets/preferences_unit.h"
 #include "core/refresh.h"
+#include "corewidgets/preferences_unit.h"
 #include "test_support.h"
 
 #include <QAction>
@@ -512,6 +512,19 @@ private Q_SLOTS:
         m_main = std::make_unique<MainStandIn>();
         m_testing = std::make_unique<TestingStandIn>(m_main->testing);
         m_qm = makeQuestionManager();
+    }
+
+    void windowMadeAgainGetsTheTexts()
+    {
+        // The controls found at the first call are kept; a window made afresh is found anew.
+        m_options->ApplyLanguage(langCzech);
+        m_qm.reset();
+        m_qm = makeQuestionManager();
+        m_options->ApplyLanguage(langEnglish);
+        QCOMPARE(shownText(control(u"QM_Form"_s, u"BB_q_add"_s), u"caption"_s), u"add"_s);
+        QCOMPARE(m_qm->windowTitle(), u":: test manager  ::"_s);
+        m_options->ApplyLanguage(langCzech);
+        QCOMPARE(shownText(control(u"QM_Form"_s, u"BB_q_add"_s), u"caption"_s), u"přidat"_s);
     }
 
     void preferencesWindow()
