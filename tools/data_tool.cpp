@@ -2,8 +2,9 @@
 
 #include "check_command.h"
 #include "command_line.h"
-#include "question_json.h"
 #include "core/support_unit.h"
+#include "question_json.h"
+#include "results_command.h"
 #include "tree_command.h"
 
 using namespace Qt::StringLiterals;
@@ -20,6 +21,7 @@ Commands:
   check   everything wrong in the data folder and its test files, one line each
   export  a test file (.tkt) as JSON
   import  a test file (.tkt) built from JSON
+  results a summary of the recorded test results per test file
 
 'tavik-data COMMAND --help' explains a command.
 Exit status: 0 done (check: nothing wrong), 1 check found problems or import refused
@@ -62,6 +64,14 @@ an empty text or name, or 0; an array shorter than six is filled with empty entr
 naming the question and the field, and OUT.tkt is then left exactly as it was; otherwise it
 is replaced at once, never left half written.)"_s;
 
+const QString ResultsHelp = uR"(Usage: tavik-data results [FILE]
+
+Reads the record of results that the program appends to after every evaluated test (FILE,
+by default results.csv in the program's data folder, ~/.local/share/tavik/) and prints for
+each test file the number of tests taken, the best and the mean score and the score of the
+last one, in the order the test files first appear.
+Exit status: 0 done, 2 the file is missing or cannot be read.)"_s;
+
 const QString &HelpOf(const QString &command)
 {
     if (command == u"tree")
@@ -72,6 +82,8 @@ const QString &HelpOf(const QString &command)
         return ExportHelp;
     if (command == u"import")
         return ImportHelp;
+    if (command == u"results")
+        return ResultsHelp;
     return MainHelp;
 }
 
@@ -90,7 +102,7 @@ int UsageError(const Console &console, const QString &message, const QString &co
 int RunDataTool(const QStringList &arguments, const QString &defaultDataDir, const Console &console)
 {
     if (arguments.isEmpty())
-        return UsageError(console, u"a command is needed: tree, check, export or import"_s,
+        return UsageError(console, u"a command is needed: tree, check, export, import or results"_s,
                           QString());
     const QString command = arguments.first();
     const QStringList rest = arguments.mid(1);
@@ -162,6 +174,19 @@ int RunDataTool(const QStringList &arguments, const QString &defaultDataDir, con
         if (command == u"export")
             return ExportCommand(line.positional.at(0), console);
         return ImportCommand(line.positional.at(0), line.positional.at(1), console);
+    }
+    if (command == u"results") {
+        const ParsedCommandLine line = ParseCommandLine(rest, {});
+        if (!line.error.isEmpty())
+            return UsageError(console, line.error, command);
+        if (line.help) {
+            console.print(ResultsHelp);
+            return ExitOk;
+        }
+        if (line.positional.size() > 1)
+            return UsageError(console, u"results reads one file: tavik-data results [FILE]"_s,
+                              command);
+        return ResultsCommand(line.positional.value(0), console);
     }
     return UsageError(console, u"unknown command '"_s + command + u'\'', QString());
 }

@@ -10,9 +10,11 @@
 #include "core/shell.h"
 #include "core/support_unit.h"
 #include "core/useful_routines_unit.h"
+#include "testinglogic/results_record.h"
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -217,6 +219,8 @@ void TMain_Form::createMenu()
     m_helpMenu->setObjectName(u"MI_Help"_s);
     m_helpShow = addItem(m_helpMenu, u"MI_Help_Show"_s, u"View Help"_s, QKeySequence(),
                          &TMain_Form::MI_Help_ShowClick);
+    m_helpResults = addItem(m_helpMenu, u"MI_Help_Results"_s, u"Results…"_s, QKeySequence(),
+                            &TMain_Form::MI_Help_ResultsClick);
     m_helpAbout = addItem(m_helpMenu, u"MI_Help_About"_s, u"About"_s, QKeySequence(),
                           &TMain_Form::MI_Help_AboutClick);
 }
@@ -709,6 +713,14 @@ void TMain_Form::MI_Help_ShowClick()
         return;
     // A missing help document or viewer is not reported.
     appShell().openUrl(QUrl::fromLocalFile(AppDir + file));
+}
+
+void TMain_Form::MI_Help_ResultsClick()
+{
+    // Before the first test the folder does not exist yet; the file manager shows it empty.
+    const QString folder = QFileInfo(ResultsFilePath()).absolutePath();
+    QDir().mkpath(folder);
+    appShell().openUrl(QUrl::fromLocalFile(folder));
 }
 
 void TMain_Form::MI_Help_AboutClick()

@@ -79,6 +79,8 @@ public:
     void MI_View_MasterClick();
     void MI_View_qManagerClick();
     void MI_Help_ShowClick();
+    // Opens the folder of the record of results in the file manager.
+    void MI_Help_ResultsClick();
     void MI_Help_AboutClick();
     // Shows the application's current hint in status panel 0.
     void DisplayHint(const QString &hint);
@@ -134,6 +136,7 @@ private:
     QAction *m_master = nullptr;
     QAction *m_questionManager = nullptr;
     QAction *m_helpShow = nullptr;
+    QAction *m_helpResults = nullptr;
     QAction *m_helpAbout = nullptr;
     QShortcut *m_masterShortcut = nullptr;
 

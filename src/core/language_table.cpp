@@ -53,6 +53,7 @@ constexpr auto rows = std::to_array<TLanguageRow>({
     caption(M, u"MI_View_qManager", u":: editor testu ::", u":: test manager ::"),
     caption(M, u"MI_Help", u"Nápověda", u"Help"),
     caption(M, u"MI_Help_Show", u"Zobrazit nápovědu", u"View Help"),
+    caption(M, u"MI_Help_Results", u"Výsledky…", u"Results…"),
     caption(M, u"MI_Help_About", u"O aplikaci", u"About"),
 
     rule(LanguageStep::TreeCaptions),
@@ -83,6 +84,8 @@ constexpr auto rows = std::to_array<TLanguageRow>({
     hint(M, u"MI_View_Master", u"::extra nastavení::", u"::extra options::"),
     hint(M, u"MI_View_qManager", u"::editor testu::", u"::open test editor::"),
     hint(M, u"MI_Help_Show", u"zobrazit nápovědu k aplikaci", u"browse help"),
+    hint(M, u"MI_Help_Results", u"otevřít složku se záznamem výsledků testů",
+         u"open the folder with the record of test results"),
     hint(M, u"MI_Help_About", u"o aplikaci", u"about Tavik"),
     hint(M, u"treeView", u"vyberte téma", u"choose topic"),
     hint(M, u"BB_Split", u"změna pohledu", u"show/hide second panel"),

@@ -4,9 +4,11 @@
 #include "core/shell.h"
 #include "core/support_unit.h"
 #include "core/useful_routines_unit.h"
+#include "testinglogic/results_record.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -514,9 +516,11 @@ void TTesting_Form::BB_Quit_TestClick()
     if (!confirmed || TestingState != stTest)
         return;
     StoreAnswers(CurrentQuestion);
+    const qint64 end = appClock().monotonicMs();
     TestingState = stResults;
     Timer->stop();
     RefreshTesting();
+    recordResult(end);
 }
 
 void TTesting_Form::BB_New_TestClick()
@@ -538,6 +542,30 @@ void TTesting_Form::TimerTimer()
     Timer->stop();
     ShowMessage(msgTimeLimitReached);
     RefreshTesting();
+    recordResult(StartTime + elapsed);
+}
+
+QString TTesting_Form::resultsFile() const
+{
+    return m_resultsFile.isEmpty() ? ResultsFilePath() : m_resultsFile;
+}
+
+void TTesting_Form::recordResult(qint64 endMs)
+{
+    TResultRecord record;
+    record.when = QDateTime::currentDateTime();
+    record.testFile = FileNamePart(TestFileName);
+    record.questions = qint32(m_session.daQuestions.size());
+    record.lengthMinutes = TimeLimit;
+    record.secondsUsed = qMax<qint64>(0, endMs - StartTime) / 1000;
+    record.correct = m_session.nmCorrect;
+    record.totalCorrect = m_session.nmTotal;
+    record.wrong = m_session.nmWrong;
+    record.score = m_session.score();
+    record.language = Language;
+    const TAppendResult appended = AppendResultLine(resultsFile(), ResultCsvLine(record));
+    if (!appended.ok)
+        ReportError(appended.error);
 }
 
 void TTesting_Form::reject()

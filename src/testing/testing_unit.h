@@ -46,6 +46,9 @@ public:
     QSize outerSize() const { return m_outerSize; }
     QString statusPanelText(int panel) const;
     int statusPanelWidth(int panel) const;
+    // Where each evaluation is recorded; ResultsFilePath() unless a test sets another.
+    void setResultsFile(const QString &path) { m_resultsFile = path; }
+    QString resultsFile() const;
 
 public Q_SLOTS:
     void BB_Choose_TestClick();
@@ -78,8 +81,12 @@ private:
     void FormCloseQuery(QCloseEvent *event);
     void FormKeyPress(QKeyEvent *event);
     void FormHide();
+    // Appends the evaluated test to the record of results; a failure is reported, and the
+    // results page stays as it is.
+    void recordResult(qint64 endMs);
 
     TTestSession m_session;
+    QString m_resultsFile;
     qint32 CurrentQuestion = 0;
     qint64 StartTime = 0; // appClock() milliseconds
     qint32 TimeLimit = 0; // minutes

@@ -1,13 +1,16 @@
 // The main window's menu: the shortcuts, the refusal outside the maintenance mode, the help
 // documents and the hints in the status bar.
 
-#include "browser_fixture.h"
 #include "browser/main_unit.h"
-#include "core/refresh.h"
 #include "browser/status_panels.h"
+#include "browser_fixture.h"
+#include "core/refresh.h"
 #include "test_support.h"
+#include "testinglogic/results_record.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -90,6 +93,7 @@ private Q_SLOTS:
         QCOMPARE(master->key(), QKeySequence(Qt::Key_F7));
         QVERIFY(master->isEnabled());
         QVERIFY(action(u"MI_Help_Show"_s));
+        QVERIFY(action(u"MI_Help_Results"_s));
         QVERIFY(action(u"MI_Help_About"_s));
     }
 
@@ -171,6 +175,18 @@ private Q_SLOTS:
             QCOMPARE(m_shell->openedUrls, QList<QUrl>{QUrl::fromLocalFile(m_app->appDir() + file)});
         }
         // A missing document is not reported.
+        QVERIFY(m_shell->messages.isEmpty());
+    }
+
+    void resultsOpensTheRecordsFolder()
+    {
+        makeForm(false);
+        const QString folder = QFileInfo(ResultsFilePath()).absolutePath();
+        QDir(folder).removeRecursively();
+        action(u"MI_Help_Results"_s)->trigger();
+        QCOMPARE(m_shell->openedUrls, QList<QUrl>{QUrl::fromLocalFile(folder)});
+        // Made before the first test, so the file manager has something to show.
+        QVERIFY(QFileInfo(folder).isDir());
         QVERIFY(m_shell->messages.isEmpty());
     }
 

@@ -22,6 +22,7 @@ TAVIK_FUZZ_TARGET(record)
 TAVIK_FUZZ_TARGET(jpeg)
 TAVIK_FUZZ_TARGET(settings)
 TAVIK_FUZZ_TARGET(import)
+TAVIK_FUZZ_TARGET(results)
 
 namespace
 {
@@ -39,7 +40,8 @@ struct Target {
     }
 const Target Targets[] = {TAVIK_FUZZ_ENTRY(contents), TAVIK_FUZZ_ENTRY(test_file),
                           TAVIK_FUZZ_ENTRY(record),   TAVIK_FUZZ_ENTRY(jpeg),
-                          TAVIK_FUZZ_ENTRY(settings), TAVIK_FUZZ_ENTRY(import)};
+                          TAVIK_FUZZ_ENTRY(settings), TAVIK_FUZZ_ENTRY(import),
+                          TAVIK_FUZZ_ENTRY(results)};
 
 } // namespace
 

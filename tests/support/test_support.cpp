@@ -4,6 +4,7 @@
 #include "core/refresh.h"
 #include "corewidgets/webengine_env.h"
 
+#include <QStandardPaths>
 #include <QTimer>
 
 FakeShell::FakeShell()
@@ -93,6 +94,9 @@ int RunTavikTest(int argc, char **argv, QObject *test)
     InitCoreResources();
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
+    // What a test writes to the user's folders (the record of results, for one) stays in
+    // Qt's test folders.
+    QStandardPaths::setTestModeEnabled(true);
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(test, argc, argv);
 }

@@ -1,14 +1,17 @@
 // The testing window: loading and choosing files, starting, showing questions with images,
 // moving, the time limit, quitting, closing, results.
 
-#include "jpeg/jpeg_loader.h"
 #include "core/support_unit.h"
+#include "jpeg/jpeg_loader.h"
 #include "test_support.h"
-#include "testing_fixtures.h"
 #include "testing/testing_unit.h"
+#include "testing_fixtures.h"
+#include "testinglogic/results_record.h"
 
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -92,6 +95,9 @@ private Q_SLOTS:
     void resultsPage_data();
     void resultsPage();
     void newTestCommand();
+    void everyEndIsRecorded_data();
+    void everyEndIsRecorded();
+    void unwritableRecordStillShowsTheResults();
 
 private:
     QString dataPath(const QString &name) const { return DataDir() + name; }
@@ -127,7 +133,9 @@ void TestTestingWindow::cleanup()
 
 std::unique_ptr<TTesting_Form> TestTestingWindow::makeForm()
 {
-    return std::make_unique<TTesting_Form>();
+    auto form = std::make_unique<TTesting_Form>();
+    form->setResultsFile(m_dir->path() + u"/records/results.csv"_s);
+    return form;
 }
 
 void TestTestingWindow::startTest(TTesting_Form &form, int questions, int minutes)
@@ -800,6 +808,88 @@ void TestTestingWindow::newTestCommand()
     QCOMPARE(form->session().daQuestions.size(), qsizetype(25));
     QVERIFY(form->session().daQuestions != first);
     QCOMPARE(form->session().daAnswers.at(0), TAnswerSet{});
+}
+
+void TestTestingWindow::everyEndIsRecorded_data()
+{
+    QTest::addColumn<bool>("timeUp");
+    QTest::addColumn<quint8>("language");
+    QTest::addColumn<QString>("seconds");
+    QTest::newRow("quit, english") << false << langEnglish << u"125"_s;
+    QTest::newRow("time up, czech") << true << langCzech << u"120"_s;
+}
+
+void TestTestingWindow::everyEndIsRecorded()
+{
+    QFETCH(bool, timeUp);
+    QFETCH(quint8, language);
+    QFETCH(QString, seconds);
+    Language = language;
+    // A name that needs quoting in the record.
+    const QString name = u"unit 3, \"steels\".tkt"_s;
+    QVERIFY(WriteTest(dataPath(name), {MakeQuestion(1, u"101000"_s), MakeQuestion(2, u"010000"_s),
+                                       MakeQuestion(3, u"000000"_s)}));
+    auto form = makeForm();
+    m_shell->openAnswers << dataPath(name);
+    form->BB_Choose_TestClick();
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    for (int test = 0; test < 2; ++test) {
+        startTest(*form, 2, 2);
+        child<QCheckBox>(form.get(), u"CheckBox1"_s)->setChecked(true);
+        if (timeUp) {
+            m_clock->advanceSeconds(120);
+            form->TimerTimer();
+        } else {
+            m_clock->advanceSeconds(125);
+            m_shell->messageAnswers << mrYes;
+            form->BB_Quit_TestClick();
+        }
+        QCOMPARE(TestingState, stResults);
+        form->BB_New_TestClick();
+    }
+
+    QFile file(form->resultsFile());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QStringList> records = ParseCsv(file.readAll());
+    QCOMPARE(records.size(), 3); // the header and one line per test
+    QCOMPARE(records.at(0), ResultColumns());
+    const QStringList &line = records.at(2);
+    const QDateTime when = QDateTime::fromString(line.at(0), Qt::ISODate);
+    QVERIFY2(when >= before && when <= QDateTime::currentDateTime(), qPrintable(line.at(0)));
+    const TTestSession &session = form->session();
+    const QStringList expected{line.at(0),
+                               name,
+                               u"2"_s,
+                               u"2"_s,
+                               seconds,
+                               QString::number(session.nmCorrect),
+                               QString::number(session.nmTotal),
+                               QString::number(session.nmWrong),
+                               QString::number(session.score()),
+                               language == langCzech ? u"cz"_s : u"en"_s};
+    QCOMPARE(line, expected);
+}
+
+void TestTestingWindow::unwritableRecordStillShowsTheResults()
+{
+    QVERIFY(WriteTest(dataPath(u"qtest.tkt"_s), {MakeQuestion(1, u"110000"_s)}));
+    auto form = makeForm();
+    // The record's folder would have to be made below a file.
+    QVERIFY(WriteBytes(m_dir->path() + u"/blocked"_s, "x"));
+    form->setResultsFile(m_dir->path() + u"/blocked/results.csv"_s);
+    startTest(*form, 1);
+    child<QCheckBox>(form.get(), u"CheckBox1"_s)->setChecked(true);
+    m_shell->messageAnswers << mrYes;
+    form->BB_Quit_TestClick();
+
+    QCOMPARE(m_shell->messages.size(), 2); // the confirmation, then the report
+    const MessageRequest &report = m_shell->messages.at(1);
+    QCOMPARE(report.type, MsgType::Error);
+    QVERIFY2(report.text.startsWith(u"Unable to write to "_s), qPrintable(report.text));
+    QCOMPARE(TestingState, stResults);
+    QCOMPARE(child<QTabWidget>(form.get(), u"PageControl"_s)->currentIndex(), 2);
+    QCOMPARE(child<QLabel>(form.get(), u"LCorrect"_s)->text(), u"1/2"_s);
+    QCOMPARE(child<QLabel>(form.get(), u"LScore"_s)->text(), u"0"_s);
 }
 
 TAVIK_TEST_MAIN(TestTestingWindow)

@@ -29,7 +29,7 @@ void TestToolCli::help_data()
     QTest::newRow("tool") << QStringList{u"--help"_s} << u"Usage: tavik-data COMMAND"_s;
     QTest::newRow("tool -h") << QStringList{u"-h"_s} << u"Usage: tavik-data COMMAND"_s;
     QTest::newRow("help tree") << QStringList{u"help"_s, u"tree"_s} << u"Usage: tavik-data tree"_s;
-    for (const QString &command : {u"tree"_s, u"check"_s, u"export"_s, u"import"_s})
+    for (const QString &command : {u"tree"_s, u"check"_s, u"export"_s, u"import"_s, u"results"_s})
         QTest::newRow(qPrintable(command))
             << QStringList{command, u"--help"_s} << u"Usage: tavik-data "_s + command;
     // Help wins over what else the line holds: nothing is run.
