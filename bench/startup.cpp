@@ -1,7 +1,5 @@
-// The program's start, measured from outside src/: main() below is src/app/main.cpp (the same
-// TavikProgram that the program runs) with only the lines marked "bench:" added. Keep it in
-// step with src/app/main.cpp; bench/run warns when that file changed since this copy was last
-// compared with it.
+// The program's start, measured from outside src/: main() below starts the same TavikProgram
+// as src/app/main.cpp, with only the lines marked "bench:" added.
 //
 //   bench_startup                      prints startup_ms (process start to the first RefreshAll
 //                                      done with both title documents loaded) and peak memory
@@ -149,8 +147,8 @@ int main(int argc, char *argv[])
     trace("application"); // bench:
 
     RealShell shell;
-    setAppShell(&shell);
-    TavikProgram program(QApplication::arguments());
+    TavikProgram program({AppDirFromProgramPath(QCoreApplication::applicationFilePath()),
+                          QApplication::arguments(), &shell});
     trace("windows"); // bench:
 
     // bench: wait for both title documents, then measure what was asked and leave.

@@ -3,9 +3,8 @@
 //
 //   make_screenshots OUTPUT_DIR [cz|en]
 
-#include "auxiliary/about_unit.h"
 #include "app/program.h"
-#include "core/refresh.h"
+#include "auxiliary/about_unit.h"
 #include "core/shell.h"
 #include "core/support_unit.h"
 #include "core/version_note.h"
@@ -24,7 +23,8 @@
 TAVIK_DEFINE_VERSION_NOTE(TAVIK_VERSION_MAJOR, TAVIK_VERSION_MINOR, TAVIK_VERSION_PATCH,
                           TAVIK_VERSION_TWEAK);
 
-namespace {
+namespace
+{
 
 // Answers every question as its default button would and opens the files it is told to.
 class ScriptedShell final : public Shell
@@ -101,10 +101,10 @@ int main(int argc, char *argv[])
     const bool czech = argc > 2 && qstrcmp(argv[2], "cz") == 0;
 
     ScriptedShell shell;
-    setAppShell(&shell);
-
     // In maintenance mode, so that every window can be shown.
-    TavikProgram program({QApplication::applicationFilePath(), MaintenanceWord()});
+    TavikProgram program({AppDirFromProgramPath(QCoreApplication::applicationFilePath()),
+                          {QApplication::applicationFilePath(), MaintenanceWord()},
+                          &shell});
     Language = czech ? langCzech : langEnglish;
     program.start();
     TMain_Form &main = program.mainForm();
@@ -129,8 +129,8 @@ int main(int argc, char *argv[])
     grab(&testing, QStringLiteral("screenshot-testing-settings.png"));
     click(&testing, "BB_Start_Test");
     // Show a question with pictures when the drawn test has one.
-    for (int i = 0; i < 40 && testing.findChild<QWidget *>(QStringLiteral("GB_Images"))
-                              && !testing.findChild<QWidget *>(QStringLiteral("GB_Images"))->isVisible();
+    for (int i = 0; i < 40 && testing.findChild<QWidget *>(QStringLiteral("GB_Images")) &&
+                    !testing.findChild<QWidget *>(QStringLiteral("GB_Images"))->isVisible();
          ++i)
         click(&testing, "BB_Next");
     if (auto *box = testing.findChild<QAbstractButton *>(QStringLiteral("CheckBox2")))
@@ -167,7 +167,5 @@ int main(int argc, char *argv[])
     showAndWait(&about);
     grab(&about, QStringLiteral("screenshot-about.png"));
     about.hide();
-
-    setAppShell(nullptr);
     return 0;
 }

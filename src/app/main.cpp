@@ -1,6 +1,7 @@
 // The start and end of the program.
 
 #include "app/program.h"
+#include "core/support_unit.h"
 #include "core/version_note.h"
 #include "corewidgets/real_shell.h"
 
@@ -16,8 +17,8 @@ int main(int argc, char *argv[])
     SetApplicationIdentity();
 
     RealShell shell;
-    setAppShell(&shell);
-    TavikProgram program(QApplication::arguments());
+    TavikProgram program({AppDirFromProgramPath(QCoreApplication::applicationFilePath()),
+                          QApplication::arguments(), &shell});
     program.start();
     return app.exec();
 }

@@ -1,7 +1,8 @@
 #include "app/program.h"
 
+#include "auxiliary/about_unit.h"
 #include "auxiliary/app_icon.h"
-#include "core/refresh.h"
+#include "core/shell.h"
 #include "core/support_unit.h"
 #include "corewidgets/webengine_env.h"
 
@@ -24,43 +25,34 @@ void SetApplicationIdentity()
     QGuiApplication::setDesktopFileName(QStringLiteral("cz.tavik.Tavik"));
 }
 
-TavikProgram::TavikProgram(const QStringList &arguments)
-    : m_mainForm(arguments), m_qmForm(&m_mainForm), m_testingForm(&m_mainForm)
+TavikProgram::ShellScope::ShellScope(Shell *shell) : m_installed(shell != nullptr)
+{
+    if (m_installed)
+        m_previous = setAppShell(shell);
+}
+
+TavikProgram::ShellScope::~ShellScope()
+{
+    if (m_installed)
+        setAppShell(m_previous);
+}
+
+TavikProgram::TavikProgram(const ProgramSetup &setup)
+    : m_shell(setup.shell), m_mainForm(setup.arguments, setup.appDir), m_qmForm(&m_mainForm),
+      m_testingForm(&m_mainForm)
 {
     m_mainForm.setWindowIcon(TavikIcon());
     m_masterForm.setMainWindow(&m_mainForm);
     m_masterForm.setSelectedNode([this] { return m_mainForm.SelectedNodeRecord(); });
-
-    WindowHooks &hooks = windowHooks();
-    hooks.updateMainWindow = [this] { m_mainForm.UpdateMainWindow(); };
-    hooks.refreshNodeInfo = [this] { m_masterForm.RefreshNodeInfo(); };
-    hooks.applyLanguage = [this](quint8 language) { m_optionsForm.ApplyLanguage(language); };
-    hooks.showTesting = [this] { m_testingForm.exec(); };
-    hooks.showPreferences = [this] {
-        m_optionsForm.show();
-        m_optionsForm.raise();
-    };
-    hooks.showMaster = [this] {
-        m_masterForm.show();
-        m_masterForm.raise();
-    };
-    hooks.showQuestionManager = [this] { m_qmForm.exec(); };
-    hooks.showAbout = [this] {
-        // A new box for every showing, released when it closes.
-        const auto about =
-            std::make_unique<TAbout_Form>(&m_mainForm, ReadAuthors(AppDir + u"authors.ini"));
-        about->exec();
-    };
-    hooks.bringMainWindowForward = [this] {
-        m_mainForm.raise();
-        m_mainForm.activateWindow();
-    };
+    connectWindows();
+    setRefreshSteps(this);
 }
 
 TavikProgram::~TavikProgram()
 {
-    // The windows go in reverse order of creation; nothing may call into them meanwhile.
-    windowHooks() = WindowHooks{};
+    // The windows go in reverse order of creation; nothing may refresh them meanwhile.
+    if (refreshSteps() == this)
+        setRefreshSteps(nullptr);
 }
 
 void TavikProgram::start()
@@ -68,4 +60,60 @@ void TavikProgram::start()
     AppReady = true;
     RefreshAll();
     m_mainForm.show();
+}
+
+void TavikProgram::UpdateMainWindow()
+{
+    m_mainForm.UpdateMainWindow();
+}
+
+void TavikProgram::RefreshNodeInfo()
+{
+    m_masterForm.RefreshNodeInfo();
+}
+
+void TavikProgram::ApplyLanguage(quint8 language)
+{
+    m_optionsForm.ApplyLanguage(language);
+}
+
+void TavikProgram::connectWindows()
+{
+    TMain_Form *main = &m_mainForm;
+    QObject::connect(main, &TMain_Form::testingRequested, &m_testingForm,
+                     [this] { m_testingForm.exec(); });
+    QObject::connect(main, &TMain_Form::preferencesRequested, &m_optionsForm, [this] {
+        m_optionsForm.show();
+        m_optionsForm.raise();
+    });
+    QObject::connect(main, &TMain_Form::masterRequested, &m_masterForm, [this] {
+        m_masterForm.show();
+        m_masterForm.raise();
+    });
+    QObject::connect(main, &TMain_Form::questionManagerRequested, &m_qmForm,
+                     [this] { m_qmForm.exec(); });
+    QObject::connect(main, &TMain_Form::aboutRequested, main, [this] { showAbout(); });
+    QObject::connect(main, &TMain_Form::selectedNodeChanged, &m_masterForm,
+                     &TMaster_Form::RefreshNodeInfo);
+
+    QObject::connect(&m_optionsForm, &TOptions_Form::treeCaptionsRequested, main,
+                     &TMain_Form::ApplyTreeCaptions);
+    QObject::connect(&m_optionsForm, &TOptions_Form::mainWindowForwardRequested, main,
+                     [this] { bringMainWindowForward(); });
+}
+
+void TavikProgram::showAbout()
+{
+    // A new box for every showing, released when it closes.
+    const auto about =
+        std::make_unique<TAbout_Form>(&m_mainForm, ReadAuthors(AppDir + u"authors.ini"));
+    QObject::connect(about.get(), &TAbout_Form::mainWindowForwardRequested, &m_mainForm,
+                     [this] { bringMainWindowForward(); });
+    about->exec();
+}
+
+void TavikProgram::bringMainWindowForward()
+{
+    m_mainForm.raise();
+    m_mainForm.activateWindow();
 }

@@ -1,24 +1,39 @@
 #pragma once
 
 // The program's windows, created once each in their fixed order and wired together. main()
-// runs it; tools that need the real program (benchmarks, screenshots) run it the same way.
+// runs it; the tests, the benchmarks and the screenshots run the same program.
 
-#include "auxiliary/about_unit.h"
-#include "browser/main_unit.h"
 #include "auxiliary/master_unit.h"
+#include "browser/main_unit.h"
+#include "core/refresh.h"
 #include "corewidgets/preferences_unit.h"
 #include "editor/qm_unit.h"
 #include "testing/testing_unit.h"
 
+#include <QString>
 #include <QStringList>
 
-class TavikProgram final
+class Shell;
+
+// What a run of the program takes from outside.
+struct ProgramSetup {
+    // The program's folder, ending in '/' (AppDir): data, help documents, settings.
+    QString appDir;
+    // The command line as the system gave it, program name first; the maintenance word is
+    // the argument after it.
+    QStringList arguments;
+    // Dialogs and the desktop while the program exists (nullptr: the one installed already).
+    // The caller keeps ownership.
+    Shell *shell = nullptr;
+};
+
+class TavikProgram final : private RefreshSteps
 {
     Q_DISABLE_COPY_MOVE(TavikProgram)
 
 public:
     // Creates the windows: main, preferences, maintenance, question manager, testing.
-    explicit TavikProgram(const QStringList &arguments);
+    explicit TavikProgram(const ProgramSetup &setup);
     ~TavikProgram();
 
     // AppReady, the first RefreshAll, and the main window shown.
@@ -31,6 +46,29 @@ public:
     TTesting_Form &testingForm() { return m_testingForm; }
 
 private:
+    // Installs the shell before the first window exists and takes it away after the last.
+    class ShellScope final
+    {
+        Q_DISABLE_COPY_MOVE(ShellScope)
+
+    public:
+        explicit ShellScope(Shell *shell);
+        ~ShellScope();
+
+    private:
+        bool m_installed = false;
+        Shell *m_previous = nullptr;
+    };
+
+    void UpdateMainWindow() override;
+    void RefreshNodeInfo() override;
+    void ApplyLanguage(quint8 language) override;
+
+    void connectWindows();
+    void showAbout();
+    void bringMainWindowForward();
+
+    ShellScope m_shell;
     TMain_Form m_mainForm;
     TOptions_Form m_optionsForm;
     TMaster_Form m_masterForm;

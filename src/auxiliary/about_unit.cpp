@@ -1,7 +1,6 @@
 #include "auxiliary/about_unit.h"
 
 #include "auxiliary/app_icon.h"
-#include "core/refresh.h"
 #include "core/shell.h"
 #include "core/support_unit.h"
 #include "core/useful_routines_unit.h"
@@ -126,6 +125,5 @@ void TAbout_Form::keyPressEvent(QKeyEvent *event)
 void TAbout_Form::closeEvent(QCloseEvent *event)
 {
     QDialog::closeEvent(event);
-    if (windowHooks().bringMainWindowForward)
-        windowHooks().bringMainWindowForward();
+    Q_EMIT mainWindowForwardRequested();
 }

@@ -32,6 +32,10 @@ public:
     // "mailto:" and the address, percent-encoded so that it cannot add header fields.
     static QUrl MailUrl(const QString &address);
 
+Q_SIGNALS:
+    // The box closed: the main window comes to the front.
+    void mainWindowForwardRequested();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;

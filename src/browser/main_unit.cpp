@@ -80,7 +80,8 @@ bool fileExists(const QString &path)
 
 } // namespace
 
-TMain_Form::TMain_Form(const QStringList &arguments, QWidget *parent) : QMainWindow(parent)
+TMain_Form::TMain_Form(const QStringList &arguments, const QString &appDir, QWidget *parent)
+    : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Main_Form"));
     setWindowTitle(QStringLiteral("Tavik"));
@@ -133,9 +134,7 @@ TMain_Form::TMain_Form(const QStringList &arguments, QWidget *parent) : QMainWin
     layOutPanels();
     updateStatusWidths();
 
-    windowHooks().applyTreeCaptions = [this](quint8 language) { ApplyTreeCaptions(language); };
-
-    FormCreate(arguments);
+    FormCreate(arguments, appDir);
     m_questionManager->setVisible(MasterMode);
     m_questionManager->setEnabled(MasterMode);
 }
@@ -143,15 +142,15 @@ TMain_Form::TMain_Form(const QStringList &arguments, QWidget *parent) : QMainWin
 TMain_Form::~TMain_Form()
 {
     qApp->removeEventFilter(this);
-    windowHooks().applyTreeCaptions = nullptr;
     FormDestroy();
 }
 
-void TMain_Form::FormCreate(const QStringList &arguments)
+void TMain_Form::FormCreate(const QStringList &arguments, const QString &appDir)
 {
     MasterMode = MasterModeFromArguments(arguments);
     SeedRandomGenerator(quint32(QDateTime::currentMSecsSinceEpoch()));
-    AppDir = AppDirFromProgramPath(QCoreApplication::applicationFilePath());
+    AppDir = appDir.isEmpty() ? AppDirFromProgramPath(QCoreApplication::applicationFilePath())
+                              : appDir;
 
     // Hints: shown in status panel 0, and as light blue pop-ups.
     qApp->installEventFilter(this);
@@ -583,8 +582,8 @@ void TMain_Form::treeViewClick()
 
 void TMain_Form::treeViewChange()
 {
-    if (MasterMode && windowHooks().refreshNodeInfo)
-        windowHooks().refreshNodeInfo();
+    if (MasterMode)
+        Q_EMIT selectedNodeChanged();
 }
 
 void TMain_Form::BB_lTheme1Click()
@@ -672,14 +671,12 @@ void TMain_Form::MI_File_ExitClick()
 
 void TMain_Form::MI_View_TestingClick()
 {
-    if (windowHooks().showTesting)
-        windowHooks().showTesting();
+    Q_EMIT testingRequested();
 }
 
 void TMain_Form::MI_View_PreferencesClick()
 {
-    if (windowHooks().showPreferences)
-        windowHooks().showPreferences();
+    Q_EMIT preferencesRequested();
 }
 
 void TMain_Form::MI_View_MasterClick()
@@ -688,8 +685,7 @@ void TMain_Form::MI_View_MasterClick()
         ShowMessage(msgNotAuthorized);
         return;
     }
-    if (windowHooks().showMaster)
-        windowHooks().showMaster();
+    Q_EMIT masterRequested();
 }
 
 void TMain_Form::MI_View_qManagerClick()
@@ -698,8 +694,7 @@ void TMain_Form::MI_View_qManagerClick()
         ShowMessage(msgNotAuthorized);
         return;
     }
-    if (windowHooks().showQuestionManager)
-        windowHooks().showQuestionManager();
+    Q_EMIT questionManagerRequested();
 }
 
 void TMain_Form::MI_Help_ShowClick()
@@ -725,8 +720,7 @@ void TMain_Form::MI_Help_ResultsClick()
 
 void TMain_Form::MI_Help_AboutClick()
 {
-    if (windowHooks().showAbout)
-        windowHooks().showAbout();
+    Q_EMIT aboutRequested();
     raise();
     activateWindow();
 }

@@ -34,8 +34,10 @@ public:
     // Item data role of the tree that holds the node's `const TNodeRecord *` (as quintptr).
     static constexpr int NodeRecordRole = Qt::UserRole;
 
-    // arguments: the command line, program name first.
-    explicit TMain_Form(const QStringList &arguments, QWidget *parent = nullptr);
+    // arguments: the command line, program name first; appDir: the program's folder, ending
+    // in '/' (empty: the folder of the running program file).
+    explicit TMain_Form(const QStringList &arguments, const QString &appDir = QString(),
+                        QWidget *parent = nullptr);
     ~TMain_Form() override;
 
     void RefreshAll();
@@ -85,6 +87,17 @@ public:
     // Shows the application's current hint in status panel 0.
     void DisplayHint(const QString &hint);
 
+Q_SIGNALS:
+    // Menu commands for the other windows (the maintenance and question manager ones only in
+    // the maintenance mode).
+    void testingRequested();
+    void preferencesRequested();
+    void masterRequested();
+    void questionManagerRequested();
+    void aboutRequested();
+    // The tree's selection moved in the maintenance mode.
+    void selectedNodeChanged();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -101,7 +114,7 @@ private:
         std::array<QPushButton *, 6> themes{}; // theme buttons 1 to 6
     };
 
-    void FormCreate(const QStringList &arguments);
+    void FormCreate(const QStringList &arguments, const QString &appDir);
     // The size limits and the size at start are outer sizes; the frame is known once shown.
     void applyOuterSizes();
     bool m_outerSizeApplied = false;

@@ -2,21 +2,26 @@
 
 #include "core/support_unit.h"
 
-WindowHooks &windowHooks()
+namespace
 {
-    static WindowHooks hooks;
-    return hooks;
+RefreshSteps *g_steps = nullptr;
+} // namespace
+
+void setRefreshSteps(RefreshSteps *steps)
+{
+    g_steps = steps;
+}
+
+RefreshSteps *refreshSteps()
+{
+    return g_steps;
 }
 
 void RefreshAll()
 {
-    if (!AppReady)
+    if (!AppReady || !g_steps)
         return;
-    const WindowHooks &hooks = windowHooks();
-    if (hooks.updateMainWindow)
-        hooks.updateMainWindow();
-    if (hooks.refreshNodeInfo)
-        hooks.refreshNodeInfo();
-    if (hooks.applyLanguage)
-        hooks.applyLanguage(Language);
+    g_steps->UpdateMainWindow();
+    g_steps->RefreshNodeInfo();
+    g_steps->ApplyLanguage(Language);
 }

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -48,9 +49,9 @@ Shell &appShell()
     return g_shell ? *g_shell : fallback;
 }
 
-void setAppShell(Shell *replacement)
+Shell *setAppShell(Shell *replacement)
 {
-    g_shell = replacement;
+    return std::exchange(g_shell, replacement);
 }
 
 Clock &appClock()

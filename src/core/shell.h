@@ -51,8 +51,9 @@ public:
 };
 
 Shell &appShell();
-// Installs a shell (nullptr puts the real one back). The caller keeps ownership.
-void setAppShell(Shell *replacement);
+// Installs a shell (nullptr puts the fallback back) and returns the one it replaces. The
+// caller keeps ownership.
+Shell *setAppShell(Shell *replacement);
 
 Clock &appClock();
 void setAppClock(Clock *replacement);

@@ -198,8 +198,8 @@ void TOptions_Form::ApplyLanguage(quint8 language)
         switch (row.step) {
         case LanguageStep::TreeCaptions:
             // Until the contents file has been read the tree's nodes have no records.
-            if (!ReloadContents && windowHooks().applyTreeCaptions)
-                windowHooks().applyTreeCaptions(language);
+            if (!ReloadContents)
+                Q_EMIT treeCaptionsRequested(language);
             break;
         case LanguageStep::Positions:
             applyPositions(targets, row.window, czech);
@@ -250,6 +250,5 @@ void TOptions_Form::keyPressEvent(QKeyEvent *event)
 void TOptions_Form::closeEvent(QCloseEvent *event)
 {
     event->accept();
-    if (windowHooks().bringMainWindowForward)
-        windowHooks().bringMainWindowForward();
+    Q_EMIT mainWindowForwardRequested();
 }

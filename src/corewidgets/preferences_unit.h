@@ -27,6 +27,12 @@ public:
     // The user picked item `index` of RG_Language.
     void RG_LanguageClick(int index);
 
+Q_SIGNALS:
+    // ApplyLanguage's step for the topic tree, whose node texts only the main window knows.
+    void treeCaptionsRequested(quint8 language);
+    // The window closed: the main window comes to the front.
+    void mainWindowForwardRequested();
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

@@ -3,7 +3,6 @@
 
 #include "auxiliary/about_unit.h"
 #include "auxiliary/app_icon.h"
-#include "core/refresh.h"
 #include "test_support.h"
 #include "core/version_note.h"
 
@@ -232,8 +231,8 @@ private Q_SLOTS:
     void escapeClosesAndBringsTheMainWindowForward()
     {
         int forward = 0;
-        windowHooks().bringMainWindowForward = [&] { ++forward; };
         auto *box = new TAbout_Form(m_main.get(), sampleAuthors());
+        connect(box, &TAbout_Form::mainWindowForwardRequested, this, [&] { ++forward; });
         bool visibleWhenOpen = false;
         WhenModalOpens([&](QWidget *modal) {
             visibleWhenOpen = modal == box;
@@ -249,8 +248,8 @@ private Q_SLOTS:
     void closeBoxBringsTheMainWindowForward()
     {
         int forward = 0;
-        windowHooks().bringMainWindowForward = [&] { ++forward; };
         TAbout_Form box(m_main.get(), sampleAuthors());
+        connect(&box, &TAbout_Form::mainWindowForwardRequested, this, [&] { ++forward; });
         box.show();
         QVERIFY(box.close());
         QVERIFY(!box.isVisible());

@@ -3,7 +3,6 @@
 
 #include "auxiliary/master_unit.h"
 #include "corewidgets/preferences_unit.h"
-#include "core/refresh.h"
 #include "auxiliary/spin_edit.h"
 #include "test_support.h"
 
@@ -178,7 +177,8 @@ private Q_SLOTS:
         ReloadContents = false;
         m_selected = &m_node;
         AppReady = true;
-        windowHooks().refreshNodeInfo = [this] { m_master->RefreshNodeInfo(); };
+        TestRefreshSteps steps;
+        steps.refreshNodeInfo = [this] { m_master->RefreshNodeInfo(); };
         QVERIFY(!m_master->isVisible());
         RefreshAll();
         QCOMPARE(text(u"Label6"_s), u"ferrite"_s);
@@ -293,8 +293,9 @@ private Q_SLOTS:
         int nodeInfo = 0;
         AppReady = true;
         ReloadContents = false;
-        windowHooks().updateMainWindow = [&] { ++updates; };
-        windowHooks().refreshNodeInfo = [&] { ++nodeInfo; };
+        TestRefreshSteps steps;
+        steps.updateMainWindow = [&] { ++updates; };
+        steps.refreshNodeInfo = [&] { ++nodeInfo; };
         const QString folder = u"/home/teacher/other data/"_s;
         shell.openAnswers << folder + u"toc2.txt"_s << u"/srv/toc3.txt"_s;
 
@@ -323,7 +324,8 @@ private Q_SLOTS:
         int updates = 0;
         AppReady = true;
         ReloadContents = false;
-        windowHooks().updateMainWindow = [&] { ++updates; };
+        TestRefreshSteps steps;
+        steps.updateMainWindow = [&] { ++updates; };
         shell.openAnswers << u"/tmp/a/toc2.txt"_s << QString();
         m_master->BB_Load_TocClick();
         ReloadContents = false;

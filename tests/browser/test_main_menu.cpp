@@ -28,6 +28,7 @@ class TestMainMenu : public QObject
     AppFolder *m_app = nullptr;
     std::unique_ptr<TMain_Form> m_form;
     FakeShell *m_shell = nullptr;
+    std::unique_ptr<TestRefreshSteps> m_steps;
     QStringList m_calls;
 
     void makeForm(bool maintenanceWord)
@@ -38,13 +39,16 @@ class TestMainMenu : public QObject
         m_form = std::make_unique<TMain_Form>(arguments);
         AppDir = m_app->appDir();
         Language = langEnglish;
-        WindowHooks &hooks = windowHooks();
-        hooks.updateMainWindow = [form = m_form.get()] { form->UpdateMainWindow(); };
-        hooks.showTesting = [this] { m_calls << u"testing"_s; };
-        hooks.showPreferences = [this] { m_calls << u"preferences"_s; };
-        hooks.showMaster = [this] { m_calls << u"master"_s; };
-        hooks.showQuestionManager = [this] { m_calls << u"qManager"_s; };
-        hooks.showAbout = [this] { m_calls << u"about"_s; };
+        m_steps = std::make_unique<TestRefreshSteps>();
+        m_steps->updateMainWindow = [form = m_form.get()] { form->UpdateMainWindow(); };
+        const auto record = [this](auto signal, const QString &call) {
+            connect(m_form.get(), signal, this, [this, call] { m_calls << call; });
+        };
+        record(&TMain_Form::testingRequested, u"testing"_s);
+        record(&TMain_Form::preferencesRequested, u"preferences"_s);
+        record(&TMain_Form::masterRequested, u"master"_s);
+        record(&TMain_Form::questionManagerRequested, u"qManager"_s);
+        record(&TMain_Form::aboutRequested, u"about"_s);
         AppReady = true;
         QVERIFY(m_app->write(u"toc.txt"_s, "10\tsteel1\tOcel\tSteel\n"));
         m_form->RefreshAll();
@@ -66,7 +70,7 @@ private Q_SLOTS:
     void cleanup()
     {
         m_form.reset();
-        windowHooks() = WindowHooks{};
+        m_steps.reset();
         delete m_app;
         delete m_shell;
     }

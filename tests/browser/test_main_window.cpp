@@ -49,6 +49,7 @@ class TestMainWindow : public QObject
 
     AppFolder *m_app = nullptr;
     std::unique_ptr<TMain_Form> m_form;
+    std::unique_ptr<TestRefreshSteps> m_steps;
     FakeShell *m_shell = nullptr;
 
     template <typename T> T *control(const QString &name) const
@@ -126,7 +127,8 @@ private Q_SLOTS:
         m_form = std::make_unique<TMain_Form>(QStringList{QCoreApplication::applicationFilePath()});
         AppDir = m_app->appDir();
         Language = langEnglish;
-        windowHooks().updateMainWindow = [form = m_form.get()] { form->UpdateMainWindow(); };
+        m_steps = std::make_unique<TestRefreshSteps>();
+        m_steps->updateMainWindow = [form = m_form.get()] { form->UpdateMainWindow(); };
         AppReady = true;
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
@@ -134,6 +136,7 @@ private Q_SLOTS:
     void cleanup()
     {
         m_form.reset();
+        m_steps.reset();
         delete m_app;
         delete m_shell;
     }
@@ -440,25 +443,24 @@ private Q_SLOTS:
     {
         QVERIFY(writeSample(*m_app));
         m_form->RefreshAll();
-        QVERIFY(windowHooks().applyTreeCaptions);
-        windowHooks().applyTreeCaptions(langEnglish);
+        m_form->ApplyTreeCaptions(langEnglish);
         QCOMPARE(tree()->topLevelItem(0)->text(0), u"Steels"_s);
         QCOMPARE(item(u"iron1"_s)->text(0), u"Grey cast iron"_s);
-        windowHooks().applyTreeCaptions(langCzech);
+        m_form->ApplyTreeCaptions(langCzech);
         QCOMPARE(item(u"iron1"_s)->text(0), u"Šedá litina"_s);
-        windowHooks().applyTreeCaptions(5);
+        m_form->ApplyTreeCaptions(5);
         QCOMPARE(item(u"iron1"_s)->text(0), u"Šedá litina"_s);
 
         // The nodes carry these captions already: no node is touched.
         QSignalSpy renamed(tree()->model(), &QAbstractItemModel::dataChanged);
-        windowHooks().applyTreeCaptions(langCzech);
+        m_form->ApplyTreeCaptions(langCzech);
         QCOMPARE(renamed.size(), 0);
         // A tree read afresh has the Czech captions, whatever the language before.
-        windowHooks().applyTreeCaptions(langEnglish);
+        m_form->ApplyTreeCaptions(langEnglish);
         ReloadContents = true;
         m_form->RefreshAll();
         QCOMPARE(item(u"iron1"_s)->text(0), u"Šedá litina"_s);
-        windowHooks().applyTreeCaptions(langEnglish);
+        m_form->ApplyTreeCaptions(langEnglish);
         QCOMPARE(item(u"iron1"_s)->text(0), u"Grey cast iron"_s);
     }
 
@@ -481,13 +483,12 @@ private Q_SLOTS:
         m_form->RefreshAll();
         tree()->expandAll();
         int refreshes = 0;
-        windowHooks().refreshNodeInfo = [&] { ++refreshes; };
+        connect(m_form.get(), &TMain_Form::selectedNodeChanged, this, [&] { ++refreshes; });
         tree()->setCurrentItem(item(u"steel1"_s));
         QCOMPARE(refreshes, 0);
         MasterMode = true;
         tree()->setCurrentItem(item(u"steel2"_s));
         QCOMPARE(refreshes, 1);
-        windowHooks().refreshNodeInfo = nullptr;
     }
 
     void secondReadingEmptiesBothPanels()

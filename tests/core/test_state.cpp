@@ -75,9 +75,10 @@ private Q_SLOTS:
     void refreshAllWaitsForAppReady()
     {
         QStringList calls;
-        windowHooks().updateMainWindow = [&] { calls << QStringLiteral("main"); };
-        windowHooks().refreshNodeInfo = [&] { calls << QStringLiteral("node"); };
-        windowHooks().applyLanguage = [&](quint8 l) { calls << QStringLiteral("lang%1").arg(l); };
+        TestRefreshSteps steps;
+        steps.updateMainWindow = [&] { calls << QStringLiteral("main"); };
+        steps.refreshNodeInfo = [&] { calls << QStringLiteral("node"); };
+        steps.applyLanguage = [&](quint8 l) { calls << QStringLiteral("lang%1").arg(l); };
         RefreshAll();
         QVERIFY(calls.isEmpty());
         AppReady = true;

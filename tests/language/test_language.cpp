@@ -2,7 +2,6 @@
 // the work mode, the maintenance mode and the contents file, and the preferences window.
 // The windows here are small stand-ins that carry the real windows' objectNames.
 
-#include "core/refresh.h"
 #include "corewidgets/preferences_unit.h"
 #include "test_support.h"
 
@@ -342,7 +341,8 @@ private Q_SLOTS:
     {
         MasterMode = true;
         AppReady = true;
-        windowHooks().applyLanguage = [this](quint8 l) { m_options->ApplyLanguage(l); };
+        TestRefreshSteps steps;
+        steps.applyLanguage = [this](quint8 l) { m_options->ApplyLanguage(l); };
         for (int i = 0; i < 3; ++i) {
             m_options->ApplyLanguage(langCzech);
             RefreshAll();
@@ -465,7 +465,8 @@ private Q_SLOTS:
     void treeOnlyOnceTheContentsFileIsRead()
     {
         QList<int> treeCalls;
-        windowHooks().applyTreeCaptions = [&](quint8 l) { treeCalls << l; };
+        connect(m_options.get(), &TOptions_Form::treeCaptionsRequested, this,
+                [&](quint8 l) { treeCalls << l; });
         ReloadContents = true;
         m_options->ApplyLanguage(langCzech);
         QVERIFY(treeCalls.isEmpty());
@@ -488,7 +489,8 @@ private Q_SLOTS:
     {
         QFETCH(int, language);
         int treeCalls = 0;
-        windowHooks().applyTreeCaptions = [&](quint8) { ++treeCalls; };
+        connect(m_options.get(), &TOptions_Form::treeCaptionsRequested, this,
+                [&] { ++treeCalls; });
         ReloadContents = false;
         MasterMode = true;
         m_options->ApplyLanguage(langCzech);
@@ -546,8 +548,9 @@ private Q_SLOTS:
     {
         int updates = 0;
         QList<int> applied;
-        windowHooks().updateMainWindow = [&] { ++updates; };
-        windowHooks().applyLanguage = [&](quint8 l) {
+        TestRefreshSteps steps;
+        steps.updateMainWindow = [&] { ++updates; };
+        steps.applyLanguage = [&](quint8 l) {
             applied << l;
             m_options->ApplyLanguage(l);
         };
@@ -573,7 +576,8 @@ private Q_SLOTS:
     void escapeClosesAndBringsTheMainWindowForward()
     {
         int forward = 0;
-        windowHooks().bringMainWindowForward = [&] { ++forward; };
+        connect(m_options.get(), &TOptions_Form::mainWindowForwardRequested, this,
+                [&] { ++forward; });
         m_options->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_options.get()));
         QTest::keyClick(m_options.get(), Qt::Key_A);

@@ -1,15 +1,9 @@
-// The interface language and the maintenance window on the program's real windows, created
-// and wired as the program does at start.
+// The interface language and the maintenance window on the program's real windows.
 
+#include "app/program.h"
 #include "auxiliary/about_unit.h"
-#include "browser/main_unit.h"
-#include "auxiliary/master_unit.h"
-#include "corewidgets/preferences_unit.h"
-#include "editor/qm_unit.h"
-#include "core/refresh.h"
 #include "core/settings.h"
 #include "test_support.h"
-#include "testing/testing_unit.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -61,30 +55,25 @@ class TestLanguageWindows : public QObject
 private:
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<FakeShell> m_shell;
-    std::unique_ptr<TMain_Form> m_main;
-    std::unique_ptr<TOptions_Form> m_options;
-    std::unique_ptr<TMaster_Form> m_master;
+    std::unique_ptr<TavikProgram> m_program;
+    TMain_Form *m_main = nullptr;
+    TOptions_Form *m_options = nullptr;
+    TMaster_Form *m_master = nullptr;
     TQM_Form *m_qm = nullptr;
     TTesting_Form *m_testing = nullptr;
     QString m_settingsFile;
 
-    // The start sequence of the program, on a program folder of the test's own.
+    // The program, started on a program folder of the test's own.
     void start(const QStringList &arguments)
     {
-        m_main = std::make_unique<TMain_Form>(arguments);
-        AppDir = m_folder->path() + u'/';
-        m_options = std::make_unique<TOptions_Form>();
-        m_master = std::make_unique<TMaster_Form>();
-        m_qm = new TQM_Form(m_main.get());
-        m_testing = new TTesting_Form(m_main.get());
-        m_master->setMainWindow(m_main.get());
-        m_master->setSelectedNode([this] { return m_main->SelectedNodeRecord(); });
-        WindowHooks &hooks = windowHooks();
-        hooks.updateMainWindow = [this] { m_main->UpdateMainWindow(); };
-        hooks.refreshNodeInfo = [this] { m_master->RefreshNodeInfo(); };
-        hooks.applyLanguage = [this](quint8 language) { m_options->ApplyLanguage(language); };
-        AppReady = true;
-        RefreshAll();
+        m_program = std::make_unique<TavikProgram>(
+            ProgramSetup{m_folder->path() + u'/', arguments, m_shell.get()});
+        m_main = &m_program->mainForm();
+        m_options = &m_program->optionsForm();
+        m_master = &m_program->masterForm();
+        m_qm = &m_program->qmForm();
+        m_testing = &m_program->testingForm();
+        m_program->start();
     }
 
     QTreeWidget *tree() const { return m_main->findChild<QTreeWidget *>(u"treeView"_s); }
@@ -101,19 +90,18 @@ private:
     }
     QString masterValue(int label) const
     {
-        return in<QLabel>(m_master.get(), u"Label"_s + QString::number(label))->text();
+        return in<QLabel>(m_master, u"Label"_s + QString::number(label))->text();
     }
     void chooseLanguage(int index)
     {
-        in<QAbstractButton>(m_options.get(), u"RG_Language_"_s + QString::number(index))->click();
+        in<QAbstractButton>(m_options, u"RG_Language_"_s + QString::number(index))->click();
     }
 
     // Texts, hints, titles and geometry of every named control of every window.
     QStringList snapshot() const
     {
         QStringList all{HelpFile};
-        const QList<QWidget *> windows = {m_main.get(), m_testing, m_qm, m_options.get(),
-                                          m_master.get()};
+        const QList<QWidget *> windows = {m_main, m_testing, m_qm, m_options, m_master};
         for (QWidget *window : windows) {
             all << window->objectName() + u": "_s + window->windowTitle();
             const auto widgets = window->findChildren<QWidget *>();
@@ -165,10 +153,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        windowHooks() = WindowHooks{};
-        m_master.reset();
-        m_options.reset();
-        m_main.reset(); // with the testing window and the question manager
+        m_program.reset();
         m_shell.reset();
         m_folder.reset();
         QFile::remove(m_settingsFile);
@@ -184,11 +169,11 @@ private Q_SLOTS:
         chooseLanguage(langCzech);
         QCOMPARE(int(Language), int(langCzech));
         QCOMPARE(m_main->windowTitle(), u"Tavik"_s);
-        QCOMPARE(in<QMenu>(m_main.get(), u"MI_View"_s)->title(), u"Zobrazit"_s);
-        QCOMPARE(in<QAction>(m_main.get(), u"MI_Help_Show"_s)->text(), u"Zobrazit nápovědu"_s);
-        QCOMPARE(in<QAction>(m_main.get(), u"MI_File_Exit"_s)->statusTip(), u"ukončit aplikaci"_s);
-        QCOMPARE(in<QPushButton>(m_main.get(), u"BB_rTheme3"_s)->text(), u"žíháno naměkko"_s);
-        QCOMPARE(in<QPushButton>(m_main.get(), u"BB_rTheme3"_s)->x(), 151);
+        QCOMPARE(in<QMenu>(m_main, u"MI_View"_s)->title(), u"Zobrazit"_s);
+        QCOMPARE(in<QAction>(m_main, u"MI_Help_Show"_s)->text(), u"Zobrazit nápovědu"_s);
+        QCOMPARE(in<QAction>(m_main, u"MI_File_Exit"_s)->statusTip(), u"ukončit aplikaci"_s);
+        QCOMPARE(in<QPushButton>(m_main, u"BB_rTheme3"_s)->text(), u"žíháno naměkko"_s);
+        QCOMPARE(in<QPushButton>(m_main, u"BB_rTheme3"_s)->x(), 151);
         QCOMPARE(tree()->toolTip(), u"vyberte téma"_s);
         QCOMPARE(treeTexts(),
                  (QStringList{u"Oceli"_s, u"Feritická ocel"_s, u"Perlit"_s, u"Litiny"_s}));
@@ -230,9 +215,9 @@ private Q_SLOTS:
     void splitCaptionAndShapesFollowTheWorkMode()
     {
         start({QCoreApplication::applicationFilePath()});
-        auto *split = in<QPushButton>(m_main.get(), u"BB_Split"_s);
-        auto *shape1 = in<QWidget>(m_main.get(), u"Shape1"_s);
-        auto *shape2 = in<QWidget>(m_main.get(), u"Shape2"_s);
+        auto *split = in<QPushButton>(m_main, u"BB_Split"_s);
+        auto *shape1 = in<QWidget>(m_main, u"Shape1"_s);
+        auto *shape2 = in<QWidget>(m_main, u"Shape2"_s);
         QCOMPARE(split->text(), u"show two panels"_s);
         QTreeWidgetItemIterator ferrite(tree());
         ++ferrite;
@@ -269,7 +254,7 @@ private Q_SLOTS:
         QCOMPARE(masterValue(6), u"none"_s);
         QCOMPARE(masterValue(18), u"0"_s);
         // The navigate buttons point at the panels' documents.
-        QCOMPARE(in<QPushButton>(m_master.get(), u"BB_Load_Left"_s)->toolTip(), LeftState.Path);
+        QCOMPARE(in<QPushButton>(m_master, u"BB_Load_Left"_s)->toolTip(), LeftState.Path);
         QVERIFY(!LeftState.Path.isEmpty());
     }
 
@@ -281,7 +266,7 @@ private Q_SLOTS:
         const QString elsewhere = m_folder->path() + u"/elsewhere/"_s;
         QVERIFY(writeFile(elsewhere + u"toc2.txt"_s, contentsFile(firstContents)));
         m_shell->openAnswers << elsewhere + u"toc2.txt"_s;
-        in<QPushButton>(m_master.get(), u"BB_Load_Toc"_s)->click();
+        in<QPushButton>(m_master, u"BB_Load_Toc"_s)->click();
         QCOMPARE(ContentsFileName, u"toc2.txt"_s);
         QVERIFY(!ReloadContents);
         QCOMPARE(treeTexts(), QStringList{u"Bronze"_s});
@@ -300,7 +285,7 @@ private Q_SLOTS:
         const QStringList before = treeTexts();
         chooseLanguage(langCzech);
         QCOMPARE(treeTexts(), before);
-        QCOMPARE(in<QMenu>(m_main.get(), u"MI_File"_s)->title(), u"Soubor"_s);
+        QCOMPARE(in<QMenu>(m_main, u"MI_File"_s)->title(), u"Soubor"_s);
         QCOMPARE(m_qm->windowTitle(), u":: editor testu ::"_s);
         // And the maintenance window stops following the tree meanwhile.
         const QString shown = masterValue(6);
@@ -325,10 +310,10 @@ private Q_SLOTS:
         QFETCH(QSize, outer);
         start({QCoreApplication::applicationFilePath(), MaintenanceWord()});
         m_main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(m_main));
         m_master->findChild<QSpinBox *>(u"seWidth"_s)->setValue(width);
         m_master->findChild<QSpinBox *>(u"seHeight"_s)->setValue(height);
-        in<QPushButton>(m_master.get(), u"BB_Set_Main_Form_Size"_s)->click();
+        in<QPushButton>(m_master, u"BB_Set_Main_Form_Size"_s)->click();
         QTRY_COMPARE_WITH_TIMEOUT(m_main->frameGeometry().size(), outer, 1000);
     }
 
@@ -336,9 +321,9 @@ private Q_SLOTS:
     {
         start({QCoreApplication::applicationFilePath()});
         m_main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(m_main));
         chooseLanguage(langCzech);
-        TAbout_Form box(m_main.get(), ReadAuthors(AppDir + u"authors.ini"_s));
+        TAbout_Form box(m_main, ReadAuthors(AppDir + u"authors.ini"_s));
         QCOMPARE(box.windowTitle(), u"O aplikaci"_s);
         box.show();
         QVERIFY(QTest::qWaitForWindowExposed(&box));

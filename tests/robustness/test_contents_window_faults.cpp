@@ -4,7 +4,6 @@
 
 #include "fs_faults.h"
 #include "browser/main_unit.h"
-#include "core/refresh.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -30,6 +29,7 @@ class TestContentsWindowFaults : public QObject
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<FakeShell> m_shell;
     std::unique_ptr<TMain_Form> m_form;
+    std::unique_ptr<TestRefreshSteps> m_steps;
 
     QTreeWidget *tree() const { return m_form->findChild<QTreeWidget *>(u"treeView"_s); }
     QString toc() const { return DataDir() + u"toc.txt"_s; }
@@ -46,12 +46,14 @@ private Q_SLOTS:
         Language = langEnglish;
         QVERIFY(QDir().mkpath(DataDir()));
         QVERIFY(faults::WriteBytes(DataDir() + u"title.html"_s, "<html></html>"));
-        windowHooks().updateMainWindow = [form = m_form.get()] { form->UpdateMainWindow(); };
+        m_steps = std::make_unique<TestRefreshSteps>();
+        m_steps->updateMainWindow = [form = m_form.get()] { form->UpdateMainWindow(); };
         AppReady = true;
     }
     void cleanup()
     {
         m_form.reset();
+        m_steps.reset();
         m_shell.reset();
         m_dir.reset();
     }

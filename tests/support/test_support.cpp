@@ -1,7 +1,6 @@
 #include "test_support.h"
 
 #include "corewidgets/message_dialog.h"
-#include "core/refresh.h"
 #include "corewidgets/webengine_env.h"
 
 #include <QStandardPaths>
@@ -55,10 +54,39 @@ FakeClock::~FakeClock()
     setAppClock(nullptr);
 }
 
+TestRefreshSteps::TestRefreshSteps()
+{
+    setRefreshSteps(this);
+}
+
+TestRefreshSteps::~TestRefreshSteps()
+{
+    if (refreshSteps() == this)
+        setRefreshSteps(nullptr);
+}
+
+void TestRefreshSteps::UpdateMainWindow()
+{
+    if (updateMainWindow)
+        updateMainWindow();
+}
+
+void TestRefreshSteps::RefreshNodeInfo()
+{
+    if (refreshNodeInfo)
+        refreshNodeInfo();
+}
+
+void TestRefreshSteps::ApplyLanguage(quint8 language)
+{
+    if (applyLanguage)
+        applyLanguage(language);
+}
+
 void ResetAllState()
 {
     ResetSupportState();
-    windowHooks() = WindowHooks{};
+    setRefreshSteps(nullptr);
 }
 
 QString BuiltBinDir()

@@ -3,6 +3,7 @@
 // Shared by every test: a scripted shell that records what was asked, a clock the test moves,
 // and a main() that prepares QtWebEngine before the application exists.
 
+#include "core/refresh.h"
 #include "core/shell.h"
 #include "core/support_unit.h"
 
@@ -50,7 +51,23 @@ public:
     qint64 monotonicMs() const override { return now; }
 };
 
-// Resets the process-wide state (and the refresh hooks) to their values at start.
+// RefreshAll's steps for a test that makes single windows: each step runs what the test
+// assigns (nothing when empty). Installed while it exists.
+class TestRefreshSteps final : public RefreshSteps
+{
+public:
+    TestRefreshSteps();
+    ~TestRefreshSteps();
+    std::function<void()> updateMainWindow;
+    std::function<void()> refreshNodeInfo;
+    std::function<void(quint8)> applyLanguage;
+
+    void UpdateMainWindow() override;
+    void RefreshNodeInfo() override;
+    void ApplyLanguage(quint8 language) override;
+};
+
+// Resets the process-wide state to its values at start and removes any refresh steps.
 void ResetAllState();
 
 // The bundled sample data folder of the build (bin/data), and the source tree.

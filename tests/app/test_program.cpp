@@ -1,0 +1,141 @@
+// The program as main() runs it: each menu command reaches its window, the windows that close
+// give the main window back, and the shell it is given is the program's while it exists.
+
+#include "app/program.h"
+#include "auxiliary/about_unit.h"
+#include "test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+class TestProgram : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<FakeShell> m_shell;
+    std::unique_ptr<TavikProgram> m_program;
+
+    void start(bool maintenance)
+    {
+        QStringList arguments{QCoreApplication::applicationFilePath()};
+        if (maintenance)
+            arguments << MaintenanceWord();
+        m_program = std::make_unique<TavikProgram>(
+            ProgramSetup{m_folder->path() + u'/', arguments, m_shell.get()});
+        m_program->start();
+        QVERIFY(QTest::qWaitForWindowExposed(&m_program->mainForm()));
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        ResetAllState();
+        m_folder = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_folder->isValid());
+        QVERIFY(QDir(m_folder->path()).mkpath(u"data"_s));
+        QFile toc(m_folder->path() + u"/data/toc.txt"_s);
+        QVERIFY(toc.open(QIODevice::WriteOnly));
+        toc.write("10\tsteel1\tOcel\tSteel\r\n");
+        toc.close();
+        m_shell = std::make_unique<FakeShell>();
+    }
+    void cleanup()
+    {
+        m_program.reset();
+        m_shell.reset();
+        m_folder.reset();
+    }
+
+    void setupReachesTheWindows()
+    {
+        start(true);
+        QCOMPARE(AppDir, m_folder->path() + u'/');
+        QVERIFY(MasterMode);
+        QVERIFY(AppReady);
+        QCOMPARE(TestFileName, AppDir + u"data/qtest.tkt"_s);
+        // The first RefreshAll read the contents file of the program's own folder.
+        QVERIFY(!ReloadContents);
+        QVERIFY(m_shell->messages.isEmpty());
+    }
+
+    void modelessWindowsFromTheMenu()
+    {
+        start(true);
+        TMain_Form &main = m_program->mainForm();
+        main.MI_View_PreferencesClick();
+        QVERIFY(m_program->optionsForm().isVisible());
+        main.MI_View_MasterClick();
+        QVERIFY(m_program->masterForm().isVisible());
+    }
+
+    void modalWindowsFromTheMenu_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("window");
+        QTest::newRow("testing") << u"testing"_s << u"Testing_Form"_s;
+        QTest::newRow("question manager") << u"qManager"_s << u"QM_Form"_s;
+        QTest::newRow("about") << u"about"_s << u"About_Form"_s;
+    }
+    void modalWindowsFromTheMenu()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, window);
+        start(true);
+        TMain_Form &main = m_program->mainForm();
+        QString opened;
+        WhenModalOpens([&](QWidget *modal) {
+            opened = modal->objectName();
+            modal->close();
+        });
+        if (command == u"testing")
+            main.MI_View_TestingClick();
+        else if (command == u"qManager")
+            main.MI_View_qManagerClick();
+        else
+            main.MI_Help_AboutClick();
+        QCOMPARE(opened, window);
+    }
+
+    void closingPreferencesGivesTheMainWindowBack()
+    {
+        start(false);
+        TOptions_Form &options = m_program->optionsForm();
+        m_program->mainForm().MI_View_PreferencesClick();
+        options.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&options));
+        options.close();
+        QTRY_COMPARE(QApplication::activeWindow(), &m_program->mainForm());
+    }
+
+    void shellOnlyWhileTheProgramExists()
+    {
+        FakeShell outer;
+        // A shell that does not install itself, as main()'s does not.
+        class OwnShell final : public Shell
+        {
+        public:
+            int showMessage(const MessageRequest &) override { return mrOk; }
+            QString getOpenFileName(const FileDialogRequest &) override { return {}; }
+            QString getSaveFileName(const FileDialogRequest &) override { return {}; }
+            bool openUrl(const QUrl &) override { return false; }
+        } own;
+        QCOMPARE(&appShell(), &outer);
+        {
+            TavikProgram program(ProgramSetup{m_folder->path() + u'/', {}, &own});
+            QCOMPARE(&appShell(), &own);
+        }
+        QCOMPARE(&appShell(), &outer);
+        // Without a shell of its own the program keeps the one installed.
+        TavikProgram program(ProgramSetup{m_folder->path() + u'/', {}, nullptr});
+        QCOMPARE(&appShell(), &outer);
+    }
+};
+
+TAVIK_TEST_MAIN(TestProgram)
+#include "test_program.moc"
