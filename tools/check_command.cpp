@@ -2,13 +2,16 @@
 
 #include "contents/contents.h"
 #include "contents/document_path.h"
+#include "core/support_unit.h"
 #include "jpeg/jpeg_loader.h"
 #include "record_stream.h"
-#include "core/support_unit.h"
+#include "search/html_text.h"
+#include "search/reachable_documents.h"
 #include "testfile/test_file.h"
 #include "testinglogic/testing_logic.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -173,7 +176,30 @@ private:
             for (const quint8 language : Languages)
                 checkTopic(indexName, language);
         }
+        checkDocumentTexts();
         return true;
+    }
+
+    // Every document a reader can reach must be text the panels and the search can read: in
+    // an encoding that holds all its bytes, and HTML the parser does not have to guess at.
+    void checkDocumentTexts()
+    {
+        const ReachableDocuments reachable = ListReachableDocuments(m_dataDir, m_contentsName);
+        QStringList files;
+        for (const ReachableDocument &document : reachable.documents)
+            files << document.file;
+        if (m_documents.contains(u"title.html"_s))
+            files << u"title.html"_s;
+        for (const QString &name : std::as_const(files)) {
+            QFile file(m_dataDir + u'/' + name);
+            if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly)) {
+                document(name, u"cannot be read: "_s + file.errorString());
+                continue;
+            }
+            const DocumentText text = ExtractDocumentText(file.read(MaxDocumentBytes + 1));
+            for (const QString &problem : text.problems)
+                document(name, problem);
+        }
     }
 
     // Every name the program could look for, so that a file of one topic is not taken for a

@@ -5,6 +5,7 @@
 #include "core/support_unit.h"
 #include "question_json.h"
 #include "results_command.h"
+#include "search_command.h"
 #include "tree_command.h"
 
 using namespace Qt::StringLiterals;
@@ -22,10 +23,12 @@ Commands:
   export  a test file (.tkt) as JSON
   import  a test file (.tkt) built from JSON
   results a summary of the recorded test results per test file
+  search  the documents in which given words occur, as the program's search finds them
 
 'tavik-data COMMAND --help' explains a command.
-Exit status: 0 done (check: nothing wrong), 1 check found problems or import refused
-its input, 2 a file is missing or cannot be read or written, 64 a wrong command line.)"_s;
+Exit status: 0 done (check: nothing wrong; search: something found), 1 check found
+problems, import refused its input or search found nothing, 2 a file is missing or
+cannot be read or written, 64 a wrong command line.)"_s;
 
 const QString TreeHelp =
     uR"(Usage: tavik-data tree [--data DIR] [--contents NAME] [--language cz|en] [--json]
@@ -71,9 +74,28 @@ by default results.csv in the program's data folder, ~/.local/share/tavik/) and 
 each test file the number of tests taken, the best and the mean score and the score of the
 last one, in the order the test files first appear.
 Exit status: 0 done, 2 the file is missing or cannot be read.)"_s;
+const QString SearchHelp =
+    uR"(Usage: tavik-data search DATA_DIR QUERY... [--lang cz|en|both] [--json]
+
+Finds the documents of DATA_DIR that its contents file (toc.txt) makes reachable in which
+every query word begins some word of the title or the text (or of the topic's caption), case
+and diacritics ignored: "zihani" finds "žíhání", "ocel" finds "ocelí". Anything that is not
+a letter or a digit only separates words. Best matches first; with both languages, the Czech
+documents before the English ones. Uses the program's index cache, bringing it up to date.
+Put '--' before query words that begin with '-'.
+  --lang cz|en|both  the languages searched (default: both)
+  --json             a JSON array of objects with "file", "index", "kind" ("main", "X",
+                     "A" ... "E"), "page" (from 0), "description", "lang" ("cz"/"en"),
+                     "caption" and "snippet" (matches in [brackets])
+Without --json, one document a line, TAB-separated: file (relative to DATA_DIR), index
+name, kind, page, language, caption.
+Exit status: 0 documents found, 1 none, 2 the contents file is missing, 64 a wrong
+command line.)"_s;
 
 const QString &HelpOf(const QString &command)
 {
+    if (command == u"search")
+        return SearchHelp;
     if (command == u"tree")
         return TreeHelp;
     if (command == u"check")
@@ -102,7 +124,8 @@ int UsageError(const Console &console, const QString &message, const QString &co
 int RunDataTool(const QStringList &arguments, const QString &defaultDataDir, const Console &console)
 {
     if (arguments.isEmpty())
-        return UsageError(console, u"a command is needed: tree, check, export, import or results"_s,
+        return UsageError(console,
+                          u"a command is needed: tree, check, export, import, results or search"_s,
                           QString());
     const QString command = arguments.first();
     const QStringList rest = arguments.mid(1);
@@ -154,6 +177,29 @@ int RunDataTool(const QStringList &arguments, const QString &defaultDataDir, con
         options.contentsName = line.values.value(u"contents"_s, u"toc.txt"_s);
         options.testFiles = line.positional;
         return CheckCommand(options, console);
+    }
+    if (command == u"search") {
+        const ParsedCommandLine line =
+            ParseCommandLine(rest, {{u"lang"_s, true}, {u"json"_s, false}});
+        if (!line.error.isEmpty())
+            return UsageError(console, line.error, command);
+        if (line.help) {
+            console.print(SearchHelp);
+            return ExitOk;
+        }
+        if (line.positional.size() < 2)
+            return UsageError(console, u"search needs a data folder and a query"_s, command);
+        SearchCommandOptions options;
+        options.dataDir = line.positional.first();
+        options.query = line.positional.mid(1);
+        const QString lang = line.values.value(u"lang"_s, u"both"_s);
+        if (lang != u"cz" && lang != u"en" && lang != u"both")
+            return UsageError(console, u"--lang must be cz, en or both, not '"_s + lang + u'\'',
+                              command);
+        options.czech = lang != u"en";
+        options.english = lang != u"cz";
+        options.json = line.switches.contains(u"json"_s);
+        return SearchCommand(options, console);
     }
     if (command == u"export" || command == u"import") {
         const ParsedCommandLine line = ParseCommandLine(rest, {});

@@ -23,6 +23,7 @@ TAVIK_FUZZ_TARGET(jpeg)
 TAVIK_FUZZ_TARGET(settings)
 TAVIK_FUZZ_TARGET(import)
 TAVIK_FUZZ_TARGET(results)
+TAVIK_FUZZ_TARGET(html_text)
 
 namespace
 {
@@ -41,7 +42,7 @@ struct Target {
 const Target Targets[] = {TAVIK_FUZZ_ENTRY(contents), TAVIK_FUZZ_ENTRY(test_file),
                           TAVIK_FUZZ_ENTRY(record),   TAVIK_FUZZ_ENTRY(jpeg),
                           TAVIK_FUZZ_ENTRY(settings), TAVIK_FUZZ_ENTRY(import),
-                          TAVIK_FUZZ_ENTRY(results)};
+                          TAVIK_FUZZ_ENTRY(results),  TAVIK_FUZZ_ENTRY(html_text)};
 
 } // namespace
 

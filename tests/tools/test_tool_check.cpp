@@ -119,6 +119,27 @@ void TestToolCheck::problems_data()
         d.write();
     }) << QStringList{};
 
+    // The text of the documents.
+    QTest::newRow("document not valid text or HTML")
+        << Mutation([](DataFolder &d) {
+               WriteBytes(d.path(u"steel1CZA1.html"_s),
+                          "<html><body><p>ocel\x98</q></body></html>");
+               WriteBytes(d.path(u"cast/greyEN.html"_s), QByteArray("<p>grey\0iron</p>", 16));
+           })
+        << QStringList{u"steel1CZA1.html: not valid text in UTF-8 or Windows-1250"_s,
+                       u"steel1CZA1.html: not valid HTML: line 1: Unexpected end tag : q"_s,
+                       u"cast/greyEN.html: not text: holds zero bytes"_s};
+    QTest::newRow("document in an unknown encoding") << Mutation([](DataFolder &d) {
+        WriteBytes(d.path(u"steel1ENA0P.html"_s), "<meta charset=\"x-nothing\"><p>steel</p>");
+    }) << QStringList{u"steel1ENA0P.html: declares an unknown character set: x-nothing"_s};
+    // Not reachable, so not read.
+    QTest::newRow("unreachable document not read")
+        << Mutation([](DataFolder &d) {
+               WriteBytes(d.path(u"steel1CZX5.html"_s), QByteArray("\0\0\0", 3));
+           })
+        << QStringList{u"steel1CZX5.html: hidden behind a gap: steel1CZX1.html is missing, so "
+                       u"paging stops after 1 page"_s};
+
     // The contents file.
     QTest::newRow("too few TABs") << Mutation([](DataFolder &d) {
         d.tocLines << u"20 steel2 Ocel Steel"_s;

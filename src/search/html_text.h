@@ -1,0 +1,31 @@
+#pragma once
+
+// The text a reader sees in a document: its title and its visible text, without scripts,
+// styles and tags, entities decoded. Documents come from a data folder someone handed over,
+// so anything is possible: every input gives some text, and what was wrong with it is told.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace tavik
+{
+
+// Documents are cut at this size: a real page is a few kilobytes, and one runaway file must
+// not take all memory.
+inline constexpr qsizetype MaxDocumentBytes = 16 * 1024 * 1024;
+
+struct DocumentText {
+    QString title;        // the <title>, blanks collapsed
+    QString body;         // the visible text, blanks collapsed, blocks apart by one blank
+    QString encoding;     // the encoding the bytes were read in ("UTF-8", "windows-1250", ...)
+    QStringList problems; // what makes it not valid text or not valid HTML; empty when fine
+};
+
+// bytes: the whole file (at most MaxDocumentBytes are read; more is a problem).
+// The encoding is the byte-order mark's, else the one a <meta> declares in the first 1024
+// bytes, else UTF-8 when the bytes are valid UTF-8, else Windows-1250, the code page of
+// Czech files.
+DocumentText ExtractDocumentText(QByteArrayView bytes);
+
+} // namespace tavik

@@ -1,0 +1,540 @@
+#include "search/search_index.h"
+
+#include "core/support_unit.h"
+#include "search/html_text.h"
+#include "search/search_query.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QLoggingCategory>
+#include <QMutexLocker>
+#include <QSet>
+#include <QStandardPaths>
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
+
+// A cache that fails is replaced without a word to the user; the details only on demand
+// (QT_LOGGING_RULES="tavik.search.index.info=true").
+Q_LOGGING_CATEGORY(lcSearchIndex, "tavik.search.index", QtWarningMsg)
+
+namespace tavik
+{
+
+namespace
+{
+
+// Bumped whenever the tables or what goes into them change; an older cache starts again.
+constexpr int SchemaVersion = 1;
+// Matches are marked in snippets with these; documents never hold them (controls are blanked).
+constexpr char16_t MarkOpen = 0x02;
+constexpr char16_t MarkClose = 0x03;
+// How long the writer keeps one transaction open: long enough to write in bulk, short enough
+// that an end of the program loses little.
+constexpr qint64 CommitEveryMs = 500;
+
+const char *const SchemaSql = R"(
+CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT);
+CREATE TABLE documents(
+  id INTEGER PRIMARY KEY,
+  file TEXT NOT NULL UNIQUE,
+  size INTEGER NOT NULL,
+  mtime INTEGER NOT NULL,
+  index_name TEXT NOT NULL,
+  kind INTEGER NOT NULL,
+  page INTEGER NOT NULL,
+  lang INTEGER NOT NULL,
+  description INTEGER NOT NULL,
+  caption TEXT NOT NULL);
+CREATE VIRTUAL TABLE texts USING fts5(caption, title, body,
+  tokenize = 'unicode61 remove_diacritics 2');
+INSERT INTO texts(texts, rank) VALUES('rank', 'bm25(10.0, 4.0, 1.0)');
+)";
+
+// A prepared statement, finalised on every path.
+class Statement
+{
+public:
+    Statement(sqlite3 *db, const char *sql)
+    {
+        if (sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr) != SQLITE_OK) {
+            qCWarning(lcSearchIndex) << "prepare:" << sqlite3_errmsg(db);
+            m_statement = nullptr;
+        }
+    }
+    ~Statement() { sqlite3_finalize(m_statement); }
+    Q_DISABLE_COPY_MOVE(Statement)
+
+    bool ok() const { return m_statement != nullptr; }
+    void bind(int index, const QString &text)
+    {
+        const QByteArray utf8 = text.toUtf8();
+        sqlite3_bind_text(m_statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    }
+    void bind(int index, qint64 value) { sqlite3_bind_int64(m_statement, index, value); }
+    // SQLITE_ROW, SQLITE_DONE or an error.
+    int step() { return m_statement ? sqlite3_step(m_statement) : SQLITE_ERROR; }
+    void reset()
+    {
+        sqlite3_reset(m_statement);
+        sqlite3_clear_bindings(m_statement);
+    }
+    qint64 integer(int column) const { return sqlite3_column_int64(m_statement, column); }
+    QString text(int column) const
+    {
+        const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+        return QString::fromUtf8(data, sqlite3_column_bytes(m_statement, column));
+    }
+
+private:
+    sqlite3_stmt *m_statement = nullptr;
+};
+
+bool Failed(int rc)
+{
+    return rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE;
+}
+
+struct FileStamp {
+    bool regular = false;
+    qint64 size = 0;
+    qint64 mtimeNs = 0;
+};
+
+FileStamp Stamp(const QString &path)
+{
+    FileStamp stamp;
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode)) {
+        stamp.regular = true;
+        stamp.size = info.st_size;
+        stamp.mtimeNs = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    }
+    return stamp;
+}
+
+// The bytes of a regular file, at most one byte past the extractor's limit (so that it can
+// tell a longer file); empty when it cannot be read.
+QByteArray ReadDocument(const QString &path)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.read(MaxDocumentBytes + 1);
+}
+
+void RemoveDatabaseFiles(const QString &path)
+{
+    for (const QString &suffix : {QString(), u"-wal"_s, u"-shm"_s, u"-journal"_s})
+        QFile::remove(path + suffix);
+}
+
+} // namespace
+
+struct SearchIndex::Stored {
+    qint64 id = 0;
+    qint64 size = 0;
+    qint64 mtime = 0;
+    QString indexName;
+    qint64 kind = 0;
+    qint64 page = 0;
+    qint64 language = 0;
+    bool description = false;
+    QString caption;
+    bool listed = false;
+
+    bool samePlace(const ReachableDocument &d) const
+    {
+        return indexName == d.indexName && kind == d.kind && page == d.page &&
+               language == d.language && description == d.description && caption == d.caption;
+    }
+};
+
+SearchIndex::SearchIndex() = default;
+
+SearchIndex::~SearchIndex()
+{
+    closeDatabase();
+}
+
+void SearchIndex::closeDatabase()
+{
+    if (m_db)
+        sqlite3_close_v2(m_db);
+    m_db = nullptr;
+}
+
+bool SearchIndex::exec(const char *sql)
+{
+    char *message = nullptr;
+    const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        qCInfo(lcSearchIndex) << "sqlite:" << (message ? message : sqlite3_errstr(rc));
+        sqlite3_free(message);
+        return false;
+    }
+    return true;
+}
+
+void SearchIndex::open(const QString &cacheFile, const QString &dataDir)
+{
+    const QMutexLocker locker(&m_mutex);
+    closeDatabase();
+    m_dataDir = QDir::cleanPath(QDir(dataDir).absolutePath()) + u'/';
+    if (cacheFile.isEmpty() || !openFile(cacheFile))
+        openMemory();
+}
+
+bool SearchIndex::inMemory() const
+{
+    const QMutexLocker locker(&m_mutex);
+    return m_cacheFile.isEmpty();
+}
+
+bool SearchIndex::openFile(const QString &cacheFile)
+{
+    if (!QDir().mkpath(QFileInfo(cacheFile).absolutePath()))
+        return false;
+    // Something else there (a folder, a pipe) is not ours to replace.
+    if (const QFileInfo info(cacheFile); info.exists() && !info.isFile())
+        return false;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const QByteArray name = QFile::encodeName(cacheFile);
+        const int rc = sqlite3_open_v2(name.constData(), &m_db,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc == SQLITE_OK && !sqlite3_db_readonly(m_db, "main")) {
+            m_cacheFile = cacheFile;
+            if (prepare())
+                return true;
+        }
+        qCInfo(lcSearchIndex) << "cache" << cacheFile << "unusable, starting it again";
+        closeDatabase();
+        m_cacheFile.clear();
+        RemoveDatabaseFiles(cacheFile);
+    }
+    return false;
+}
+
+void SearchIndex::openMemory()
+{
+    closeDatabase();
+    m_cacheFile.clear();
+    sqlite3_open(":memory:", &m_db);
+    if (!prepare())
+        qCWarning(lcSearchIndex) << "no index in memory either";
+}
+
+// Checks an opened database and makes its tables; false when it cannot be used.
+bool SearchIndex::prepare()
+{
+    m_failed = false;
+    sqlite3_busy_timeout(m_db, 2000);
+    // A cache: losing the last moments to a power cut is fine, a damaged file is found below.
+    if (!m_cacheFile.isEmpty() && !exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"))
+        return false;
+    if (!m_cacheFile.isEmpty()) {
+        Statement check(m_db, "PRAGMA quick_check");
+        if (!check.ok() || check.step() != SQLITE_ROW || check.text(0) != u"ok")
+            return false;
+    }
+    int version = 0;
+    QString folder;
+    bool hasMeta = false;
+    {
+        Statement table(m_db, "SELECT count(*) FROM sqlite_master WHERE name = 'meta'");
+        hasMeta = table.step() == SQLITE_ROW && table.integer(0) > 0;
+    }
+    if (hasMeta) {
+        Statement meta(m_db, "SELECT key, value FROM meta");
+        if (meta.ok()) {
+            while (meta.step() == SQLITE_ROW) {
+                if (meta.text(0) == u"schema")
+                    version = meta.text(1).toInt();
+                else if (meta.text(0) == u"data")
+                    folder = meta.text(1);
+            }
+        }
+    }
+    if (version == SchemaVersion && folder == m_dataDir)
+        return true;
+    // Another version, another folder, or new: the cache starts again.
+    if (!exec("DROP TABLE IF EXISTS texts; DROP TABLE IF EXISTS documents; "
+              "DROP TABLE IF EXISTS meta;") ||
+        !exec(SchemaSql))
+        return false;
+    Statement put(m_db, "INSERT INTO meta(key, value) VALUES('schema', ?1), ('data', ?2)");
+    put.bind(1, QString::number(SchemaVersion));
+    put.bind(2, m_dataDir);
+    return put.step() == SQLITE_DONE;
+}
+
+IndexUpdateStats SearchIndex::update(const QList<ReachableDocument> &documents,
+                                     const std::function<void(qint64, qint64)> &progress,
+                                     const std::atomic_bool *cancel)
+{
+    IndexUpdateStats stats;
+    if (runUpdate(documents, progress, cancel, stats))
+        return stats;
+    if (cancel && cancel->load())
+        return stats;
+    // The cache failed (full disk, damaged on the way, taken away): start again in memory.
+    {
+        const QMutexLocker locker(&m_mutex);
+        if (m_cacheFile.isEmpty())
+            return stats;
+        qCInfo(lcSearchIndex) << "cache failed, indexing in memory";
+        const QString cacheFile = m_cacheFile;
+        openMemory();
+        if (m_failed)
+            RemoveDatabaseFiles(cacheFile);
+    }
+    stats = IndexUpdateStats{};
+    runUpdate(documents, progress, cancel, stats);
+    stats.rebuiltInMemory = true;
+    return stats;
+}
+
+bool SearchIndex::runUpdate(const QList<ReachableDocument> &documents,
+                            const std::function<void(qint64, qint64)> &progress,
+                            const std::atomic_bool *cancel, IndexUpdateStats &stats)
+{
+    stats.documents = documents.size();
+    QHash<QString, Stored> stored;
+    {
+        const QMutexLocker locker(&m_mutex);
+        if (!m_db)
+            return false;
+        Statement rows(m_db, "SELECT id, file, size, mtime, index_name, kind, page, lang, "
+                             "description, caption FROM documents");
+        if (!rows.ok())
+            return false;
+        int rc;
+        while ((rc = rows.step()) == SQLITE_ROW) {
+            Stored row;
+            row.id = rows.integer(0);
+            row.size = rows.integer(2);
+            row.mtime = rows.integer(3);
+            row.indexName = rows.text(4);
+            row.kind = rows.integer(5);
+            row.page = rows.integer(6);
+            row.language = rows.integer(7);
+            row.description = rows.integer(8) != 0;
+            row.caption = rows.text(9);
+            stored.insert(rows.text(1), row);
+        }
+        if (Failed(rc)) {
+            m_failed = true;
+            return false;
+        }
+    }
+
+    // One transaction at a time, committed every CommitEveryMs, with the mutex given up after
+    // each document so that searches come in between.
+    bool inTransaction = false;
+    QElapsedTimer sinceCommit;
+    bool ok = true;
+    const auto fail = [&] {
+        m_failed = true;
+        ok = false;
+    };
+    const auto commit = [&] {
+        if (inTransaction && !exec("COMMIT"))
+            fail();
+        inTransaction = false;
+    };
+    const auto begin = [&] {
+        if (!inTransaction) {
+            if (!exec("BEGIN"))
+                fail();
+            inTransaction = true;
+            sinceCommit.start();
+        }
+    };
+
+    qint64 done = 0;
+    for (const ReachableDocument &document : documents) {
+        if (cancel && cancel->load())
+            break;
+        const QString path = m_dataDir + document.file;
+        const FileStamp stamp = Stamp(path);
+        auto known = stored.find(document.file);
+        const bool unchanged = known != stored.end() && stamp.regular &&
+                               known->size == stamp.size && known->mtime == stamp.mtimeNs &&
+                               known->samePlace(document);
+        if (known != stored.end())
+            known->listed = unchanged;
+        if (!unchanged && stamp.regular) {
+            // Read and parsed without the mutex: only the rows need it.
+            const DocumentText text = ExtractDocumentText(ReadDocument(path));
+            const QMutexLocker locker(&m_mutex);
+            begin();
+            if (known != stored.end()) {
+                Statement dropText(m_db, "DELETE FROM texts WHERE rowid = ?1");
+                dropText.bind(1, known->id);
+                Statement dropRow(m_db, "DELETE FROM documents WHERE id = ?1");
+                dropRow.bind(1, known->id);
+                if (Failed(dropText.step()) || Failed(dropRow.step()))
+                    fail();
+                stored.erase(known);
+            }
+            Statement row(m_db, "INSERT INTO documents(file, size, mtime, index_name, kind, "
+                                "page, lang, description, caption) "
+                                "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+            row.bind(1, document.file);
+            row.bind(2, stamp.size);
+            row.bind(3, stamp.mtimeNs);
+            row.bind(4, document.indexName);
+            row.bind(5, qint64(document.kind));
+            row.bind(6, qint64(document.page));
+            row.bind(7, qint64(document.language));
+            row.bind(8, qint64(document.description));
+            row.bind(9, document.caption);
+            if (Failed(row.step())) {
+                fail();
+            } else {
+                Statement words(
+                    m_db, "INSERT INTO texts(rowid, caption, title, body) VALUES(?1, ?2, ?3, ?4)");
+                words.bind(1, qint64(sqlite3_last_insert_rowid(m_db)));
+                words.bind(2, document.caption);
+                words.bind(3, text.title);
+                words.bind(4, text.body);
+                if (Failed(words.step()))
+                    fail();
+            }
+            ++stats.indexed;
+            if (ok && sinceCommit.elapsed() >= CommitEveryMs)
+                commit();
+        }
+        if (!ok)
+            break;
+        ++done;
+        if (progress)
+            progress(done, documents.size());
+    }
+
+    if (ok && !(cancel && cancel->load())) {
+        const QMutexLocker locker(&m_mutex);
+        begin();
+        Statement dropText(m_db, "DELETE FROM texts WHERE rowid = ?1");
+        Statement dropRow(m_db, "DELETE FROM documents WHERE id = ?1");
+        for (const Stored &row : std::as_const(stored)) {
+            if (row.listed)
+                continue;
+            dropText.bind(1, row.id);
+            dropRow.bind(1, row.id);
+            if (Failed(dropText.step()) || Failed(dropRow.step())) {
+                fail();
+                break;
+            }
+            dropText.reset();
+            dropRow.reset();
+            ++stats.removed;
+        }
+    }
+    const QMutexLocker locker(&m_mutex);
+    if (ok) {
+        commit();
+    } else if (inTransaction) {
+        exec("ROLLBACK");
+    }
+    return ok;
+}
+
+QList<SearchHit> SearchIndex::search(const QStringList &words, const SearchOptions &options) const
+{
+    QList<SearchHit> hits;
+    const QString expression = FtsExpression(words);
+    if (expression.isEmpty())
+        return hits;
+    const QMutexLocker locker(&m_mutex);
+    if (!m_db)
+        return hits;
+    searchLanguage(expression, options.language, options, hits);
+    if (options.bothLanguages)
+        searchLanguage(expression, options.language == langCzech ? langEnglish : langCzech, options,
+                       hits);
+    return hits;
+}
+
+void SearchIndex::searchLanguage(const QString &expression, quint8 language,
+                                 const SearchOptions &options, QList<SearchHit> &hits) const
+{
+    // FTS5 orders by its rank itself and computes the snippets only of the rows taken.
+    Statement query(m_db, "SELECT d.file, d.index_name, d.kind, d.page, d.lang, d.description, "
+                          "d.caption, snippet(texts, 2, char(2), char(3), '…', 16) "
+                          "FROM texts JOIN documents AS d ON d.id = texts.rowid "
+                          "WHERE texts MATCH ?1 AND d.lang = ?2 ORDER BY rank");
+    if (!query.ok())
+        return;
+    query.bind(1, expression);
+    query.bind(2, qint64(language));
+    QSet<QString> topics;
+    qsizetype taken = 0;
+    int rc;
+    while ((options.limit <= 0 || taken < options.limit) && (rc = query.step()) == SQLITE_ROW) {
+        SearchHit hit;
+        hit.indexName = query.text(1);
+        if (options.onePerTopic) {
+            if (topics.contains(hit.indexName))
+                continue;
+            topics.insert(hit.indexName);
+        }
+        hit.file = query.text(0);
+        hit.kind = TDocKind(query.integer(2));
+        hit.page = qint32(query.integer(3));
+        hit.language = quint8(query.integer(4));
+        hit.description = query.integer(5) != 0;
+        hit.caption = query.text(6);
+        const QString marked = query.text(7);
+        hit.snippet.reserve(marked.size());
+        qsizetype openedAt = -1;
+        for (const QChar c : marked) {
+            if (c == MarkOpen) {
+                openedAt = hit.snippet.size();
+            } else if (c == MarkClose) {
+                if (openedAt >= 0)
+                    hit.marks.append({openedAt, hit.snippet.size() - openedAt});
+                openedAt = -1;
+            } else {
+                hit.snippet += c;
+            }
+        }
+        hits << hit;
+        ++taken;
+    }
+}
+
+qint64 SearchIndex::documentCount() const
+{
+    const QMutexLocker locker(&m_mutex);
+    if (!m_db)
+        return 0;
+    Statement count(m_db, "SELECT count(*) FROM documents");
+    return count.step() == SQLITE_ROW ? count.integer(0) : 0;
+}
+
+QString SearchCacheFile(const QString &cacheFolder, const QString &dataDir)
+{
+    QString canonical = QFileInfo(dataDir).canonicalFilePath();
+    if (canonical.isEmpty())
+        canonical = QDir::cleanPath(QDir(dataDir).absolutePath());
+    const QByteArray hash =
+        QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha256).toHex().left(24);
+    return QDir(cacheFolder).filePath(QString::fromLatin1(hash) + u".sqlite"_s);
+}
+
+QString DefaultSearchCacheFolder()
+{
+    const QString generic = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (generic.isEmpty())
+        return QString();
+    return generic + u'/' + ApplicationTitle + u"/search"_s;
+}
+
+} // namespace tavik
