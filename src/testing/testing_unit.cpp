@@ -1,9 +1,9 @@
 #include "testing/testing_unit.h"
 
-#include "jpeg/jpeg_loader.h"
 #include "core/shell.h"
 #include "core/support_unit.h"
 #include "core/useful_routines_unit.h"
+#include "jpeg/jpeg_loader.h"
 #include "testinglogic/results_record.h"
 
 #include <QCheckBox>
@@ -81,6 +81,8 @@ QString withUnixLineBreaks(QString text)
 
 TTesting_Form::TTesting_Form(QWidget *parent) : QDialog(parent)
 {
+    // A child, so that the run's timer is found among the window's own objects.
+    m_run.setParent(this);
     setObjectName(u"Testing_Form"_s);
     // A small title bar with a close box; the size is fixed per state.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -116,10 +118,10 @@ void TTesting_Form::buildControls()
     StatusBar->addWidget(m_panels[1]);
     StatusBar->addWidget(m_panels[2], 1);
 
-    Timer = new QTimer(this);
-    Timer->setObjectName(u"Timer"_s);
-    Timer->setInterval(1000);
-    connect(Timer, &QTimer::timeout, this, &TTesting_Form::TimerTimer);
+    connect(&m_run, &TestRun::questionLeft, this, &TTesting_Form::StoreAnswers);
+    connect(&m_run, &TestRun::countdownChanged, this,
+            [this](const QString &countdown) { setStatusPanel(2, countdown); });
+    connect(&m_run, &TestRun::ended, this, &TTesting_Form::testEnded);
 }
 
 void TTesting_Form::buildSettingsPage()
@@ -301,7 +303,7 @@ void TTesting_Form::FormCreate()
 {
     TestFileName = AppDir + u"data" + u"/" + u"qtest.tkt";
     QString ioError;
-    const bool loaded = m_session.LoadTest(TestFileName, &ioError);
+    const bool loaded = session().LoadTest(TestFileName, &ioError);
     // A missing or empty default file is silent; a file that cannot be read is reported, and
     // the window is set up all the same.
     if (ioError.isEmpty())
@@ -333,8 +335,8 @@ void TTesting_Form::RefreshTesting()
         setStatusPanel(0, FileNamePart(TestFileName));
         BB_Start_Test->setEnabled(!NoTestLoaded);
         SE_nmQuestions->setEnabled(!NoTestLoaded);
-        if (!m_session.daTest.empty()) {
-            const int count = int(qMin<size_t>(m_session.daTest.size(), size_t(INT_MAX)));
+        if (!session().daTest.empty()) {
+            const int count = int(qMin<size_t>(session().daTest.size(), size_t(INT_MAX)));
             SE_nmQuestions->setRange(1, count);
             SE_nmQuestions->setValue(count);
         }
@@ -343,24 +345,23 @@ void TTesting_Form::RefreshTesting()
     case stTest: {
         showPage(1);
         setOuterSize(TestSize);
-        const qsizetype questions = m_session.daQuestions.size();
-        if (CurrentQuestion < 0 || CurrentQuestion >= questions)
+        const qsizetype questions = session().daQuestions.size();
+        const qint32 current = m_run.currentQuestion();
+        if (current < 0 || current >= questions)
             break;
-        if (!ShowQuestion(m_session.daQuestions.at(CurrentQuestion)))
-            return;
-        setStatusPanel(0, u"%1/%2"_s.arg(CurrentQuestion + 1).arg(questions));
-        setStatusPanel(2, ElapsedTimeText(appClock().monotonicMs() - StartTime));
+        ShowQuestion(session().daQuestions.at(current));
+        setStatusPanel(0, u"%1/%2"_s.arg(current + 1).arg(questions));
+        setStatusPanel(2, ElapsedTimeText(m_run.elapsedMs()));
         break;
     }
     case stResults: {
-        m_session.EvaluateTest();
+        // The end of the test evaluated it.
         showPage(2);
         setOuterSize(ResultsSize);
         setStatusPanel(0, QString());
-        LCorrect->setText(u"%1/%2"_s.arg(m_session.nmCorrect).arg(m_session.nmTotal));
-        LWrong->setText(QString::number(m_session.nmWrong));
-        LScore->setText(QString::number(m_session.score()));
-        CurrentQuestion = 0;
+        LCorrect->setText(u"%1/%2"_s.arg(session().nmCorrect).arg(session().nmTotal));
+        LWrong->setText(QString::number(session().nmWrong));
+        LScore->setText(QString::number(session().score()));
         break;
     }
     default:
@@ -368,19 +369,69 @@ void TTesting_Form::RefreshTesting()
     }
 }
 
-bool TTesting_Form::ShowQuestion(qint32 q)
+bool TTesting_Form::loadQuestionPictures(qint32 q)
 {
-    if (q < 0 || size_t(q) >= m_session.daTest.size())
+    m_loaded = LoadedQuestion{};
+    if (q < 0 || size_t(q) >= session().daTest.size())
         return true;
-    const TQuestionValues values = QuestionValuesFromRecord(m_session.daTest[size_t(q)]);
+    const TQuestionValues values = QuestionValuesFromRecord(session().daTest[size_t(q)]);
+    std::array<QString, QuestionSlots> paths;
+    std::array<bool, QuestionSlots> present{};
+    for (int k = 0; k < QuestionSlots; ++k) {
+        paths[size_t(k)] = ResolveImagePath(values.Images[size_t(k)]);
+        present[size_t(k)] = !paths[size_t(k)].isEmpty();
+    }
+    m_loaded.q = q;
+    m_loaded.layout = ComputeQuestionLayout(present);
+
+    // A message's event loop delivers timer ticks; if the time ran out meanwhile, the end of
+    // the test has already redrawn the window and this display must not touch it again.
+    const auto testEnded = [] { return TestingState != stTest; };
+    if (!m_loaded.layout.inOrder) {
+        ShowMessage(msgImagesNotFound);
+        return !testEnded();
+    }
+    std::array<QImage, QuestionSlots> &images = JpegImages();
+    for (int k = 0; k < m_loaded.layout.ImageCount; ++k) {
+        JpegResult decoded = LoadJpegForSlot(paths[size_t(k)], JpegSlotSize);
+        images[size_t(k)] = decoded.image;
+        m_loaded.decoded[size_t(k)] = decoded.ok();
+        if (!decoded.ok()) {
+            // The picture stays empty; the test goes on.
+            ReportError(decoded.error);
+            if (testEnded())
+                return false;
+        }
+    }
+    return true;
+}
+
+void TTesting_Form::showCurrentQuestion()
+{
+    if (TestingState == stTest) {
+        const QList<qint32> &questions = session().daQuestions;
+        const qint32 current = m_run.currentQuestion();
+        if (current >= 0 && current < questions.size() &&
+            !loadQuestionPictures(questions.at(current)))
+            return;
+    }
+    RefreshTesting();
+}
+
+void TTesting_Form::ShowQuestion(qint32 q)
+{
+    if (q < 0 || size_t(q) >= session().daTest.size())
+        return;
+    const TQuestionValues values = QuestionValuesFromRecord(session().daTest[size_t(q)]);
     const bool czech = Language == langCzech;
     Memo->setPlainText(withUnixLineBreaks(czech ? values.TextCZ : values.TextEN));
     for (int k = 0; k < QuestionSlots; ++k)
         Label[size_t(k)]->setText(czech ? values.AnswersCZ[size_t(k)]
                                         : values.AnswersEN[size_t(k)]);
 
-    const TAnswerSet ticks = CurrentQuestion >= 0 && CurrentQuestion < m_session.daAnswers.size()
-                                 ? m_session.daAnswers.at(CurrentQuestion)
+    const qint32 current = m_run.currentQuestion();
+    const TAnswerSet ticks = current >= 0 && current < session().daAnswers.size()
+                                 ? session().daAnswers.at(current)
                                  : TAnswerSet{};
     for (int k = 0; k < QuestionSlots; ++k)
         CheckBox[size_t(k)]->setChecked(ticks[size_t(k)]);
@@ -388,34 +439,13 @@ bool TTesting_Form::ShowQuestion(qint32 q)
     for (QLabel *picture : Image)
         picture->clear();
 
-    std::array<QString, QuestionSlots> paths;
-    std::array<bool, QuestionSlots> present{};
-    for (int k = 0; k < QuestionSlots; ++k) {
-        paths[size_t(k)] = ResolveImagePath(values.Images[size_t(k)]);
-        present[size_t(k)] = !paths[size_t(k)].isEmpty();
-    }
-    const TQuestionLayout layout = ComputeQuestionLayout(present);
-
-    // A message's event loop delivers timer ticks; if the time ran out meanwhile, the end of
-    // the test has already redrawn the window and this display must not touch it again.
-    const auto testEnded = [] { return TestingState != stTest; };
-    if (!layout.inOrder) {
-        ShowMessage(msgImagesNotFound);
-        if (testEnded())
-            return false;
-    } else {
-        std::array<QImage, QuestionSlots> &images = JpegImages();
+    // Without a move to this question nothing was decoded for it: it shows no pictures.
+    const TQuestionLayout layout = m_loaded.q == q ? m_loaded.layout : ComputeQuestionLayout({});
+    if (layout.inOrder) {
+        const std::array<QImage, QuestionSlots> &images = JpegImages();
         for (int k = 0; k < layout.ImageCount; ++k) {
-            JpegResult decoded = LoadJpegForSlot(paths[size_t(k)], JpegSlotSize);
-            images[size_t(k)] = decoded.image;
-            if (decoded.ok()) {
+            if (m_loaded.decoded[size_t(k)])
                 Image[size_t(k)]->setPixmap(QPixmap::fromImage(images[size_t(k)]));
-            } else {
-                // The picture stays empty; the test goes on.
-                ReportError(decoded.error);
-                if (testEnded())
-                    return false;
-            }
         }
         for (int k = 0; k < QuestionSlots; ++k) {
             Image[size_t(k)]->hide();
@@ -439,14 +469,13 @@ bool TTesting_Form::ShowQuestion(qint32 q)
     }
     GB_Answers->move(0, layout.answersTop);
     setOuterSize(QSize(TestSize.width(), layout.windowHeight));
-    return true;
 }
 
 void TTesting_Form::StoreAnswers(qint32 p)
 {
-    if (p < 0 || p >= m_session.daAnswers.size())
+    if (p < 0 || p >= session().daAnswers.size())
         return;
-    TAnswerSet &answers = m_session.daAnswers[p];
+    TAnswerSet &answers = session().daAnswers[p];
     for (int k = 0; k < QuestionSlots; ++k)
         answers[size_t(k)] = CheckBox[size_t(k)]->isChecked();
 }
@@ -461,7 +490,7 @@ void TTesting_Form::BB_Choose_TestClick()
         return;
     TestFileName = chosen;
     QString ioError;
-    const bool loaded = m_session.LoadTest(TestFileName, &ioError);
+    const bool loaded = session().LoadTest(TestFileName, &ioError);
     if (!ioError.isEmpty()) {
         // The loading command stops here: NoTestLoaded keeps its value, no refresh.
         ReportError(ioError);
@@ -475,19 +504,9 @@ void TTesting_Form::BB_Choose_TestClick()
 
 void TTesting_Form::BB_Start_TestClick()
 {
-    if (m_session.GenerateTest(SE_nmQuestions->value())) {
-        NoTestLoaded = false;
-        TestingState = stTest;
-    } else {
-        NoTestLoaded = true;
-        TestingState = stSettings;
+    if (!m_run.start(SE_nmQuestions->value(), SE_TestLength->value()))
         ShowMessage(msgNotEnoughQuestions, TestFileName);
-    }
-    CurrentQuestion = 0;
-    StartTime = appClock().monotonicMs();
-    Timer->start();
-    TimeLimit = SE_TestLength->value();
-    RefreshTesting();
+    showCurrentQuestion();
 }
 
 void TTesting_Form::BB_NextClick()
@@ -498,51 +517,37 @@ void TTesting_Form::BB_NextClick()
 
 void TTesting_Form::BB_NextClick(int tag)
 {
-    if (TestingState != stTest || m_session.daQuestions.isEmpty())
+    if (tag != 0 && tag != 1)
         return;
-    StoreAnswers(CurrentQuestion);
-    const auto last = qint32(m_session.daQuestions.size() - 1);
-    if (tag == 0)
-        CurrentQuestion = CurrentQuestion >= last ? 0 : CurrentQuestion + 1;
-    else if (tag == 1)
-        CurrentQuestion = CurrentQuestion <= 0 ? last : CurrentQuestion - 1;
-    RefreshTesting();
+    if (tag == 0 ? m_run.moveNext() : m_run.movePrevious())
+        showCurrentQuestion();
 }
 
 void TTesting_Form::BB_Quit_TestClick()
 {
     const bool confirmed = ConfirmMessage(msgReallyQuit);
     // The time may have run out while the question was open; then the test is over already.
-    if (!confirmed || TestingState != stTest)
-        return;
-    StoreAnswers(CurrentQuestion);
-    const qint64 end = appClock().monotonicMs();
-    TestingState = stResults;
-    Timer->stop();
-    RefreshTesting();
-    recordResult(end);
+    if (confirmed)
+        m_run.quit();
 }
 
 void TTesting_Form::BB_New_TestClick()
 {
-    TestingState = stSettings;
+    m_run.returnToSettings();
     RefreshTesting();
 }
 
 void TTesting_Form::TimerTimer()
 {
-    if (TestingState != stTest)
-        return;
-    const qint64 elapsed = appClock().monotonicMs() - StartTime;
-    setStatusPanel(2, CountdownText(elapsed, TimeLimit));
-    if (!TimeIsUp(elapsed, TimeLimit))
-        return;
-    StoreAnswers(CurrentQuestion);
-    TestingState = stResults;
-    Timer->stop();
-    ShowMessage(msgTimeLimitReached);
+    m_run.tick();
+}
+
+void TTesting_Form::testEnded(bool timeUp)
+{
+    if (timeUp)
+        ShowMessage(msgTimeLimitReached);
     RefreshTesting();
-    recordResult(StartTime + elapsed);
+    recordResult();
 }
 
 QString TTesting_Form::resultsFile() const
@@ -550,18 +555,18 @@ QString TTesting_Form::resultsFile() const
     return m_resultsFile.isEmpty() ? ResultsFilePath() : m_resultsFile;
 }
 
-void TTesting_Form::recordResult(qint64 endMs)
+void TTesting_Form::recordResult()
 {
     TResultRecord record;
     record.when = QDateTime::currentDateTime();
     record.testFile = FileNamePart(TestFileName);
-    record.questions = qint32(m_session.daQuestions.size());
-    record.lengthMinutes = TimeLimit;
-    record.secondsUsed = qMax<qint64>(0, endMs - StartTime) / 1000;
-    record.correct = m_session.nmCorrect;
-    record.totalCorrect = m_session.nmTotal;
-    record.wrong = m_session.nmWrong;
-    record.score = m_session.score();
+    record.questions = qint32(session().daQuestions.size());
+    record.lengthMinutes = m_run.timeLimit();
+    record.secondsUsed = qMax<qint64>(0, m_run.endTime() - m_run.startTime()) / 1000;
+    record.correct = session().nmCorrect;
+    record.totalCorrect = session().nmTotal;
+    record.wrong = session().nmWrong;
+    record.score = session().score();
     record.language = Language;
     const TAppendResult appended = AppendResultLine(resultsFile(), ResultCsvLine(record));
     if (!appended.ok)
@@ -619,7 +624,7 @@ void TTesting_Form::hideEvent(QHideEvent *event)
 
 void TTesting_Form::FormHide()
 {
-    TestingState = stSettings;
+    m_run.returnToSettings();
     RefreshTesting();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "testinglogic/test_run.h"
 #include "testinglogic/testing_logic.h"
 
 #include <QDialog>
@@ -15,10 +16,10 @@ class QPushButton;
 class QSpinBox;
 class QStatusBar;
 class QTabWidget;
-class QTimer;
 
-// The testing window: settings, a running test, results. A handler changes the state and
-// calls RefreshTesting, which applies the whole state to the controls.
+// The testing window: settings, a running test, results. A handler changes the state (the
+// running test is a TestRun) and calls RefreshTesting, which applies the whole state to the
+// controls and changes none of it.
 class TTesting_Form final : public QDialog
 {
     Q_OBJECT
@@ -30,18 +31,18 @@ public:
 
     void FormCreate();
     void RefreshTesting();
-    // Shows question q of daTest on the test page and lays the page out. False when a message
-    // it showed let the test end meanwhile (the time ran out): the window is then left as the
-    // end of the test made it.
-    bool ShowQuestion(qint32 q);
+    // Shows question q of daTest on the test page, with the pictures the last move to it
+    // decoded, and lays the page out.
+    void ShowQuestion(qint32 q);
     void StoreAnswers(qint32 p);
     // Moves by a tag: 0 next, 1 previous (with wrap-around).
     void BB_NextClick(int tag);
 
-    TTestSession &session() { return m_session; }
-    const TTestSession &session() const { return m_session; }
-    qint32 currentQuestion() const { return CurrentQuestion; }
-    qint32 timeLimit() const { return TimeLimit; }
+    TestRun &run() { return m_run; }
+    TTestSession &session() { return m_run.session(); }
+    const TTestSession &session() const { return m_run.session(); }
+    qint32 currentQuestion() const { return m_run.currentQuestion(); }
+    qint32 timeLimit() const { return m_run.timeLimit(); }
     // The window's outer size as last set for the state (frame included).
     QSize outerSize() const { return m_outerSize; }
     QString statusPanelText(int panel) const;
@@ -81,16 +82,26 @@ private:
     void FormCloseQuery(QCloseEvent *event);
     void FormKeyPress(QKeyEvent *event);
     void FormHide();
+    // The current question after a move to it: its pictures are decoded (and their faults
+    // reported), then the window refreshed. Nothing more when a message let the time run out.
+    void showCurrentQuestion();
+    // False when the test ended while one of its messages was open.
+    bool loadQuestionPictures(qint32 q);
+    void testEnded(bool timeUp);
     // Appends the evaluated test to the record of results; a failure is reported, and the
     // results page stays as it is.
-    void recordResult(qint64 endMs);
+    void recordResult();
 
-    TTestSession m_session;
+    TestRun m_run;
     QString m_resultsFile;
-    qint32 CurrentQuestion = 0;
-    qint64 StartTime = 0; // appClock() milliseconds
-    qint32 TimeLimit = 0; // minutes
     QSize m_outerSize;
+    // The question whose pictures were decoded last, how its page is laid out, and which of
+    // its pictures decoded.
+    struct LoadedQuestion {
+        qint32 q = -1;
+        TQuestionLayout layout;
+        std::array<bool, QuestionSlots> decoded{};
+    } m_loaded;
 
     QTabWidget *PageControl = nullptr;
     QWidget *TS1 = nullptr;
@@ -98,7 +109,6 @@ private:
     QWidget *TS3 = nullptr;
     QStatusBar *StatusBar = nullptr;
     std::array<QLabel *, 3> m_panels{};
-    QTimer *Timer = nullptr;
 
     QGroupBox *GB_Actions = nullptr;
     QPushButton *BB_Choose_Test = nullptr;

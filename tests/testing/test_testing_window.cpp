@@ -80,6 +80,7 @@ private Q_SLOTS:
     void showQuestionLayout();
     void textsByLanguage();
     void navigationWrapsAndKeepsTicks();
+    void refreshOnlyDraws();
 
     void countdownAndTimeUp();
     void tickOutsideATestDoesNothing();
@@ -528,6 +529,41 @@ void TestTestingWindow::navigationWrapsAndKeepsTicks()
              (TAnswerSet{false, true, false, false, false, false}));
     QCOMPARE(form->session().daAnswers.at(0), TAnswerSet{});
     QCOMPARE(form->session().daAnswers.at(2), TAnswerSet{});
+}
+
+void TestTestingWindow::refreshOnlyDraws()
+{
+    QVERIFY(WriteBytes(dataPath(u"a.jpg"_s), PlainJpeg(400, 400)));
+    QVERIFY(WriteTest(dataPath(u"qtest.tkt"_s),
+                      {MakeQuestion(1, u"100000"_s, {u"a.jpg"_s}),
+                       MakeQuestion(2, u"100000"_s, {u"a.jpg"_s, QString(), u"a.jpg"_s})}));
+    auto form = makeForm();
+    startTest(*form, 2);
+    if (form->session().daQuestions.at(0) != 0)
+        form->BB_NextClick(0); // the question with one picture
+    const int messages = int(m_shell->messages.size());
+    auto *picture = child<QLabel>(form.get(), u"Image1"_s);
+    QVERIFY(!picture->pixmap().isNull());
+
+    // Pictures are decoded and their faults told when the question is moved to, not redrawn.
+    JpegImages()[0] = QImage();
+    form->RefreshTesting();
+    QVERIFY(JpegImages()[0].isNull());
+    QVERIFY(!picture->isHidden());
+    form->BB_NextClick(0); // the question with a gap
+    QCOMPARE(m_shell->messages.size(), messages + 1);
+    form->RefreshTesting();
+    QCOMPARE(m_shell->messages.size(), messages + 1);
+    QCOMPARE(TestingState, stTest);
+
+    // The results are the end's: a refresh evaluates nothing.
+    m_shell->messageAnswers << mrYes;
+    form->BB_Quit_TestClick();
+    QCOMPARE(child<QLabel>(form.get(), u"LCorrect"_s)->text(), u"0/2"_s);
+    form->session().nmCorrect = 2;
+    form->RefreshTesting();
+    QCOMPARE(child<QLabel>(form.get(), u"LCorrect"_s)->text(), u"2/2"_s);
+    QCOMPARE(form->session().nmCorrect, 2);
 }
 
 void TestTestingWindow::countdownAndTimeUp()

@@ -1,0 +1,94 @@
+#include "testinglogic/test_run.h"
+
+#include "core/shell.h"
+#include "core/support_unit.h"
+
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+TestRun::TestRun(QObject *parent) : QObject(parent), m_timer(new QTimer(this))
+{
+    m_timer->setObjectName(u"Timer"_s);
+    m_timer->setInterval(TickMs);
+    connect(m_timer, &QTimer::timeout, this, &TestRun::tick);
+}
+
+bool TestRun::start(qint32 questions, qint32 timeLimitMinutes)
+{
+    const bool drawn = m_session.GenerateTest(questions);
+    NoTestLoaded = !drawn;
+    TestingState = drawn ? stTest : stSettings;
+    m_currentQuestion = 0;
+    m_startTime = appClock().monotonicMs();
+    m_timer->start();
+    m_timeLimit = timeLimitMinutes;
+    return drawn;
+}
+
+bool TestRun::moveNext()
+{
+    return move(true);
+}
+
+bool TestRun::movePrevious()
+{
+    return move(false);
+}
+
+bool TestRun::move(bool forward)
+{
+    if (TestingState != stTest || m_session.daQuestions.isEmpty())
+        return false;
+    Q_EMIT questionLeft(m_currentQuestion);
+    const auto last = qint32(m_session.daQuestions.size() - 1);
+    if (forward)
+        m_currentQuestion = m_currentQuestion >= last ? 0 : m_currentQuestion + 1;
+    else
+        m_currentQuestion = m_currentQuestion <= 0 ? last : m_currentQuestion - 1;
+    return true;
+}
+
+bool TestRun::quit()
+{
+    if (TestingState != stTest)
+        return false;
+    end(false, appClock().monotonicMs());
+    return true;
+}
+
+void TestRun::returnToSettings()
+{
+    TestingState = stSettings;
+}
+
+qint64 TestRun::elapsedMs() const
+{
+    return appClock().monotonicMs() - m_startTime;
+}
+
+bool TestRun::timerActive() const
+{
+    return m_timer->isActive();
+}
+
+void TestRun::tick()
+{
+    if (TestingState != stTest)
+        return;
+    const qint64 elapsed = elapsedMs();
+    Q_EMIT countdownChanged(CountdownText(elapsed, m_timeLimit));
+    if (TimeIsUp(elapsed, m_timeLimit))
+        end(true, m_startTime + elapsed);
+}
+
+void TestRun::end(bool timeUp, qint64 endTime)
+{
+    Q_EMIT questionLeft(m_currentQuestion);
+    m_endTime = endTime;
+    TestingState = stResults;
+    m_timer->stop();
+    m_session.EvaluateTest();
+    m_currentQuestion = 0;
+    Q_EMIT ended(timeUp);
+}
