@@ -3,6 +3,7 @@
 #include "check_command.h"
 #include "command_line.h"
 #include "core/support_unit.h"
+#include "exchange_command.h"
 #include "question_json.h"
 #include "results_command.h"
 #include "search_command.h"
@@ -20,15 +21,15 @@ Looks after a Tavik data folder, with the program's own readers and rules.
 Commands:
   tree    the topic tree of the contents file, with each topic's page counts
   check   everything wrong in the data folder and its test files, one line each
-  export  a test file (.tkt) as JSON
-  import  a test file (.tkt) built from JSON
+  export  a test file (.tkt) as JSON, GIFT or Moodle XML
+  import  a test file (.tkt) built from JSON, GIFT or Moodle XML
   results a summary of the recorded test results per test file
   search  the documents in which given words occur, as the program's search finds them
 
 'tavik-data COMMAND --help' explains a command.
 Exit status: 0 done (check: nothing wrong; search: something found), 1 check found
-problems, import refused its input or search found nothing, 2 a file is missing or
-cannot be read or written, 64 a wrong command line.)"_s;
+problems, import or export had nothing to write, or search found nothing, 2 a file is
+missing or cannot be read or written, 64 a wrong command line.)"_s;
 
 const QString TreeHelp =
     uR"(Usage: tavik-data tree [--data DIR] [--contents NAME] [--language cz|en] [--json]
@@ -52,20 +53,42 @@ answers and flags that the test would show wrongly.
   --contents NAME   the contents file in it (default: toc.txt)
 Exit status: 0 nothing wrong, 1 problems found, 2 the contents file is missing.)"_s;
 
-const QString ExportHelp = uR"(Usage: tavik-data export FILE.tkt
+const QString ExportHelp =
+    uR"(Usage: tavik-data export [--format json|gift|moodle] [--lang cz|en] [--data DIR] IN.tkt [OUT]
 
-Prints the test file as a UTF-8 JSON array of its questions in file order, each with
-"TextCZ", "TextEN", "Images" (six names), "AnswersCZ", "AnswersEN" (six texts each) and
-"Correct" (six flag bytes, 1 for a correct answer). A line break in a text is "\r\n".
-Bytes after the last whole question are ignored, with a warning.)"_s;
+Writes the questions of the test file to OUT (replaced at once, never half written) or to
+standard output. The format comes from --format, else from OUT's extension (.json, .gift or
+.txt, .xml), else JSON.
+  json    a UTF-8 JSON array of the questions in file order, each with "TextCZ", "TextEN",
+          "Images" (six names), "AnswersCZ", "AnswersEN" (six texts each) and "Correct" (six
+          flag bytes, 1 for a correct answer). A line break in a text is "\r\n".
+  moodle  Moodle XML: one multichoice question per question, both languages as multilang
+          spans when they differ, the pictures embedded.
+  gift    GIFT in the language of --lang (default: en), titled Q1, Q2, ...; GIFT cannot
+          carry pictures, which is reported for each question that has them.
+  --data DIR  the data folder the picture names are relative to (default: IN's folder)
+A question without a correct answer cannot be written in GIFT or Moodle XML: it is skipped
+and reported. Standard error ends with "exported N, skipped M".)"_s;
 
-const QString ImportHelp = uR"(Usage: tavik-data import FILE.json OUT.tkt
+const QString ImportHelp =
+    uR"(Usage: tavik-data import [--format json|gift|moodle] [--data DIR] IN OUT.tkt
 
-Builds a test file from a JSON array of questions as 'export' prints it. A missing field is
-an empty text or name, or 0; an array shorter than six is filled with empty entries;
-"Correct" entries are true, false or a number 0 to 255. Bad input is refused with a message
-naming the question and the field, and OUT.tkt is then left exactly as it was; otherwise it
-is replaced at once, never left half written.)"_s;
+Builds a test file from questions in JSON (as 'export' writes it), GIFT or Moodle XML. The
+format comes from --format, else from IN's extension (.json, .gift or .txt, .xml).
+  json    a missing field is an empty text or name, or 0; an array shorter than six is
+          filled with empty entries; "Correct" entries are true, false or a number 0 to 255.
+          Any bad question refuses the whole file, with a message naming the question and
+          the field.
+  gift    multiple-choice (=right ~wrong, or weights ~%50%) and true/false questions.
+  moodle  multichoice and truefalse questions, their pictures converted to JPEG.
+  --data DIR  where the pictures go, in a folder named after the test (default: the folder
+              of OUT.tkt); the questions name them relative to DIR
+Texts in multilang spans or {mlang} parts fill the Czech and the English side; other texts
+go to both. A GIFT or Moodle question that a test file cannot hold exactly (another type,
+more than six answers or pictures, a text over 1000 bytes or a character outside
+Windows-1250, a picture that cannot be decoded) is skipped with its position and the
+reason. Standard error ends with "imported N, skipped M". Exit status 0 when a question was
+imported, 1 when none was (OUT.tkt is then left as it was).)"_s;
 
 const QString ResultsHelp = uR"(Usage: tavik-data results [FILE]
 
@@ -202,24 +225,61 @@ int RunDataTool(const QStringList &arguments, const QString &defaultDataDir, con
         return SearchCommand(options, console);
     }
     if (command == u"export" || command == u"import") {
-        const ParsedCommandLine line = ParseCommandLine(rest, {});
+        const bool exporting = command == u"export";
+        QList<OptionSpec> specs{data, {u"format"_s, true}};
+        if (exporting)
+            specs << OptionSpec{u"lang"_s, true};
+        const ParsedCommandLine line = ParseCommandLine(rest, specs);
         if (!line.error.isEmpty())
             return UsageError(console, line.error, command);
         if (line.help) {
-            console.print(command == u"export" ? ExportHelp : ImportHelp);
+            console.print(exporting ? ExportHelp : ImportHelp);
             return ExitOk;
         }
-        const qsizetype wanted = command == u"export" ? 1 : 2;
-        if (line.positional.size() != wanted)
+        if (exporting ? (line.positional.isEmpty() || line.positional.size() > 2)
+                      : line.positional.size() != 2)
             return UsageError(console,
-                              command == u"export"
-                                  ? u"export needs one test file: tavik-data export FILE.tkt"_s
-                                  : u"import needs a JSON file and a test file: tavik-data "
-                                    u"import FILE.json OUT.tkt"_s,
+                              exporting ? u"export needs a test file and at most one output "
+                                          u"file: tavik-data export IN.tkt [OUT]"_s
+                                        : u"import needs an input file and a test file: "
+                                          u"tavik-data import IN OUT.tkt"_s,
                               command);
-        if (command == u"export")
-            return ExportCommand(line.positional.at(0), console);
-        return ImportCommand(line.positional.at(0), line.positional.at(1), console);
+        ExchangeFormat format = ExchangeFormat::Json;
+        if (line.values.contains(u"format"_s)) {
+            const QString name = line.values.value(u"format"_s);
+            if (!ExchangeFormatFromName(name, format))
+                return UsageError(console,
+                                  u"--format must be json, gift or moodle, not '"_s + name + u'\'',
+                                  command);
+        } else if (exporting) {
+            if (line.positional.size() == 2)
+                (void)ExchangeFormatFromFileName(line.positional.at(1), format);
+        } else if (!ExchangeFormatFromFileName(line.positional.at(0), format)) {
+            return UsageError(console,
+                              u"the format of '"_s + line.positional.at(0) +
+                                  u"' is not told by its extension: give --format "
+                                  u"json|gift|moodle"_s,
+                              command);
+        }
+        if (exporting) {
+            ExportOptions options;
+            options.format = format;
+            const QString lang = line.values.value(u"lang"_s, u"en"_s);
+            if (lang != u"cz" && lang != u"en")
+                return UsageError(console, u"--lang must be cz or en, not '"_s + lang + u'\'',
+                                  command);
+            options.english = lang == u"en";
+            options.in = line.positional.at(0);
+            options.out = line.positional.value(1);
+            options.dataDir = line.values.value(u"data"_s);
+            return ExportQuestionsCommand(options, console);
+        }
+        ImportOptions options;
+        options.format = format;
+        options.in = line.positional.at(0);
+        options.out = line.positional.at(1);
+        options.dataDir = line.values.value(u"data"_s);
+        return ImportQuestionsCommand(options, console);
     }
     if (command == u"results") {
         const ParsedCommandLine line = ParseCommandLine(rest, {});

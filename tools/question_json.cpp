@@ -324,5 +324,6 @@ int ImportCommand(const QString &jsonFile, const QString &outFile, const Console
         console.error(ToolName + u": "_s + written.errorText);
         return ExitFileError;
     }
+    console.error(u"imported "_s + QString::number(test.size()) + u", skipped 0"_s);
     return ExitOk;
 }

@@ -24,6 +24,8 @@ TAVIK_FUZZ_TARGET(settings)
 TAVIK_FUZZ_TARGET(import)
 TAVIK_FUZZ_TARGET(results)
 TAVIK_FUZZ_TARGET(html_text)
+TAVIK_FUZZ_TARGET(gift)
+TAVIK_FUZZ_TARGET(moodle)
 
 namespace
 {
@@ -42,7 +44,8 @@ struct Target {
 const Target Targets[] = {TAVIK_FUZZ_ENTRY(contents), TAVIK_FUZZ_ENTRY(test_file),
                           TAVIK_FUZZ_ENTRY(record),   TAVIK_FUZZ_ENTRY(jpeg),
                           TAVIK_FUZZ_ENTRY(settings), TAVIK_FUZZ_ENTRY(import),
-                          TAVIK_FUZZ_ENTRY(results),  TAVIK_FUZZ_ENTRY(html_text)};
+                          TAVIK_FUZZ_ENTRY(results),  TAVIK_FUZZ_ENTRY(html_text),
+                          TAVIK_FUZZ_ENTRY(gift),     TAVIK_FUZZ_ENTRY(moodle)};
 
 } // namespace
 

@@ -76,13 +76,14 @@ void TestToolCli::usageErrors_data()
         << QStringList{u"tree"_s, u"--language=EN"_s} << u"--language must be cz or en"_s;
     QTest::newRow("tree argument")
         << QStringList{u"tree"_s, u"toc.txt"_s} << u"unexpected argument 'toc.txt'"_s;
-    QTest::newRow("export none") << QStringList{u"export"_s} << u"export needs one test file"_s;
-    QTest::newRow("export two") << QStringList{u"export"_s, u"a.tkt"_s, u"b.tkt"_s}
-                                << u"export needs one test file"_s;
+    QTest::newRow("export none") << QStringList{u"export"_s}
+                                 << u"export needs a test file and at most one output file"_s;
+    QTest::newRow("export three") << QStringList{u"export"_s, u"a.tkt"_s, u"b.json"_s, u"c"_s}
+                                  << u"export needs a test file and at most one output file"_s;
     QTest::newRow("import one") << QStringList{u"import"_s, u"a.json"_s}
-                                << u"import needs a JSON file and a test file"_s;
+                                << u"import needs an input file and a test file"_s;
     QTest::newRow("import three") << QStringList{u"import"_s, u"a"_s, u"b"_s, u"c"_s}
-                                  << u"import needs a JSON file and a test file"_s;
+                                  << u"import needs an input file and a test file"_s;
     QTest::newRow("help with extra")
         << QStringList{u"--help"_s, u"tree"_s} << u"unexpected argument 'tree'"_s;
 }

@@ -186,7 +186,7 @@ void TestToolJson::importQuestions()
     QFile::remove(out);
     const ToolRun run = RunTool({u"import"_s, path(u"in.json"_s), out});
     QCOMPARE(run.exitCode, 0);
-    QVERIFY2(run.err.isEmpty(), run.err.constData());
+    QCOMPARE(run.err, "imported 3, skipped 0\n"_ba);
 
     TQuestionValues v1;
     v1.TextCZ = full.value(u"TextCZ").toString();
@@ -390,7 +390,8 @@ void TestToolJson::roundTrip()
     WriteBytes(path(u"original.json"_s), exported.out);
     const ToolRun imported = RunTool({u"import"_s, path(u"original.json"_s), path(u"copy.tkt"_s)});
     QCOMPARE(imported.exitCode, 0);
-    QVERIFY2(imported.err.isEmpty(), imported.err.constData());
+    QCOMPARE(imported.err,
+             "imported " + QByteArray::number(qsizetype(records.size())) + ", skipped 0\n");
     QCOMPARE(ReadBytes(path(u"copy.tkt"_s)).size(), original.size());
     QVERIFY(ReadBytes(path(u"copy.tkt"_s)) == original);
 

@@ -1,0 +1,84 @@
+#include "exchange/export_question.h"
+
+#include "jpeg/jpeg_loader.h"
+#include "testinglogic/testing_logic.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+QList<TExportQuestion> ExportQuestions(const daTest &test, const QString &dataDir,
+                                       bool withPictures, QStringList &reports)
+{
+    QList<TExportQuestion> questions;
+    questions.reserve(qsizetype(test.size()));
+    for (size_t q = 0; q < test.size(); ++q) {
+        TExportQuestion question;
+        question.number = int(q + 1);
+        question.values = QuestionValuesFromRecord(test[q]);
+        if (withPictures) {
+            for (int slot = 0; slot < QuestionSlots; ++slot) {
+                const QString name = question.values.Images[size_t(slot)];
+                if (name.isEmpty())
+                    continue;
+                const QString about = QuestionLabel(question.number) + u": picture "_s +
+                                      QString::number(slot + 1) + u" \""_s + name + u"\" ";
+                const QString inside = ImagePathInsideDataFolder(name);
+                if (inside.isEmpty()) {
+                    reports << about + u"leaves the data folder: not exported"_s;
+                    continue;
+                }
+                const QFileInfo info(dataDir + inside);
+                if (!info.isFile()) {
+                    reports << about + u"not found: not exported"_s;
+                    continue;
+                }
+                if (info.size() > JpegMaxFileBytes) {
+                    reports << about + u"larger than a picture can be: not exported"_s;
+                    continue;
+                }
+                QFile file(info.filePath());
+                if (!file.open(QIODevice::ReadOnly)) {
+                    reports << about + file.errorString() + u": not exported"_s;
+                    continue;
+                }
+                TExchangePicture picture;
+                picture.name = info.fileName();
+                picture.data = file.read(JpegMaxFileBytes);
+                question.pictures << picture;
+            }
+        }
+        questions << question;
+    }
+    return questions;
+}
+
+QList<int> FilledAnswers(const TQuestionValues &values, bool either, bool english)
+{
+    QList<int> filled;
+    for (int i = 0; i < QuestionSlots; ++i) {
+        const bool cz = !values.AnswersCZ[size_t(i)].isEmpty();
+        const bool en = !values.AnswersEN[size_t(i)].isEmpty();
+        if (either ? (cz || en) : (english ? en : cz))
+            filled << i;
+    }
+    return filled;
+}
+
+QString ExportSkipReason(const TQuestionValues &values, const QList<int> &filled,
+                         const QString &language)
+{
+    const QString in = language.isEmpty() ? QString() : u" in "_s + language;
+    for (int i = 0; i < QuestionSlots; ++i) {
+        if (values.Correct[size_t(i)] && !filled.contains(i))
+            return u"correct answer ("_s + QChar(u'a' + i) + u") has no text"_s + in;
+    }
+    if (filled.isEmpty())
+        return u"no answers"_s + in;
+    for (int i : filled) {
+        if (values.Correct[size_t(i)])
+            return QString();
+    }
+    return u"no correct answer"_s;
+}

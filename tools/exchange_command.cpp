@@ -1,0 +1,235 @@
+#include "exchange_command.h"
+
+#include "exchange/gift.h"
+#include "exchange/import_plan.h"
+#include "exchange/moodle_xml.h"
+#include "question_json.h"
+#include "testfile/test_file.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+// A question bank with its pictures in base64 stays far below this.
+constexpr qint64 MaxInputBytes = 512LL * 1024 * 1024;
+
+QString Shown(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// Reads a regular file whole; on failure says why on the console and returns false.
+bool ReadInput(const QString &path, QByteArray &bytes, const Console &console)
+{
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        console.error(ToolName + u": "_s + Shown(path) + u": no such file"_s);
+        return false;
+    }
+    if (!info.isFile()) {
+        console.error(ToolName + u": "_s + Shown(path) + u": not a regular file"_s);
+        return false;
+    }
+    if (info.size() > MaxInputBytes) {
+        console.error(ToolName + u": "_s + Shown(path) + u": "_s + QString::number(info.size()) +
+                      u" bytes, more than a question bank can sensibly hold"_s);
+        return false;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        console.error(ToolName + u": "_s + Shown(path) + u": "_s + file.errorString());
+        return false;
+    }
+    bytes = file.read(MaxInputBytes);
+    if (file.error() != QFileDevice::NoError) {
+        console.error(ToolName + u": "_s + Shown(path) + u": "_s + file.errorString());
+        return false;
+    }
+    return true;
+}
+
+// Writes bytes through a temporary file that replaces the target only when all is written;
+// never over something that is not a regular file.
+bool WriteWhole(const QString &path, const QByteArray &bytes, QString &error)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink() || (info.exists() && !info.isFile())) {
+        error = Shown(path) + u": not a regular file, not replaced"_s;
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        error = Shown(path) + u": "_s + file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool ExchangeFormatFromName(const QString &name, ExchangeFormat &format)
+{
+    if (name == u"json")
+        format = ExchangeFormat::Json;
+    else if (name == u"gift")
+        format = ExchangeFormat::Gift;
+    else if (name == u"moodle")
+        format = ExchangeFormat::Moodle;
+    else
+        return false;
+    return true;
+}
+
+bool ExchangeFormatFromFileName(const QString &fileName, ExchangeFormat &format)
+{
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == u"json")
+        format = ExchangeFormat::Json;
+    else if (suffix == u"gift" || suffix == u"txt")
+        format = ExchangeFormat::Gift;
+    else if (suffix == u"xml")
+        format = ExchangeFormat::Moodle;
+    else
+        return false;
+    return true;
+}
+
+int ImportQuestionsCommand(const ImportOptions &options, const Console &console)
+{
+    if (options.format == ExchangeFormat::Json)
+        return ImportCommand(options.in, options.out, console);
+
+    QByteArray bytes;
+    if (!ReadInput(options.in, bytes, console))
+        return ExitFileError;
+    const QString shown = Shown(options.in);
+    const TExchangeDocument document =
+        options.format == ExchangeFormat::Gift ? ReadGift(bytes) : ReadMoodleXml(bytes);
+    bytes.clear();
+    for (const QString &warning : document.warnings)
+        console.error(shown + u": warning: "_s + warning);
+    if (!document.error.isEmpty()) {
+        console.error(shown + u": "_s + document.error);
+        console.error(u"imported 0, skipped 0"_s);
+        return ExitProblems;
+    }
+
+    const QString folder = PictureFolderOf(QFileInfo(options.out).fileName());
+    const TImportPlan plan = PlanImport(document, folder);
+    for (const QString &line : plan.skipped)
+        console.error(shown + u": "_s + line + u": skipped"_s);
+    const QString summary = u"imported "_s + QString::number(plan.test.size()) + u", skipped "_s +
+                            QString::number(plan.skipped.size());
+    if (plan.test.empty()) {
+        console.error(ToolName + u": "_s + Shown(options.out) + u" not written"_s);
+        console.error(summary);
+        return ExitProblems;
+    }
+
+    // Pictures are written first: learn now whether the test file can follow them.
+    const QFileInfo out(options.out);
+    if (!QFileInfo(out.absolutePath()).isDir() || (out.exists() && !out.isFile())) {
+        console.error(ToolName + u": "_s + Shown(options.out) +
+                      (out.exists() ? u": not a regular file"_s : u": no such folder"_s));
+        console.error(ToolName + u": "_s + Shown(options.out) + u" not written"_s);
+        return ExitFileError;
+    }
+    const QString dataDir = options.dataDir.isEmpty()
+                                ? QFileInfo(options.out).absolutePath()
+                                : QFileInfo(options.dataDir).absoluteFilePath();
+    if (!plan.pictures.isEmpty() && !QDir().mkpath(dataDir + u'/' + folder)) {
+        console.error(ToolName + u": "_s + Shown(dataDir + u'/' + folder) +
+                      u": the folder cannot be made"_s);
+        return ExitFileError;
+    }
+    for (const TImportPicture &picture : plan.pictures) {
+        QString error;
+        if (!WriteWhole(dataDir + u'/' + picture.name, picture.jpeg, error)) {
+            console.error(ToolName + u": "_s + error);
+            console.error(ToolName + u": "_s + Shown(options.out) + u" not written"_s);
+            return ExitFileError;
+        }
+    }
+    const TTestFileWriteResult written = WriteTestFile(options.out, plan.test);
+    if (!written.ok) {
+        console.error(ToolName + u": "_s + written.errorText);
+        return ExitFileError;
+    }
+    console.error(summary);
+    return ExitOk;
+}
+
+int ExportQuestionsCommand(const ExportOptions &options, const Console &console)
+{
+    if (options.format == ExchangeFormat::Json) {
+        if (options.out.isEmpty())
+            return ExportCommand(options.in, console);
+        QByteArray json;
+        QBuffer buffer(&json);
+        buffer.open(QIODevice::WriteOnly);
+        const int status = ExportCommand(options.in, Console{buffer, console.err});
+        if (status != ExitOk)
+            return status;
+        QString error;
+        if (!WriteWhole(options.out, json, error)) {
+            console.error(ToolName + u": "_s + error);
+            return ExitFileError;
+        }
+        return ExitOk;
+    }
+
+    const QFileInfo info(options.in);
+    if (info.exists() && !info.isFile()) {
+        console.error(ToolName + u": "_s + Shown(options.in) + u": not a regular file"_s);
+        return ExitFileError;
+    }
+    if (!info.exists()) {
+        console.error(ToolName + u": "_s + Shown(options.in) + u": no such file"_s);
+        return ExitFileError;
+    }
+    daTest test;
+    const TTestFileReadResult read = ReadTestFile(options.in, test);
+    if (!read.ok) {
+        console.error(ToolName + u": "_s + read.errorText);
+        return ExitFileError;
+    }
+    QString dataDir = options.dataDir.isEmpty() ? info.absolutePath()
+                                                : QFileInfo(options.dataDir).absoluteFilePath();
+    if (!dataDir.endsWith(u'/'))
+        dataDir += u'/';
+
+    QStringList reports;
+    const bool moodle = options.format == ExchangeFormat::Moodle;
+    const QList<TExportQuestion> questions = ExportQuestions(test, dataDir, moodle, reports);
+    const TExportResult result =
+        moodle ? WriteMoodleXml(questions) : WriteGift(questions, options.english);
+    for (const QString &line : reports + result.reports)
+        console.error(Shown(options.in) + u": "_s + line);
+    const QString summary = u"exported "_s + QString::number(result.exported) + u", skipped "_s +
+                            QString::number(result.skipped);
+    if (result.exported == 0 && !test.empty()) {
+        console.error(
+            ToolName + u": nothing to export"_s +
+            (options.out.isEmpty() ? QString() : u", "_s + Shown(options.out) + u" not written"_s));
+        console.error(summary);
+        return ExitProblems;
+    }
+    if (options.out.isEmpty()) {
+        console.printRaw(result.data);
+    } else {
+        QString error;
+        if (!WriteWhole(options.out, result.data, error)) {
+            console.error(ToolName + u": "_s + error);
+            return ExitFileError;
+        }
+    }
+    console.error(summary);
+    return ExitOk;
+}
