@@ -96,6 +96,9 @@ void TavikProgram::connectWindows()
     QObject::connect(main, &TMain_Form::selectedNodeChanged, &m_masterForm,
                      &TMaster_Form::RefreshNodeInfo);
 
+    QObject::connect(&m_testingForm, &TTesting_Form::topicRequested, main,
+                     &TMain_Form::ShowTopic);
+
     QObject::connect(&m_optionsForm, &TOptions_Form::treeCaptionsRequested, main,
                      &TMain_Form::ApplyTreeCaptions);
     QObject::connect(&m_optionsForm, &TOptions_Form::mainWindowForwardRequested, main,

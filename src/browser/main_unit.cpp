@@ -572,6 +572,35 @@ void TMain_Form::markThemes()
 
 // Handlers
 
+const TNodeRecord *TMain_Form::FindNodeRecord(const QString &indexName) const
+{
+    if (indexName.isEmpty() || indexName == u"none")
+        return nullptr;
+    for (QTreeWidgetItemIterator it(m_treeView); *it; ++it) {
+        const TNodeRecord *record = NodeRecordOf(*it);
+        if (record && record->IndexName == indexName)
+            return record;
+    }
+    return nullptr;
+}
+
+void TMain_Form::ShowTopic(const QString &indexName)
+{
+    const TNodeRecord *node = FindNodeRecord(indexName);
+    if (!node)
+        return;
+    for (QTreeWidgetItemIterator it(m_treeView); *it; ++it) {
+        if (NodeRecordOf(*it) == node) {
+            m_treeView->setCurrentItem(*it);
+            m_treeView->scrollToItem(*it);
+            break;
+        }
+    }
+    TStateRecord &target = tavik::RightPanelActive(WorkMode) ? RightState : LeftState;
+    if (tavik::ShowTopic(target, node))
+        RefreshAll();
+}
+
 void TMain_Form::treeViewClick()
 {
     const TNodeRecord *node = SelectedNodeRecord();

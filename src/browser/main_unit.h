@@ -62,6 +62,11 @@ public:
     static const TNodeRecord *NodeRecordOf(const QTreeWidgetItem *item);
     // The record of the selected tree node, or nullptr.
     const TNodeRecord *SelectedNodeRecord() const;
+    // The first node of the tree, in tree order, with this index name; nullptr when none has
+    // it (or the name is "none", a heading's).
+    const TNodeRecord *FindNodeRecord(const QString &indexName) const;
+    // Shows a topic in the active panel as a click on it in the tree would, and selects it.
+    void ShowTopic(const QString &indexName);
 
     // Event handlers; the theme, paging and description handlers tell their buttons apart by
     // the sender's "tag" property.

@@ -30,6 +30,12 @@ constexpr TLanguageRow item(QStringView window, QStringView control, qint8 index
     return {LanguageStep::Text, window, control, TextRole::Item, cz, en, TextWhen::Always, index};
 }
 
+constexpr TLanguageRow format(QStringView window, QStringView name, QStringView cz,
+                              QStringView en)
+{
+    return {LanguageStep::Text, window, name, TextRole::Format, cz, en};
+}
+
 constexpr TLanguageRow rule(LanguageStep step, QStringView window = {})
 {
     return {step, window, {}, TextRole::Caption, {}, {}};
@@ -39,6 +45,7 @@ constexpr QStringView M = MainFormName;
 constexpr QStringView T = TestingFormName;
 constexpr QStringView Q = QMFormName;
 constexpr QStringView O = OptionsFormName;
+constexpr QStringView R = ReviewFormName;
 
 // clang-format off
 constexpr auto rows = std::to_array<TLanguageRow>({
@@ -141,7 +148,42 @@ constexpr auto rows = std::to_array<TLanguageRow>({
     caption(T, u"LCorr", u"správně:", u"correct:"),
     caption(T, u"LWro", u"nesprávně:", u"wrong:"),
     caption(T, u"LSco", u"body:", u"score:"),
+    caption(T, u"BB_Review", u"&Prohlédnout", u"&Review"),
+    hint(T, u"BB_Review", u"prohlédnout otázky testu s odpověďmi a chybami",
+         u"go through the questions with the answers and mistakes"),
     rule(LanguageStep::Positions, T),
+
+    // Review of a test.
+    title(R, u"Prohlídka testu", u"Review of the test"),
+    caption(R, u"BB_Review_Previous", u"&Předchozí", u"&Previous"),
+    hint(R, u"BB_Review_Previous", u"předchozí otázka", u"previous question"),
+    caption(R, u"BB_Review_Next", u"&Následující", u"&Next"),
+    hint(R, u"BB_Review_Next", u"následující otázka", u"next question"),
+    hint(R, u"CB_Review_Question", u"přejít na otázku", u"go to a question"),
+    caption(R, u"CB_Review_Mistakes", u"jen otázky s &chybami", u"only questions with &mistakes"),
+    hint(R, u"CB_Review_Mistakes", u"ukázat jen otázky, v nichž je něco špatně",
+         u"show only the questions where something was wrong"),
+    caption(R, u"GB_Review_Answers", u"[Odpovědi]", u"[Answers]"),
+    caption(R, u"GB_Review_Images", {}, {}),
+    caption(R, u"BB_Review_LookUp", u"&Vyhledat", u"&Look it up"),
+    hint(R, u"BB_Review_LookUp", u"najít témata, kde se o otázce píše",
+         u"find the topics that deal with the question"),
+    hint(R, u"LB_Review_Topics", u"otevřít téma v aktivním panelu hlavního okna",
+         u"open the topic in the main window's active panel"),
+    caption(R, u"BB_Review_Close", u"&Zavřít", u"&Close"),
+    format(R, u"QuestionItem", u"Otázka %1", u"Question %1"),
+    format(R, u"MistakeMark", u" ✗", u" ✗"),
+    format(R, u"Counts", u"správně: %1/%2, nesprávně: %3", u"correct: %1/%2, wrong: %3"),
+    format(R, u"NoMistakes", u"Žádná otázka s chybami.", u"No question with mistakes."),
+    format(R, u"Found", u"✓ správná, zaškrtnuta", u"✓ correct, ticked"),
+    format(R, u"Missed", u"✗ správná, nezaškrtnuta", u"✗ correct, not ticked"),
+    format(R, u"WronglyTicked", u"✗ nesprávná, zaškrtnuta", u"✗ wrong, ticked"),
+    format(R, u"NotJudged", u"správná (nehodnoceno)", u"correct (not judged)"),
+    format(R, u"IndexNotReady", u"Rejstřík pro vyhledávání ještě není připraven, zkuste to za chvíli.",
+           u"The search index is not ready yet; try again in a moment."),
+    format(R, u"NothingFound", u"Žádné téma neodpovídá.", u"No topic matches."),
+    format(R, u"NoWords", u"Otázka nemá slova, podle nichž by se dalo hledat.",
+           u"The question has no words to search for."),
 
     // Preferences window.
     title(O, u"Nastavení", u"Preferences"),
@@ -191,6 +233,15 @@ constexpr auto positions = std::to_array<TLanguagePosition>({
 std::span<const TLanguageRow> LanguageRows()
 {
     return rows;
+}
+
+QString LanguageText(QStringView window, QStringView name, quint8 language)
+{
+    for (const TLanguageRow &row : rows) {
+        if (row.role == TextRole::Format && row.window == window && row.control == name)
+            return (language == langCzech ? row.cz : row.en).toString();
+    }
+    return QString();
 }
 
 std::span<const TLanguagePosition> LanguagePositions()

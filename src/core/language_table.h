@@ -13,6 +13,7 @@ inline constexpr QStringView MainFormName = u"Main_Form";
 inline constexpr QStringView TestingFormName = u"Testing_Form";
 inline constexpr QStringView QMFormName = u"QM_Form";
 inline constexpr QStringView OptionsFormName = u"Options_Form";
+inline constexpr QStringView ReviewFormName = u"Review_Form";
 
 // Appended to the main window's title in maintenance mode.
 inline constexpr QStringView MasterModeSuffix = u" :: master mode ::";
@@ -31,6 +32,7 @@ enum class TextRole : quint8 {
     Caption, // button or label text, group box title, menu title, action text, tab text
     Hint,    // tooltip and status tip
     Item,    // text of item `item` of a radio group (its button "<control>_<item>")
+    Format,  // a text the window fills in and sets itself (LanguageText); ApplyLanguage skips it
 };
 
 // When a text applies, by the main window's work mode.
@@ -65,6 +67,10 @@ struct TLanguagePosition {
 
 std::span<const TLanguageRow> LanguageRows();
 std::span<const TLanguagePosition> LanguagePositions();
+
+// The text of the Format row of a window and a name, in the language; empty when there is
+// none.
+QString LanguageText(QStringView window, QStringView name, quint8 language);
 
 // True when a row with this condition applies in the work mode.
 bool TextApplies(TextWhen when, quint8 workMode);

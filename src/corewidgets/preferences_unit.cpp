@@ -63,7 +63,7 @@ private:
     static bool isTargetWindow(const QString &name)
     {
         return name == MainFormName || name == TestingFormName || name == QMFormName ||
-               name == OptionsFormName;
+               name == OptionsFormName || name == ReviewFormName;
     }
 
     // A window's own controls: its descendants, without those of other windows it parents
@@ -208,7 +208,7 @@ void TOptions_Form::ApplyLanguage(quint8 language)
             HelpFile = AppDir + (czech ? u"tavik_cz.html"_s : u"tavik_en.html"_s);
             break;
         case LanguageStep::Text: {
-            if (!TextApplies(row.when, WorkMode))
+            if (row.role == TextRole::Format || !TextApplies(row.when, WorkMode))
                 break;
             QString text = (czech ? row.cz : row.en).toString();
             if (row.role == TextRole::Title) {

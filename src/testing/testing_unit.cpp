@@ -297,6 +297,19 @@ void TTesting_Form::buildResultsPage()
     BB_New_Test->setGeometry(180, 4, 92, 92); // as high as the results frame
     setHint(BB_New_Test, u"new test settings"_s);
     connect(BB_New_Test, &QPushButton::clicked, this, &TTesting_Form::BB_New_TestClick);
+
+    // In the row of the page's tab, where the results page has room, so that the results
+    // keep their places and the window its size.
+    BB_Review = new QPushButton(u"&Review"_s, PageControl);
+    BB_Review->setObjectName(u"BB_Review"_s);
+    BB_Review->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    setHint(BB_Review, u"go through the questions with the answers and mistakes"_s);
+    connect(BB_Review, &QPushButton::clicked, this, &TTesting_Form::BB_ReviewClick);
+    PageControl->setCornerWidget(BB_Review, Qt::TopRightCorner);
+    BB_Review->hide();
+
+    m_review = new TReview_Form(this);
+    connect(m_review, &TReview_Form::topicChosen, this, &TTesting_Form::topicRequested);
 }
 
 void TTesting_Form::FormCreate()
@@ -328,6 +341,7 @@ void TTesting_Form::showPage(int index)
 void TTesting_Form::RefreshTesting()
 {
     setStatusPanel(2, QString());
+    BB_Review->setVisible(TestingState == stResults);
     switch (TestingState) {
     case stSettings: {
         showPage(0);
@@ -529,6 +543,14 @@ void TTesting_Form::BB_Quit_TestClick()
     // The time may have run out while the question was open; then the test is over already.
     if (confirmed)
         m_run.quit();
+}
+
+void TTesting_Form::BB_ReviewClick()
+{
+    if (TestingState != stResults)
+        return;
+    m_review->setReview(BuildReview(m_run.session(), Language));
+    m_review->exec();
 }
 
 void TTesting_Form::BB_New_TestClick()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "testing/review_window.h"
 #include "testinglogic/test_run.h"
 #include "testinglogic/testing_logic.h"
 
@@ -50,6 +51,11 @@ public:
     // Where each evaluation is recorded; ResultsFilePath() unless a test sets another.
     void setResultsFile(const QString &path) { m_resultsFile = path; }
     QString resultsFile() const;
+    TReview_Form &reviewForm() { return *m_review; }
+
+Q_SIGNALS:
+    // A topic chosen in the review: the main window shows it in its active panel.
+    void topicRequested(const QString &indexName);
 
 public Q_SLOTS:
     void BB_Choose_TestClick();
@@ -58,6 +64,8 @@ public Q_SLOTS:
     void BB_NextClick();
     void BB_Quit_TestClick();
     void BB_New_TestClick();
+    // Opens the review of the evaluated test (results page only).
+    void BB_ReviewClick();
     void TimerTimer();
     void reject() override;
 
@@ -139,4 +147,6 @@ private:
     QLabel *LSco = nullptr;
     QLabel *LScore = nullptr;
     QPushButton *BB_New_Test = nullptr;
+    QPushButton *BB_Review = nullptr;
+    TReview_Form *m_review = nullptr;
 };

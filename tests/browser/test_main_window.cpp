@@ -371,6 +371,29 @@ private Q_SLOTS:
         QCOMPARE(view(2)->navigationCount(), rightNavigations + 1);
     }
 
+    void showTopicByName()
+    {
+        QVERIFY(writeSample(*m_app));
+        m_form->RefreshAll();
+        m_form->ShowTopic(u"steel2"_s);
+        QCOMPARE(LeftState.Node, record(u"steel2"_s));
+        QCOMPARE(LeftState.Kind, dk_info);
+        QCOMPARE(m_form->SelectedNodeRecord(), record(u"steel2"_s));
+        QCOMPARE(view(1)->lastPath(), data(u"steel2EN.html"_s));
+        // In the active panel, as a click would.
+        button(u"BB_Split"_s)->click();
+        m_form->Shape1MouseDown(1);
+        m_form->ShowTopic(u"iron1"_s);
+        QCOMPARE(RightState.Node, record(u"iron1"_s));
+        QCOMPARE(LeftState.Node, record(u"steel2"_s));
+        // Unknown names and headings change nothing.
+        const int navigations = view(2)->navigationCount();
+        for (const QString &name : {u"gone"_s, u"none"_s, QString()})
+            m_form->ShowTopic(name);
+        QCOMPARE(RightState.Node, record(u"iron1"_s));
+        QCOMPARE(view(2)->navigationCount(), navigations);
+    }
+
     void resizeKeepsHalves()
     {
         QVERIFY(writeSample(*m_app));

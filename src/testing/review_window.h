@@ -1,0 +1,91 @@
+#pragma once
+
+#include "testinglogic/review.h"
+
+#include <QDialog>
+#include <QImage>
+
+#include <array>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+// A topic the reference search found for a question.
+struct TFoundTopic {
+    QString indexName;
+    QString caption;
+};
+
+struct TTopicLookup {
+    bool ready = false; // the search index is complete
+    QList<TFoundTopic> topics;
+};
+
+// The review of an evaluated test, question by question; read-only. A handler changes the
+// navigator and calls RefreshReview, which shows its state.
+class TReview_Form final : public QDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TReview_Form)
+
+public:
+    using LookUp = std::function<TTopicLookup(const QStringList &words)>;
+
+    explicit TReview_Form(QWidget *parent = nullptr);
+
+    // Takes the evaluated test (nothing while a test is running) and shows its first question.
+    void setReview(const QList<TReviewQuestion> &questions);
+    void RefreshReview();
+    // The reference search; without one there is no "Look it up".
+    void setLookUp(LookUp lookUp);
+
+    const TReviewNavigator &navigator() const { return m_navigator; }
+
+public Q_SLOTS:
+    void BB_Review_PreviousClick();
+    void BB_Review_NextClick();
+    void CB_Review_QuestionChange(int index);
+    void CB_Review_MistakesClick(bool on);
+    void BB_Review_LookUpClick();
+    void LB_Review_TopicsClick();
+
+Q_SIGNALS:
+    // A topic chosen from the search: the main window shows it in its active panel.
+    void topicChosen(const QString &indexName);
+
+private:
+    void buildControls();
+    void showQuestion(const TReviewQuestion &question);
+    void clearLookUp();
+    QString text(QStringView name) const;
+
+    QList<TReviewQuestion> m_questions;
+    TReviewNavigator m_navigator;
+    LookUp m_lookUp;
+    std::array<QImage, QuestionSlots> m_images; // the review's own, apart from the test's
+    qint32 m_imagesOf = -1;                     // position whose pictures are decoded
+
+    QPushButton *BB_Review_Previous = nullptr;
+    QComboBox *CB_Review_Question = nullptr;
+    QPushButton *BB_Review_Next = nullptr;
+    QCheckBox *CB_Review_Mistakes = nullptr;
+    QLabel *LReview_Counts = nullptr;
+    QLabel *LReview_Text = nullptr;
+    QGroupBox *GB_Review_Images = nullptr;
+    std::array<QLabel *, QuestionSlots> m_pictures{};
+    std::array<QLabel *, QuestionSlots> m_letters{};
+    QLabel *LReview_ImagesMissing = nullptr;
+    QGroupBox *GB_Review_Answers = nullptr;
+    std::array<QCheckBox *, QuestionSlots> m_ticks{};
+    std::array<QLabel *, QuestionSlots> m_answers{};
+    std::array<QLabel *, QuestionSlots> m_verdicts{};
+    QPushButton *BB_Review_LookUp = nullptr;
+    QLabel *LReview_Search = nullptr;
+    QListWidget *LB_Review_Topics = nullptr;
+    QPushButton *BB_Review_Close = nullptr;
+};

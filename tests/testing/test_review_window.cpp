@@ -1,0 +1,324 @@
+// The review window opened from the results page: what it shows of each answer, moving and
+// filtering, read-only ticks, the languages, and looking a question up.
+
+#include "core/support_unit.h"
+#include "corewidgets/preferences_unit.h"
+#include "test_support.h"
+#include "testing/testing_unit.h"
+#include "testing_fixtures.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTemporaryDir>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+template <typename T> T *child(QWidget *form, const QString &name)
+{
+    T *widget = form->findChild<T *>(name);
+    if (!widget)
+        qFatal("no control %s", qPrintable(name));
+    return widget;
+}
+
+// What the review shows of the question on screen.
+struct Shown {
+    QString counts;
+    QString text;
+    QString ticks;    // '1' ticked
+    QString verdicts; // the verdict labels, joined by '|'
+    QStringList items;
+    bool previous = false;
+    bool next = false;
+};
+
+Shown shownIn(TReview_Form &review)
+{
+    Shown shown;
+    shown.counts = child<QLabel>(&review, u"LReview_Counts"_s)->text();
+    shown.text = child<QLabel>(&review, u"LReview_Text"_s)->text();
+    QStringList verdicts;
+    for (int k = 1; k <= QuestionSlots; ++k) {
+        shown.ticks +=
+            child<QCheckBox>(&review, u"ReviewTick%1"_s.arg(k))->isChecked() ? u'1' : u'0';
+        verdicts << child<QLabel>(&review, u"ReviewVerdict%1"_s.arg(k))->text();
+    }
+    shown.verdicts = verdicts.join(u'|');
+    auto *list = child<QComboBox>(&review, u"CB_Review_Question"_s);
+    for (int i = 0; i < list->count(); ++i)
+        shown.items << list->itemText(i);
+    shown.previous = child<QPushButton>(&review, u"BB_Review_Previous"_s)->isEnabled();
+    shown.next = child<QPushButton>(&review, u"BB_Review_Next"_s)->isEnabled();
+    return shown;
+}
+
+} // namespace
+
+class TestReviewWindow : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<FakeShell> m_shell;
+    std::unique_ptr<FakeClock> m_clock;
+    std::unique_ptr<TTesting_Form> m_form;
+
+    // A test of the two questions of the file in file order: question 1 with correct (a) and
+    // (c), ticked (a) and (b); question 2 with correct (b), ticked (b).
+    void takeTest()
+    {
+        QVERIFY(WriteTest(DataDir() + u"qtest.tkt"_s,
+                          {MakeQuestion(1, u"101000"_s), MakeQuestion(2, u"010000"_s)}));
+        m_form = std::make_unique<TTesting_Form>();
+        m_form->setResultsFile(m_dir->path() + u"/results.csv"_s);
+        child<QSpinBox>(m_form.get(), u"SE_nmQuestions"_s)->setValue(2);
+        child<QPushButton>(m_form.get(), u"BB_Start_Test"_s)->click();
+        QCOMPARE(TestingState, stTest);
+        // The order of the draw is the test's; the review follows it.
+        TTestSession &session = m_form->session();
+        session.daQuestions = {0, 1};
+        // Question 1 is on screen: its ticks are stored last, by the quit command too.
+        for (int position = 1; position >= 0; --position) {
+            const QString ticks = position == 0 ? u"110000"_s : u"010000"_s;
+            for (int k = 0; k < QuestionSlots; ++k)
+                child<QCheckBox>(m_form.get(), u"CheckBox%1"_s.arg(k + 1))
+                    ->setChecked(ticks.at(k) == u'1');
+            m_form->StoreAnswers(position);
+        }
+        m_shell->messageAnswers << mrYes;
+        m_form->BB_Quit_TestClick();
+        QCOMPARE(TestingState, stResults);
+    }
+
+    // Opens the review with the results page's button and runs `look` on it while it is open.
+    void openReview(const std::function<void(TReview_Form &)> &look)
+    {
+        bool opened = false;
+        WhenModalOpens([&](QWidget *modal) {
+            auto *review = qobject_cast<TReview_Form *>(modal);
+            if (!review)
+                return;
+            opened = true;
+            look(*review);
+            review->accept();
+        });
+        child<QPushButton>(m_form.get(), u"BB_Review"_s)->click();
+        QVERIFY(opened);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        ResetAllState();
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        AppDir = m_dir->path() + u'/';
+        QVERIFY(QDir().mkpath(DataDir()));
+        m_shell = std::make_unique<FakeShell>();
+        m_clock = std::make_unique<FakeClock>();
+    }
+    void cleanup()
+    {
+        m_form.reset();
+        m_clock.reset();
+        m_shell.reset();
+        m_dir.reset();
+    }
+
+    void buttonOnlyOnTheResultsPage()
+    {
+        takeTest();
+        auto *button = child<QPushButton>(m_form.get(), u"BB_Review"_s);
+        QVERIFY(!button->isHidden());
+        QCOMPARE(button->text(), u"&Review"_s);
+        QVERIFY(!button->toolTip().isEmpty());
+        // The results keep their places and the window its size.
+        QCOMPARE(m_form->outerSize(), QSize(290, 170));
+        QCOMPARE(child<QPushButton>(m_form.get(), u"BB_New_Test"_s)->geometry(),
+                 QRect(180, 4, 92, 92));
+        m_form->BB_New_TestClick();
+        QVERIFY(button->isHidden());
+        child<QPushButton>(m_form.get(), u"BB_Start_Test"_s)->click();
+        QCOMPARE(TestingState, stTest);
+        QVERIFY(button->isHidden());
+    }
+
+    void everyAnswerAndTheFilter()
+    {
+        takeTest();
+        QList<Shown> seen;
+        openReview([&](TReview_Form &review) {
+            seen << shownIn(review);
+            child<QPushButton>(&review, u"BB_Review_Next"_s)->click();
+            seen << shownIn(review);
+            // The ticks cannot be changed.
+            auto *tick = child<QCheckBox>(&review, u"ReviewTick1"_s);
+            QTest::mouseClick(tick, Qt::LeftButton);
+            seen << shownIn(review);
+            // Only the question with mistakes: back to the first, alone in the list.
+            child<QCheckBox>(&review, u"CB_Review_Mistakes"_s)->click();
+            seen << shownIn(review);
+        });
+        QCOMPARE(seen.size(), 4);
+        const Shown &first = seen.at(0);
+        QCOMPARE(first.counts, u"correct: 1/2, wrong: 2"_s);
+        QCOMPARE(first.text, u"Question 1"_s);
+        QCOMPARE(first.ticks, u"110000"_s);
+        QCOMPARE(first.verdicts, u"✓ correct, ticked|✗ wrong, ticked|✗ correct, not ticked|||"_s);
+        QCOMPARE(first.items, QStringList({u"Question 1 ✗"_s, u"Question 2"_s}));
+        QVERIFY(!first.previous);
+        QVERIFY(first.next);
+
+        const Shown &second = seen.at(1);
+        QCOMPARE(second.counts, u"correct: 1/1, wrong: 0"_s);
+        QCOMPARE(second.text, u"Question 2"_s);
+        QCOMPARE(second.ticks, u"010000"_s);
+        QCOMPARE(second.verdicts, u"|✓ correct, ticked||||"_s);
+        QVERIFY(second.previous);
+        QVERIFY(!second.next);
+
+        QCOMPARE(seen.at(2).ticks, u"010000"_s);
+
+        const Shown &filtered = seen.at(3);
+        QCOMPARE(filtered.text, u"Question 1"_s);
+        QCOMPARE(filtered.items, QStringList{u"Question 1 ✗"_s});
+        QVERIFY(!filtered.previous);
+        QVERIFY(!filtered.next);
+    }
+
+    void czech()
+    {
+        takeTest();
+        Language = langCzech;
+        Shown shown;
+        openReview([&](TReview_Form &review) { shown = shownIn(review); });
+        QCOMPARE(shown.counts, u"správně: 1/2, nesprávně: 2"_s);
+        QCOMPARE(shown.text, u"Otázka 1"_s);
+        QCOMPARE(shown.verdicts.section(u'|', 1, 1), u"✗ nesprávná, zaškrtnuta"_s);
+        QCOMPARE(shown.items.first(), u"Otázka 1 ✗"_s);
+    }
+
+    void nothingWhileATestRuns()
+    {
+        takeTest();
+        m_form->BB_New_TestClick();
+        child<QPushButton>(m_form.get(), u"BB_Start_Test"_s)->click();
+        QCOMPARE(TestingState, stTest);
+        // Even when asked directly, the running test's answers are not shown.
+        m_form->BB_ReviewClick();
+        QVERIFY(!m_form->reviewForm().isVisible());
+        m_form->reviewForm().setReview(BuildReview(m_form->session(), Language));
+        QVERIFY(m_form->reviewForm().navigator().shown().isEmpty());
+        QVERIFY(child<QLabel>(&m_form->reviewForm(), u"LReview_Text"_s)->isHidden());
+    }
+
+    void lookItUp_data()
+    {
+        QTest::addColumn<bool>("ready");
+        QTest::addColumn<QStringList>("topics");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("index not ready")
+            << false << QStringList{}
+            << u"The search index is not ready yet; try again in a moment."_s;
+        QTest::newRow("not ready, found so far")
+            << false << QStringList{u"steel1"_s}
+            << u"The search index is not ready yet; try again in a moment."_s;
+        QTest::newRow("nothing found") << true << QStringList{} << u"No topic matches."_s;
+        QTest::newRow("found") << true << QStringList{u"steel1"_s, u"iron2"_s} << u"question"_s;
+    }
+    void lookItUp()
+    {
+        QFETCH(bool, ready);
+        QFETCH(QStringList, topics);
+        QFETCH(QString, message);
+        takeTest();
+        QStringList asked;
+        m_form->reviewForm().setLookUp([&](const QStringList &words) {
+            asked = words;
+            TTopicLookup answer;
+            answer.ready = ready;
+            for (const QString &topic : topics)
+                answer.topics << TFoundTopic{topic, u"Caption of "_s + topic};
+            return answer;
+        });
+        QSignalSpy chosen(m_form.get(), &TTesting_Form::topicRequested);
+        QString said;
+        QStringList listed;
+        openReview([&](TReview_Form &review) {
+            child<QPushButton>(&review, u"BB_Review_LookUp"_s)->click();
+            said = child<QLabel>(&review, u"LReview_Search"_s)->text();
+            auto *list = child<QListWidget>(&review, u"LB_Review_Topics"_s);
+            for (int i = 0; i < list->count(); ++i)
+                listed << list->item(i)->text();
+            if (list->count() > 0 && !list->isHidden()) {
+                list->setCurrentRow(list->count() - 1);
+                Q_EMIT list->itemActivated(list->currentItem());
+            }
+        });
+        // The words of the question on screen ("answer 1a" and "1c" give none of their own).
+        QCOMPARE(asked, QStringList{u"question"_s});
+        QCOMPARE(said, message);
+        QCOMPARE(listed.size(), topics.size());
+        if (topics.isEmpty()) {
+            QCOMPARE(chosen.size(), 0);
+        } else {
+            QCOMPARE(listed.first(), u"Caption of "_s + topics.first());
+            QCOMPARE(chosen.size(), 1);
+            QCOMPARE(chosen.first().first().toString(), topics.last());
+        }
+    }
+
+    void captionsInBothLanguages_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("czech");
+        QTest::addColumn<QString>("english");
+        QTest::newRow("results page") << u"BB_Review"_s << u"&Prohlédnout"_s << u"&Review"_s;
+        QTest::newRow("previous") << u"BB_Review_Previous"_s << u"&Předchozí"_s << u"&Previous"_s;
+        QTest::newRow("filter") << u"CB_Review_Mistakes"_s << u"jen otázky s &chybami"_s
+                                << u"only questions with &mistakes"_s;
+        QTest::newRow("look it up") << u"BB_Review_LookUp"_s << u"&Vyhledat"_s << u"&Look it up"_s;
+        QTest::newRow("close") << u"BB_Review_Close"_s << u"&Zavřít"_s << u"&Close"_s;
+    }
+    void captionsInBothLanguages()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, czech);
+        QFETCH(QString, english);
+        m_form = std::make_unique<TTesting_Form>();
+        TOptions_Form options;
+        auto *button = m_form->findChild<QAbstractButton *>(control);
+        QVERIFY(button);
+        for (const quint8 language : {langCzech, langEnglish}) {
+            options.ApplyLanguage(language);
+            QCOMPARE(button->text(), language == langCzech ? czech : english);
+            QVERIFY(!button->toolTip().isEmpty() || control == u"BB_Review_Close"_s);
+        }
+        options.ApplyLanguage(langCzech);
+        QCOMPARE(m_form->reviewForm().windowTitle(), u"Prohlídka testu"_s);
+    }
+
+    void noLookUpWithoutASearch()
+    {
+        takeTest();
+        bool hidden = false;
+        openReview([&](TReview_Form &review) {
+            hidden = child<QPushButton>(&review, u"BB_Review_LookUp"_s)->isHidden();
+        });
+        QVERIFY(hidden);
+    }
+};
+
+TAVIK_TEST_MAIN(TestReviewWindow)
+#include "test_review_window.moc"
