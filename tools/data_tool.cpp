@@ -4,6 +4,7 @@
 #include "command_line.h"
 #include "core/support_unit.h"
 #include "exchange_command.h"
+#include "print_command.h"
 #include "question_json.h"
 #include "results_command.h"
 #include "search_command.h"
@@ -24,6 +25,7 @@ Commands:
   export  a test file (.tkt) as JSON, GIFT or Moodle XML
   import  a test file (.tkt) built from JSON, GIFT or Moodle XML
   results a summary of the recorded test results per test file
+  print   a drawn test as an A4 PDF, with an answer key if asked
   search  the documents in which given words occur, as the program's search finds them
 
 'tavik-data COMMAND --help' explains a command.
@@ -115,8 +117,27 @@ name, kind, page, language, caption.
 Exit status: 0 documents found, 1 none, 2 the contents file is missing, 64 a wrong
 command line.)"_s;
 
+const QString PrintHelp =
+    uR"(Usage: tavik-data print IN.tkt OUT.pdf [--lang cz|en] [--questions N] [--seed S] [--key] [--title TEXT] [--data DIR]
+
+Prints a test on A4 pages as a PDF: the title, a line for the name and the date, the
+questions numbered, each with its pictures (scaled into 5 cm squares) and its answers (a) to
+(f) with a box to tick; a question is never split across pages.
+  --lang cz|en     the language of the texts (default: en)
+  --questions N    draw N questions at random, as the testing window does (default: all of
+                   them, in file order); the seed used is said on standard error and printed
+                   in the footer
+  --seed S         the drawing's seed (0 to 4294967295): the same seed prints the same variant
+  --key            a last page with the letters of the correct answers
+  --title TEXT     the title (default: the test file's name)
+  --data DIR       the data folder the picture names are relative to (default: IN's folder)
+Exit status: 0 printed, 1 fewer questions than asked, 2 a file cannot be read or written,
+64 a wrong command line.)"_s;
+
 const QString &HelpOf(const QString &command)
 {
+    if (command == u"print")
+        return PrintHelp;
     if (command == u"search")
         return SearchHelp;
     if (command == u"tree")
@@ -147,9 +168,10 @@ int UsageError(const Console &console, const QString &message, const QString &co
 int RunDataTool(const QStringList &arguments, const QString &defaultDataDir, const Console &console)
 {
     if (arguments.isEmpty())
-        return UsageError(console,
-                          u"a command is needed: tree, check, export, import, results or search"_s,
-                          QString());
+        return UsageError(
+            console,
+            u"a command is needed: tree, check, export, import, print, results or search"_s,
+            QString());
     const QString command = arguments.first();
     const QStringList rest = arguments.mid(1);
     if (command == u"--help" || command == u"-h" || command == u"help") {
@@ -280,6 +302,55 @@ int RunDataTool(const QStringList &arguments, const QString &defaultDataDir, con
         options.out = line.positional.at(1);
         options.dataDir = line.values.value(u"data"_s);
         return ImportQuestionsCommand(options, console);
+    }
+    if (command == u"print") {
+        const ParsedCommandLine line = ParseCommandLine(rest, {data,
+                                                               {u"lang"_s, true},
+                                                               {u"questions"_s, true},
+                                                               {u"seed"_s, true},
+                                                               {u"key"_s, false},
+                                                               {u"title"_s, true}});
+        if (!line.error.isEmpty())
+            return UsageError(console, line.error, command);
+        if (line.help) {
+            console.print(PrintHelp);
+            return ExitOk;
+        }
+        if (line.positional.size() != 2)
+            return UsageError(console,
+                              u"print needs a test file and a PDF file: tavik-data print IN.tkt "
+                              u"OUT.pdf"_s,
+                              command);
+        PrintCommandOptions options;
+        options.in = line.positional.at(0);
+        options.out = line.positional.at(1);
+        const QString lang = line.values.value(u"lang"_s, u"en"_s);
+        if (lang != u"cz" && lang != u"en")
+            return UsageError(console, u"--lang must be cz or en, not '"_s + lang + u'\'', command);
+        options.english = lang == u"en";
+        if (line.values.contains(u"questions"_s)) {
+            bool ok = false;
+            options.questions = line.values.value(u"questions"_s).toInt(&ok);
+            if (!ok || options.questions < 1)
+                return UsageError(console,
+                                  u"--questions must be a whole number of at least 1, not '"_s +
+                                      line.values.value(u"questions"_s) + u'\'',
+                                  command);
+        }
+        if (line.values.contains(u"seed"_s)) {
+            bool ok = false;
+            options.seed = line.values.value(u"seed"_s).toUInt(&ok);
+            if (!ok)
+                return UsageError(console,
+                                  u"--seed must be a whole number from 0 to 4294967295, not '"_s +
+                                      line.values.value(u"seed"_s) + u'\'',
+                                  command);
+            options.seeded = true;
+        }
+        options.key = line.switches.contains(u"key"_s);
+        options.title = line.values.value(u"title"_s);
+        options.dataDir = line.values.value(u"data"_s);
+        return PrintCommand(options, console);
     }
     if (command == u"results") {
         const ParsedCommandLine line = ParseCommandLine(rest, {});

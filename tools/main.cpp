@@ -1,16 +1,24 @@
 // tavik-data: see data_tool.h.
 
-#include "data_tool.h"
 #include "core/support_unit.h"
+#include "data_tool.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // Printing lays out text, which needs the fonts of a GUI application; no display is needed.
+    const bool printing = argc > 1 && std::strcmp(argv[1], "print") == 0;
+    if (printing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> app(printing ? new QGuiApplication(argc, argv)
+                                                   : new QCoreApplication(argc, argv));
     QCoreApplication::setApplicationName(QStringLiteral("tavik-data"));
     ResetSupportState();
     AppDir = AppDirFromProgramPath(QCoreApplication::applicationFilePath());

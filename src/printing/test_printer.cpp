@@ -1,0 +1,361 @@
+#include "printing/test_printer.h"
+
+#include "jpeg/jpeg_loader.h"
+#include "testinglogic/testing_logic.h"
+
+#include <QDate>
+#include <QFont>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+#include <random>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+constexpr double PictureBoxMm = 50; // each picture is scaled to fit a 5 cm square
+constexpr double GapMm = 4;
+constexpr double TickMm = 4;
+constexpr double FooterMm = 8;
+constexpr int KeyColumns = 4;
+
+struct Texts {
+    QString name, date, key, none, variant, page;
+};
+
+Texts TextsFor(bool english)
+{
+    if (english)
+        return {u"Name:"_s, u"Date:"_s, u"Answer key"_s, u"none"_s, u"variant"_s, u"page"_s};
+    return {u"Jméno:"_s, u"Datum:"_s,   u"Klíč správných odpovědí"_s,
+            u"žádná"_s,  u"varianta"_s, u"strana"_s};
+}
+
+QString Letter(int slot)
+{
+    return u'(' + QChar(u'a' + slot) + u')';
+}
+
+// One question as it goes on paper.
+struct PrintedQuestion {
+    int number = 0;
+    QString text;
+    QList<int> answers; // slots shown: those with a text, and every correct one
+    std::array<QString, QuestionSlots> answerTexts;
+    QList<QImage> pictures; // slots 1 … n in order; a null image could not be decoded
+    double height = 0;
+};
+
+class Layout
+{
+public:
+    Layout(QPainter &painter, QPagedPaintDevice &device) : m_painter(painter)
+    {
+        m_dotsPerMm = device.logicalDpiY() / 25.4;
+        m_width = device.width();
+        m_height = device.height();
+        m_body.setFamilies({u"DejaVu Sans"_s, u"Liberation Sans"_s, u"sans-serif"_s});
+        m_body.setPointSizeF(10.5);
+        m_bold = m_body;
+        m_bold.setBold(true);
+        m_title = m_bold;
+        m_title.setPointSizeF(16);
+        m_small = m_body;
+        m_small.setPointSizeF(8);
+    }
+
+    double mm(double millimetres) const { return millimetres * m_dotsPerMm; }
+    double width() const { return m_width; }
+    double bottom() const { return m_height - mm(FooterMm); }
+
+    double textHeight(const QFont &font, double width, const QString &text) const
+    {
+        m_painter.setFont(font);
+        return m_painter
+            .boundingRect(QRectF(0, 0, width, 1e7), Qt::TextWordWrap,
+                          text.isEmpty() ? u" "_s : text)
+            .height();
+    }
+    double drawText(const QFont &font, const QRectF &box, const QString &text,
+                    int flags = Qt::TextWordWrap) const
+    {
+        m_painter.setFont(font);
+        QRectF used;
+        m_painter.drawText(QRectF(box.x(), box.y(), box.width(), 1e7), flags, text, &used);
+        return used.height();
+    }
+
+    double numberWidth() const { return mm(9); }
+    double answerIndent() const { return numberWidth() + mm(TickMm) + mm(2); }
+    double letterWidth() const { return mm(8); }
+
+    double questionHeight(const PrintedQuestion &question) const
+    {
+        double h = textHeight(m_body, m_width - numberWidth(), question.text);
+        if (!question.pictures.isEmpty()) {
+            const int rows = (int(question.pictures.size()) + 2) / 3;
+            h += rows * (mm(GapMm) + mm(PictureBoxMm) + textHeight(m_small, mm(20), u"(a)"_s));
+        }
+        h += mm(GapMm / 2);
+        for (int slot : question.answers)
+            h += answerHeight(question.answerTexts[size_t(slot)]) + mm(1.5);
+        return h + mm(GapMm * 1.5);
+    }
+
+    double answerHeight(const QString &text) const
+    {
+        return qMax(mm(TickMm + 1),
+                    textHeight(m_body, m_width - answerIndent() - letterWidth(), text));
+    }
+
+    void drawQuestion(const PrintedQuestion &question, double y) const
+    {
+        drawText(m_bold, QRectF(0, y, numberWidth(), 0), QString::number(question.number) + u'.',
+                 Qt::AlignLeft);
+        y += drawText(m_body, QRectF(numberWidth(), y, m_width - numberWidth(), 0), question.text);
+
+        // Pictures in the slots of the testing window: three to a row, each with its letter.
+        const double box = mm(PictureBoxMm);
+        const double step = box + mm(GapMm);
+        for (qsizetype k = 0; k < question.pictures.size(); ++k) {
+            const double left = numberWidth() + double(k % 3) * step;
+            const double top =
+                y + mm(GapMm) + double(k / 3) * (step + textHeight(m_small, mm(20), u"(a)"_s));
+            const QImage &picture = question.pictures.at(k);
+            if (picture.isNull()) {
+                m_painter.setPen(QPen(Qt::gray, mm(0.3)));
+                m_painter.drawRect(QRectF(left, top, box, box));
+                m_painter.setPen(Qt::black);
+            } else {
+                QSizeF size = QSizeF(picture.size()).scaled(box, box, Qt::KeepAspectRatio);
+                const QRectF target(left + (box - size.width()) / 2,
+                                    top + (box - size.height()) / 2, size.width(), size.height());
+                m_painter.drawImage(target, picture);
+            }
+            drawText(m_small, QRectF(left, top + box, box, 0), Letter(int(k)), Qt::AlignHCenter);
+        }
+        if (!question.pictures.isEmpty()) {
+            const int rows = (int(question.pictures.size()) + 2) / 3;
+            y += rows * (mm(GapMm) + box + textHeight(m_small, mm(20), u"(a)"_s));
+        }
+
+        y += mm(GapMm / 2);
+        for (int slot : question.answers) {
+            const QString &text = question.answerTexts[size_t(slot)];
+            const double tick = mm(TickMm);
+            m_painter.setPen(QPen(Qt::black, mm(0.25)));
+            m_painter.drawRect(QRectF(numberWidth(), y + mm(0.5), tick, tick));
+            drawText(m_body, QRectF(numberWidth() + tick + mm(2), y, letterWidth(), 0),
+                     Letter(slot), Qt::AlignLeft);
+            drawText(m_body,
+                     QRectF(answerIndent() + letterWidth(), y,
+                            m_width - answerIndent() - letterWidth(), 0),
+                     text);
+            y += answerHeight(text) + mm(1.5);
+        }
+    }
+
+    void drawFooter(const QString &text) const
+    {
+        m_painter.setFont(m_small);
+        m_painter.setPen(Qt::darkGray);
+        m_painter.drawText(QRectF(0, bottom() + mm(3), m_width, mm(FooterMm - 3)),
+                           Qt::AlignRight | Qt::AlignBottom, text);
+        m_painter.setPen(Qt::black);
+    }
+
+    QFont m_body, m_bold, m_title, m_small;
+
+private:
+    QPainter &m_painter;
+    double m_dotsPerMm = 1;
+    double m_width = 0;
+    double m_height = 0;
+};
+
+} // namespace
+
+QList<qint32> PrintedQuestions(qsizetype population, const TPrintOptions &options)
+{
+    if (options.questions <= 0) {
+        QList<qint32> all;
+        for (qsizetype i = 0; i < population; ++i)
+            all << qint32(i);
+        return all;
+    }
+    std::mt19937 generator(options.seed);
+    return DrawDistinct(qint32(qMin<qsizetype>(population, 0x7FFFFFFF)), options.questions,
+                        generator);
+}
+
+TPrintResult PrintTest(const daTest &test, const TPrintOptions &options, QPagedPaintDevice &device)
+{
+    TPrintResult result;
+    result.questions = PrintedQuestions(qsizetype(test.size()), options);
+    if (result.questions.isEmpty()) {
+        result.error = test.empty() ? u"the test has no questions"_s
+                                    : u"the test has %1 questions, fewer than %2"_s.arg(test.size())
+                                          .arg(options.questions);
+        return result;
+    }
+    device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                     QMarginsF(18, 15, 18, 12), QPageLayout::Millimeter));
+    QPainter painter;
+    if (!painter.begin(&device)) {
+        result.error = u"the printer or file cannot be drawn on"_s;
+        return result;
+    }
+    Layout layout(painter, device);
+    const Texts texts = TextsFor(options.english);
+
+    // What goes on paper, with the pictures the testing window would show.
+    QList<PrintedQuestion> printed;
+    const int pictureSide = int(layout.mm(PictureBoxMm));
+    for (qsizetype i = 0; i < result.questions.size(); ++i) {
+        const TQuestionValues values =
+            QuestionValuesFromRecord(test[size_t(result.questions.at(i))]);
+        PrintedQuestion question;
+        question.number = int(i + 1);
+        question.text = options.english ? values.TextEN : values.TextCZ;
+        question.answerTexts = options.english ? values.AnswersEN : values.AnswersCZ;
+        for (int slot = 0; slot < QuestionSlots; ++slot) {
+            if (!question.answerTexts[size_t(slot)].isEmpty() || values.Correct[size_t(slot)])
+                question.answers << slot;
+        }
+        std::array<bool, QuestionSlots> present{};
+        std::array<QString, QuestionSlots> paths;
+        for (int slot = 0; slot < QuestionSlots; ++slot) {
+            paths[size_t(slot)] = ResolveImagePath(values.Images[size_t(slot)], options.dataDir);
+            present[size_t(slot)] = !paths[size_t(slot)].isEmpty();
+        }
+        const TQuestionLayout slots = ComputeQuestionLayout(present);
+        if (!slots.inOrder)
+            result.warnings << u"question "_s + QString::number(question.number) +
+                                   u": a gap in the pictures: printed without them, as the test "
+                                   u"shows it"_s;
+        for (int slot = 0; slot < slots.shownImages; ++slot) {
+            const JpegResult picture =
+                LoadJpegForSlot(paths[size_t(slot)], QSize(pictureSide, pictureSide));
+            if (!picture.ok())
+                result.warnings << u"question "_s + QString::number(question.number) +
+                                       u": picture "_s + QString::number(slot + 1) + u": "_s +
+                                       picture.error;
+            question.pictures << picture.image;
+        }
+        question.height = layout.questionHeight(question);
+        printed << question;
+    }
+
+    // Pages: the header on the first, then questions while they fit whole.
+    const QString title = options.title.isEmpty() ? u"Test"_s : options.title;
+    const double headerHeight =
+        layout.textHeight(layout.m_title, layout.width(), title) + layout.mm(3) +
+        layout.textHeight(layout.m_body, layout.width(), u"X"_s) + layout.mm(8);
+    QList<QList<qsizetype>> pages{{}};
+    double y = headerHeight;
+    for (qsizetype i = 0; i < printed.size(); ++i) {
+        if (y + printed.at(i).height > layout.bottom() && !pages.last().isEmpty()) {
+            pages.append(QList<qsizetype>());
+            y = 0;
+        }
+        pages.last() << i;
+        y += printed.at(i).height;
+    }
+    const double keyLine = layout.textHeight(layout.m_body, layout.width(), u"X"_s) * 1.3;
+    const double keyTop =
+        layout.textHeight(layout.m_title, layout.width(), texts.key) + layout.mm(6);
+    const int keyRows = qMax(1, int((layout.bottom() - keyTop) / keyLine));
+    const int keyPages =
+        options.key ? int((printed.size() + keyRows * KeyColumns - 1) / (keyRows * KeyColumns)) : 0;
+    result.pages = int(pages.size()) + keyPages;
+
+    const QString variant = options.questions > 0
+                                ? u" · "_s + texts.variant + u' ' + QString::number(options.seed)
+                                : QString();
+    int page = 0;
+    const auto footer = [&] {
+        ++page;
+        layout.drawFooter(title + variant + u" · "_s + texts.page + u' ' + QString::number(page) +
+                          u'/' + QString::number(result.pages));
+    };
+    for (qsizetype p = 0; p < pages.size(); ++p) {
+        if (p > 0)
+            device.newPage();
+        y = 0;
+        if (p == 0) {
+            y += layout.drawText(layout.m_title, QRectF(0, 0, layout.width(), 0), title) +
+                 layout.mm(3);
+            const QString line = texts.name + u" ______________________________________    "_s +
+                                 texts.date + u" ________________"_s;
+            y += layout.drawText(layout.m_body, QRectF(0, y, layout.width(), 0), line) +
+                 layout.mm(8);
+            y = headerHeight;
+        }
+        for (qsizetype i : pages.at(p)) {
+            layout.drawQuestion(printed.at(i), y);
+            y += printed.at(i).height;
+        }
+        footer();
+    }
+    for (int k = 0; k < keyPages; ++k) {
+        device.newPage();
+        layout.drawText(layout.m_title, QRectF(0, 0, layout.width(), 0), texts.key);
+        const double columnWidth = layout.width() / KeyColumns;
+        for (int row = 0; row < keyRows * KeyColumns; ++row) {
+            const qsizetype i = qsizetype(k) * keyRows * KeyColumns + row;
+            if (i >= printed.size())
+                break;
+            const TQuestionRecord &record = test[size_t(result.questions.at(i))];
+            QStringList letters;
+            for (int slot = 0; slot < QuestionSlots; ++slot) {
+                if (record.Correct[slot])
+                    letters << QString(QChar(u'a' + slot));
+            }
+            const QString line = QString::number(i + 1) + u".  "_s +
+                                 (letters.isEmpty() ? texts.none : letters.join(u", "_s));
+            layout.drawText(layout.m_body,
+                            QRectF((row / keyRows) * columnWidth,
+                                   keyTop + (row % keyRows) * keyLine, columnWidth, 0),
+                            line, Qt::AlignLeft);
+        }
+        footer();
+    }
+    if (!painter.end()) {
+        result.error = u"the pages could not be finished"_s;
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+TPrintResult PrintTestToPdf(const daTest &test, const TPrintOptions &options,
+                            const QString &pdfPath)
+{
+    TPrintResult result;
+    QSaveFile file(pdfPath);
+    if (!file.open(QIODevice::WriteOnly)) {
+        result.error = pdfPath + u": "_s + file.errorString();
+        return result;
+    }
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(300);
+        writer.setCreator(u"Tavik"_s);
+        writer.setTitle(options.title);
+        result = PrintTest(test, options, writer);
+    }
+    if (!result.ok) {
+        file.cancelWriting();
+        return result;
+    }
+    if (!file.commit()) {
+        result.ok = false;
+        result.error = pdfPath + u": "_s + file.errorString();
+    }
+    return result;
+}
