@@ -131,12 +131,13 @@ public:
         record.IndexName = decode(bytes.sliced(tab1 + 1, tab2 - tab1 - 1));
         record.CaptionCZ = decode(bytes.sliced(tab2 + 1, tab3 - tab2 - 1));
         record.CaptionEN = decode(bytes.sliced(tab3 + 1));
-        CountAllDocuments(record, m_documents, m_language);
+        m_toCount.push_back(&record);
         insert(node, depth);
     }
 
     ContentsReadResult finish()
     {
+        m_documents.countAll(m_toCount, m_language);
         ContentsReadResult result;
         ContentsNodes &top = m_tree.topLevel();
         top.reserve(m_topFront.size() + m_topBack.size());
@@ -185,6 +186,7 @@ private:
     qint64 m_lineNumber = 0;
     qint64 m_topicCount = 0;
     ContentsTree m_tree;
+    std::vector<TNodeRecord *> m_toCount;      // every record, counted once all are read
     std::array<ContentsNode *, 6> m_current{}; // by depth 1 to 5
     ContentsNodes m_topFront;                  // top-level topics placed first, latest last
     ContentsNodes m_topBack;                   // top-level topics appended
@@ -201,66 +203,120 @@ void visitNodes(const ContentsNodes &nodes, int depth,
 
 } // namespace
 
-FolderListing::FolderListing(const QString &folderPath)
+namespace
 {
-    // Offsets and lengths first: the views can only be taken once the buffer stops growing.
-    std::vector<std::pair<qsizetype, qsizetype>> entries;
-    const auto collect = [&](QByteArrayView name) {
-        if (name.isEmpty())
-            return;
-        entries.emplace_back(m_buffer.size(), name.size());
-        m_buffer.append(name);
-    };
+
+// Calls visit with the name of every regular file of the folder, or link to one: what a probe
+// of each file would say.
+void listRegularFiles(const QString &folderPath, const std::function<void(QByteArrayView)> &visit)
+{
 #ifdef Q_OS_UNIX
     // No folder's name holds a zero character (an index name may): the system would see the
     // path cut short there and list another folder.
     const QByteArray path = QFile::encodeName(folderPath);
     DIR *dir = path.contains('\0') ? nullptr : ::opendir(path.constData());
-    if (dir) {
-        const int fd = ::dirfd(dir);
-        while (const dirent *entry = ::readdir(dir)) {
-            bool isFile = false;
-            switch (entry->d_type) {
-            case DT_REG:
-                isFile = true;
-                break;
-            case DT_LNK:
-            case DT_UNKNOWN: {
-                // What a probe of the file would say: follow the link.
-                struct stat target;
-                isFile = ::fstatat(fd, entry->d_name, &target, 0) == 0 && S_ISREG(target.st_mode);
-                break;
-            }
-            default:
-                break;
-            }
-            if (isFile)
-                collect(QByteArrayView(entry->d_name));
+    if (!dir)
+        return;
+    const int fd = ::dirfd(dir);
+    while (const dirent *entry = ::readdir(dir)) {
+        bool isFile = false;
+        switch (entry->d_type) {
+        case DT_REG:
+            isFile = true;
+            break;
+        case DT_LNK:
+        case DT_UNKNOWN: {
+            struct stat target;
+            isFile = ::fstatat(fd, entry->d_name, &target, 0) == 0 && S_ISREG(target.st_mode);
+            break;
         }
-        ::closedir(dir);
+        default:
+            break;
+        }
+        if (isFile && entry->d_name[0] != '\0')
+            visit(QByteArrayView(entry->d_name));
     }
+    ::closedir(dir);
 #else
     QDirIterator it(folderPath, QDir::Files | QDir::Hidden);
     while (it.hasNext()) {
         it.next();
-        collect(QFile::encodeName(it.fileName()));
+        visit(QFile::encodeName(it.fileName()));
     }
 #endif
-    static constexpr QByteArrayView Html(".html");
-    static constexpr QByteArrayView Letters("XABCDE");
-    m_names.reserve(qsizetype(entries.size()));
-    for (const auto &[offset, length] : entries) {
-        const QByteArrayView name(m_buffer.constData() + offset, length);
-        m_names.insert(name);
-        // stem + letter + digit + ".html"
-        if (length < Html.size() + 2 || !name.endsWith(Html))
-            continue;
-        const qsizetype kind = Letters.indexOf(name.at(length - Html.size() - 2));
-        const qsizetype page = PageDigits.indexOf(QLatin1Char(name.at(length - Html.size() - 1)));
-        if (kind < 0 || page < 0)
-            continue;
-        m_pages[name.first(length - Html.size() - 2)][size_t(kind)] |= quint64(1) << page;
+}
+
+// A page's name: stem + kind letter + page digit + ".html". The stem, the kind (0 dk_X ...
+// 5 dk_E) and the page, or false for any other name.
+bool parsePageName(std::string_view name, std::string_view &stem, size_t &kind, int &page)
+{
+    static constexpr std::string_view Html(".html");
+    static constexpr std::string_view Letters("XABCDE");
+    if (name.size() < Html.size() + 2 || !name.ends_with(Html))
+        return false;
+    kind = Letters.find(name[name.size() - Html.size() - 2]);
+    const char digit = name[name.size() - Html.size() - 1];
+    page = digit >= '0' && digit <= '9'   ? digit - '0'
+           : digit >= 'A' && digit <= 'Z' ? digit - 'A' + 10
+                                          : -1;
+    if (kind == std::string_view::npos || page < 0)
+        return false;
+    stem = name.substr(0, name.size() - Html.size() - 2);
+    return true;
+}
+
+std::string_view viewOf(QByteArrayView bytes)
+{
+    return std::string_view(bytes.data(), size_t(bytes.size()));
+}
+
+PageCounts countsOf(const FolderListing::PageBits &bits)
+{
+    PageCounts counts{};
+    for (size_t kind = 0; kind < counts.size(); ++kind)
+        counts[kind] = std::min<qint32>(std::countr_one(bits[kind]), qint32(PageDigits.size()));
+    return counts;
+}
+
+struct StemHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view stem) const { return std::hash<std::string_view>{}(stem); }
+};
+
+} // namespace
+
+FolderListing::FolderListing(const QString &folderPath)
+{
+    // Offsets and lengths first: the views can only be taken once the buffer stops growing.
+    listRegularFiles(folderPath, [this](QByteArrayView name) {
+        m_entries.emplace_back(m_buffer.size(), name.size());
+        m_buffer.append(name);
+    });
+    for (const auto &[offset, length] : m_entries) {
+        std::string_view stem;
+        size_t kind = 0;
+        int page = 0;
+        if (parsePageName(std::string_view(m_buffer.constData() + offset, size_t(length)), stem,
+                          kind, page))
+            m_pages[stem][kind] |= quint64(1) << page;
     }
+}
+
+bool FolderListing::contains(QByteArrayView name) const
+{
+    if (!m_namesMade) {
+        m_names.reserve(m_entries.size());
+        for (const auto &[offset, length] : m_entries)
+            m_names.emplace(m_buffer.constData() + offset, size_t(length));
+        m_namesMade = true;
+    }
+    return m_names.contains(viewOf(name));
+}
+
+FolderListing::PageBits FolderListing::pages(QByteArrayView stem) const
+{
+    const auto it = m_pages.find(viewOf(stem));
+    return it == m_pages.end() ? PageBits{} : it->second;
 }
 
 DocumentDirectory::DocumentDirectory(const QString &dataDir) : m_dataDir(dataDir)
@@ -292,43 +348,82 @@ bool DocumentDirectory::contains(const QString &relativeName) const
     return folder(relativeName.first(slash + 1)).contains(QFile::encodeName(name));
 }
 
+void DocumentDirectory::stemOf(const QString &indexName, quint8 language, QString &relativeFolder,
+                               QByteArray &stem) const
+{
+    // The stem of every page name: the index name and the language, folders apart.
+    const qsizetype separator = std::max(indexName.lastIndexOf(u'/'), indexName.lastIndexOf(u'\\'));
+    const QStringView name = QStringView(indexName).sliced(separator + 1);
+    relativeFolder = indexName.first(separator + 1);
+    relativeFolder.replace(u'\\', u'/');
+    // File names are UTF-8 on this system; ASCII, by far the usual case, needs no encoder.
+    stem.resize(0);
+    bool ascii = true;
+    for (const QChar c : name)
+        ascii = ascii && c.unicode() < 0x80;
+    if (ascii) {
+        for (const QChar c : name)
+            stem.append(char(c.unicode()));
+    } else {
+        stem = QFile::encodeName(name.toString());
+    }
+    if (language == langCzech)
+        stem.append("CZ");
+    else if (language == langEnglish)
+        stem.append("EN");
+}
+
 PageCounts DocumentDirectory::pageCounts(const QString &indexName, quint8 language) const
 {
     ++m_lookups;
-    // The stem of every page name: the index name and the language, folders apart.
-    const qsizetype separator = std::max(indexName.lastIndexOf(u'/'), indexName.lastIndexOf(u'\\'));
-    const QStringView stem = QStringView(indexName).sliced(separator + 1);
-    const FolderListing *listing = nullptr;
-    if (separator < 0) {
-        listing = &folder(QString());
-    } else {
-        QString relativeFolder = indexName.first(separator + 1);
-        relativeFolder.replace(u'\\', u'/');
-        listing = &folder(relativeFolder);
-    }
-    QStringView code;
-    if (language == langCzech)
-        code = u"CZ";
-    else if (language == langEnglish)
-        code = u"EN";
-    // File names are UTF-8 on this system; ASCII, by far the usual case, needs no encoder.
-    m_scratch.resize(0);
-    bool ascii = true;
-    for (const QChar c : stem)
-        ascii = ascii && c.unicode() < 0x80;
-    if (ascii) {
-        for (const QChar c : stem)
-            m_scratch.append(char(c.unicode()));
-    } else {
-        m_scratch = QFile::encodeName(stem.toString());
-    }
-    m_scratch.append(code.toLatin1());
+    QString relativeFolder;
+    stemOf(indexName, language, relativeFolder, m_scratch);
+    return countsOf(folder(relativeFolder).pages(m_scratch));
+}
 
-    const FolderListing::PageBits bits = listing->pages(m_scratch);
-    PageCounts counts{};
-    for (size_t kind = 0; kind < counts.size(); ++kind)
-        counts[kind] = std::min<qint32>(std::countr_one(bits[kind]), qint32(PageDigits.size()));
-    return counts;
+void DocumentDirectory::countAll(const std::vector<TNodeRecord *> &records, quint8 language) const
+{
+    // The topics' stems first, then one pass over each folder they are in: every name of the
+    // folder is looked up among the stems of the reading, a table small enough to stay in the
+    // cache, rather than the folder's names being gathered into a table of their own.
+    using Stems =
+        std::unordered_map<std::string, FolderListing::PageBits, StemHash, std::equal_to<>>;
+    QHash<QString, Stems> byFolder;
+    std::vector<const FolderListing::PageBits *> bitsOf(records.size(), nullptr);
+    QString relativeFolder;
+    QByteArray stem;
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (records[i]->IndexName == u"none")
+            continue;
+        ++m_lookups;
+        stemOf(records[i]->IndexName, language, relativeFolder, stem);
+        // Values of an unordered_map stay where they are while it grows.
+        bitsOf[i] = &byFolder[relativeFolder][std::string(stem.constData(), size_t(stem.size()))];
+    }
+    for (auto it = byFolder.begin(); it != byFolder.end(); ++it) {
+        Stems &stems = *it;
+        ++m_passes;
+        listRegularFiles(m_dataDir + it.key(), [&stems](QByteArrayView name) {
+            std::string_view pageStem;
+            size_t kind = 0;
+            int page = 0;
+            if (!parsePageName(viewOf(name), pageStem, kind, page))
+                return;
+            if (const auto found = stems.find(pageStem); found != stems.end())
+                found->second[kind] |= quint64(1) << page;
+        });
+    }
+    static const FolderListing::PageBits None{};
+    for (size_t i = 0; i < records.size(); ++i) {
+        TNodeRecord &record = *records[i];
+        const PageCounts counts = countsOf(bitsOf[i] ? *bitsOf[i] : None);
+        record.docsX = counts[0];
+        record.docsA = counts[1];
+        record.docsB = counts[2];
+        record.docsC = counts[3];
+        record.docsD = counts[4];
+        record.docsE = counts[5];
+    }
 }
 
 qint32 DocumentDirectory::countPages(const QString &indexName, quint8 language, TDocKind kind) const

@@ -24,12 +24,14 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QHash>
-#include <QSet>
 #include <QString>
 
 #include <array>
 #include <functional>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class QIODevice;
@@ -49,14 +51,17 @@ public:
     // An empty listing when the folder cannot be read.
     explicit FolderListing(const QString &folderPath);
 
-    bool contains(QByteArrayView name) const { return m_names.contains(name); }
-    PageBits pages(QByteArrayView stem) const { return m_pages.value(stem); }
+    bool contains(QByteArrayView name) const;
+    PageBits pages(QByteArrayView stem) const;
 
 private:
     // The names themselves, one after another; the sets hold views into it.
     QByteArray m_buffer;
-    QSet<QByteArrayView> m_names;
-    QHash<QByteArrayView, PageBits> m_pages;
+    std::vector<std::pair<qsizetype, qsizetype>> m_entries; // offset and length of each name
+    // Made at the first question: reading a contents file asks only for page bits.
+    mutable std::unordered_set<std::string_view> m_names;
+    mutable bool m_namesMade = false;
+    std::unordered_map<std::string_view, PageBits> m_pages;
 };
 
 // The six page counts of a topic, dk_X ... dk_E.
@@ -82,13 +87,18 @@ public:
     PageCounts pageCounts(const QString &indexName, quint8 language) const;
     // One of them; 0 for dk_none and dk_info.
     qint32 countPages(const QString &indexName, quint8 language, TDocKind kind) const;
+    // The counts of many records at once (as CountAllDocuments), from one pass over each folder
+    // their pages are in.
+    void countAll(const std::vector<TNodeRecord *> &records, quint8 language) const;
 
-    // Names and topics looked up, and folders listed, so far.
+    // Names and topics looked up, and passes over folders made, so far.
     qint64 lookups() const { return m_lookups; }
-    int listings() const { return int(m_folders.size()); }
+    int listings() const { return int(m_folders.size()) + m_passes; }
 
 private:
     const FolderListing &folder(const QString &relativeFolder) const;
+    void stemOf(const QString &indexName, quint8 language, QString &relativeFolder,
+                QByteArray &stem) const;
 
     QString m_dataDir;
     mutable QHash<QString, std::shared_ptr<const FolderListing>> m_folders;
@@ -96,6 +106,7 @@ private:
     mutable std::shared_ptr<const FolderListing> m_top;
     mutable QByteArray m_scratch;
     mutable qint64 m_lookups = 0;
+    mutable int m_passes = 0;
 };
 
 // documents.countPages(indexName, language, kind).

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 #include <random>
 
@@ -307,6 +308,17 @@ private Q_SLOTS:
         if (kind != dk_info)
             QCOMPARE(probeEachFile(app.appDir(), indexName, quint8(language), TDocKind(kind)),
                      expected);
+
+        // A reading counts the same, from its one pass over each folder.
+        QStringEncoder encoder("windows-1250");
+        QByteArray toc = "10\t" + QByteArray(encoder.encode(indexName)) + "\tc\te\n";
+        QBuffer buffer(&toc);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        const ContentsReadResult read = ReadContents(buffer, quint8(language), documents);
+        QCOMPARE(read.topics.size(), size_t(1));
+        const TNodeRecord &r = read.topics[0]->record;
+        const qint32 counts[] = {0, 0, r.docsX, r.docsA, r.docsB, r.docsC, r.docsD, r.docsE};
+        QCOMPARE(counts[kind], expected);
     }
 
     void linksAndFoldersAsProbingSaysThem()
