@@ -403,13 +403,20 @@ bool TTesting_Form::loadQuestionPictures(qint32 q)
     const auto testEnded = [] { return TestingState != stTest; };
     if (!m_loaded.layout.inOrder) {
         ShowMessage(msgImagesNotFound);
-        return !testEnded();
+        if (testEnded())
+            return false;
+        prefetchAround(q, {});
+        return true;
     }
     std::array<QImage, QuestionSlots> &images = JpegImages();
+    std::array<JpegResult, QuestionSlots> results;
     for (int k = 0; k < m_loaded.layout.ImageCount; ++k) {
-        JpegResult decoded = LoadJpegForSlot(paths[size_t(k)], JpegSlotSize);
+        // Decoded ahead while the previous question was on screen, or else now.
+        const std::optional<JpegResult> early = m_prefetch.ready(q, k, paths[size_t(k)]);
+        JpegResult decoded = early ? *early : LoadJpegForSlot(paths[size_t(k)], JpegSlotSize);
         images[size_t(k)] = decoded.image;
         m_loaded.decoded[size_t(k)] = decoded.ok();
+        results[size_t(k)] = decoded;
         if (!decoded.ok()) {
             // The picture stays empty; the test goes on.
             ReportError(decoded.error);
@@ -417,7 +424,39 @@ bool TTesting_Form::loadQuestionPictures(qint32 q)
                 return false;
         }
     }
+    prefetchAround(q, results);
     return true;
+}
+
+QStringList TTesting_Form::picturePaths(qint32 q) const
+{
+    if (q < 0 || size_t(q) >= session().daTest.size())
+        return {};
+    const TQuestionValues values = QuestionValuesFromRecord(session().daTest[size_t(q)]);
+    QStringList paths;
+    std::array<bool, QuestionSlots> present{};
+    for (int k = 0; k < QuestionSlots; ++k) {
+        paths << ResolveImagePath(values.Images[size_t(k)]);
+        present[size_t(k)] = !paths.constLast().isEmpty();
+    }
+    const TQuestionLayout layout = ComputeQuestionLayout(present);
+    return layout.inOrder ? paths.mid(0, layout.ImageCount) : QStringList();
+}
+
+void TTesting_Form::prefetchAround(qint32 q, const std::array<JpegResult, QuestionSlots> &decoded)
+{
+    const QList<qint32> &questions = session().daQuestions;
+    const qint32 current = m_run.currentQuestion();
+    const auto n = qint32(questions.size());
+    if (current < 0 || current >= n || questions.at(current) != q)
+        return;
+    const qint32 next = questions.at((current + 1) % n);
+    const qint32 previous = questions.at((current + n - 1) % n);
+    const QStringList shown = picturePaths(q);
+    m_prefetch.keep(
+        {{q, shown, false}, {next, picturePaths(next)}, {previous, picturePaths(previous)}});
+    for (int k = 0; k < shown.size(); ++k)
+        m_prefetch.store(q, k, shown.at(k), decoded[size_t(k)]);
 }
 
 void TTesting_Form::showCurrentQuestion()
@@ -518,6 +557,8 @@ void TTesting_Form::BB_Choose_TestClick()
 
 void TTesting_Form::BB_Start_TestClick()
 {
+    // A new draw, maybe of another file: nothing decoded before belongs to it.
+    m_prefetch.clear();
     if (!m_run.start(SE_nmQuestions->value(), SE_TestLength->value()))
         ShowMessage(msgNotEnoughQuestions, TestFileName);
     showCurrentQuestion();
@@ -566,6 +607,7 @@ void TTesting_Form::TimerTimer()
 
 void TTesting_Form::testEnded(bool timeUp)
 {
+    m_prefetch.clear();
     if (timeUp)
         ShowMessage(msgTimeLimitReached);
     RefreshTesting();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "jpeg/picture_prefetch.h"
 #include "testing/review_window.h"
 #include "testinglogic/test_run.h"
 #include "testinglogic/testing_logic.h"
@@ -41,6 +42,8 @@ public:
 
     TestRun &run() { return m_run; }
     TTestSession &session() { return m_run.session(); }
+    // The pictures decoded ahead for the questions beside the one on screen.
+    const PicturePrefetch &prefetch() const { return m_prefetch; }
     const TTestSession &session() const { return m_run.session(); }
     qint32 currentQuestion() const { return m_run.currentQuestion(); }
     qint32 timeLimit() const { return m_run.timeLimit(); }
@@ -95,6 +98,11 @@ private:
     void showCurrentQuestion();
     // False when the test ended while one of its messages was open.
     bool loadQuestionPictures(qint32 q);
+    // The pictures a move to record q decodes: none when they are not in order.
+    QStringList picturePaths(qint32 q) const;
+    // Keeps the pictures of the question on screen and starts decoding those of the next and
+    // the previous one.
+    void prefetchAround(qint32 q, const std::array<JpegResult, QuestionSlots> &decoded);
     void testEnded(bool timeUp);
     // Appends the evaluated test to the record of results; a failure is reported, and the
     // results page stays as it is.
@@ -110,6 +118,7 @@ private:
         TQuestionLayout layout;
         std::array<bool, QuestionSlots> decoded{};
     } m_loaded;
+    PicturePrefetch m_prefetch;
 
     QTabWidget *PageControl = nullptr;
     QWidget *TS1 = nullptr;

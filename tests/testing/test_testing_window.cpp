@@ -80,6 +80,7 @@ private Q_SLOTS:
     void showQuestionLayout();
     void textsByLanguage();
     void navigationWrapsAndKeepsTicks();
+    void nextPicturesDecodedAhead();
     void refreshOnlyDraws();
 
     void countdownAndTimeUp();
@@ -529,6 +530,51 @@ void TestTestingWindow::navigationWrapsAndKeepsTicks()
              (TAnswerSet{false, true, false, false, false, false}));
     QCOMPARE(form->session().daAnswers.at(0), TAnswerSet{});
     QCOMPARE(form->session().daAnswers.at(2), TAnswerSet{});
+}
+
+void TestTestingWindow::nextPicturesDecodedAhead()
+{
+    // Four questions, each with pictures of its own.
+    const QList<QStringList> pictures{{u"a.jpg"_s},
+                                      {u"b1.jpg"_s, u"b2.jpg"_s},
+                                      {u"c.jpg"_s},
+                                      {u"d1.jpg"_s, u"d2.jpg"_s, u"d3.jpg"_s}};
+    daTest test;
+    for (int i = 0; i < pictures.size(); ++i) {
+        for (const QString &name : pictures.at(i))
+            QVERIFY(WriteBytes(dataPath(name), PlainJpeg(400, 400)));
+        test.push_back(MakeQuestion(i + 1, u"100000"_s, pictures.at(i)));
+    }
+    QVERIFY(WriteTest(dataPath(u"qtest.tkt"_s), test));
+    auto form = makeForm();
+    startTest(*form, 4);
+    QCOMPARE(TestingState, stTest);
+    const QList<qint32> order = form->session().daQuestions;
+
+    for (int move = 1; move <= 5; ++move) {
+        // The next question's pictures are ready before Next is pressed; then their files are
+        // spoilt, which a decode now would report.
+        QTRY_COMPARE(form->prefetch().pending(), 0);
+        QCOMPARE(form->prefetch().keptGroups(), 3);
+        const QStringList next = pictures.at(order.at(move % 4));
+        for (const QString &name : next)
+            QVERIFY(WriteBytes(dataPath(name), "not a picture"));
+        child<QPushButton>(form.get(), u"BB_Next"_s)->click();
+        QCOMPARE(form->currentQuestion(), move % 4);
+        QCOMPARE(messageTexts(*m_shell), QStringList());
+        for (int k = 0; k < next.size(); ++k)
+            QVERIFY(!child<QLabel>(form.get(), u"Image%1"_s.arg(k + 1))->pixmap().isNull());
+        // Put back for the next round, since a question further on is decoded from its files.
+        for (const QString &name : next)
+            QVERIFY(WriteBytes(dataPath(name), PlainJpeg(400, 400)));
+        // Never more than the one on screen, the next and the previous.
+        QVERIFY(form->prefetch().readyPictures() <= 3 * QuestionSlots);
+    }
+
+    m_shell->messageAnswers << mrYes;
+    child<QPushButton>(form.get(), u"BB_Quit_Test"_s)->click();
+    QCOMPARE(TestingState, stResults);
+    QCOMPARE(form->prefetch().keptGroups(), 0);
 }
 
 void TestTestingWindow::refreshOnlyDraws()
