@@ -10,6 +10,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 void PrepareProgramStart()
 {
     PrepareWebEngineEnvironment();
@@ -39,7 +41,7 @@ TavikProgram::ShellScope::~ShellScope()
 
 TavikProgram::TavikProgram(const ProgramSetup &setup)
     : m_shell(setup.shell), m_mainForm(setup.arguments, setup.appDir), m_qmForm(&m_mainForm),
-      m_testingForm(&m_mainForm)
+      m_testingForm(&m_mainForm), m_searchForm(m_search)
 {
     m_mainForm.setWindowIcon(TavikIcon());
     m_masterForm.setMainWindow(&m_mainForm);
@@ -60,6 +62,8 @@ void TavikProgram::start()
     AppReady = true;
     RefreshAll();
     m_mainForm.show();
+    // After the first refresh, so that the window is up before the index's work begins.
+    m_search.start(AppDir + u"data"_s, ContentsFileName, tavik::DefaultSearchCacheFolder());
 }
 
 void TavikProgram::UpdateMainWindow()
@@ -75,6 +79,9 @@ void TavikProgram::RefreshNodeInfo()
 void TavikProgram::ApplyLanguage(quint8 language)
 {
     m_optionsForm.ApplyLanguage(language);
+    // Its results say what they are in the current language.
+    if (m_searchForm.isVisible())
+        m_searchForm.RefreshSearch();
 }
 
 void TavikProgram::connectWindows()
@@ -93,6 +100,15 @@ void TavikProgram::connectWindows()
     QObject::connect(main, &TMain_Form::questionManagerRequested, &m_qmForm,
                      [this] { m_qmForm.exec(); });
     QObject::connect(main, &TMain_Form::aboutRequested, main, [this] { showAbout(); });
+    QObject::connect(main, &TMain_Form::searchRequested, &m_searchForm, [this] {
+        m_searchForm.show();
+        m_searchForm.raise();
+        m_searchForm.activateWindow();
+    });
+    QObject::connect(&m_searchForm, &TSearch_Form::documentChosen, main,
+                     &TMain_Form::ShowFoundDocument);
+    QObject::connect(&m_search, &tavik::ReferenceSearch::progressChanged, main,
+                     &TMain_Form::SetSearchProgress);
     QObject::connect(main, &TMain_Form::selectedNodeChanged, &m_masterForm,
                      &TMaster_Form::RefreshNodeInfo);
 

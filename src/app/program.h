@@ -8,6 +8,8 @@
 #include "core/refresh.h"
 #include "corewidgets/preferences_unit.h"
 #include "editor/qm_unit.h"
+#include "search/reference_search.h"
+#include "searchwindow/search_unit.h"
 #include "testing/testing_unit.h"
 
 #include <QString>
@@ -44,6 +46,8 @@ public:
     TMaster_Form &masterForm() { return m_masterForm; }
     TQM_Form &qmForm() { return m_qmForm; }
     TTesting_Form &testingForm() { return m_testingForm; }
+    TSearch_Form &searchForm() { return m_searchForm; }
+    tavik::ReferenceSearch &search() { return m_search; }
 
 private:
     // Installs the shell before the first window exists and takes it away after the last.
@@ -74,6 +78,9 @@ private:
     TMaster_Form m_masterForm;
     TQM_Form m_qmForm;
     TTesting_Form m_testingForm;
+    // The index is brought up to date from the start on; the window only asks it.
+    tavik::ReferenceSearch m_search;
+    TSearch_Form m_searchForm;
 };
 
 // Everything before the QApplication exists: QtWebEngine's needs, state, resources.

@@ -1,6 +1,7 @@
 #include "browser/main_unit.h"
 
 #include "browser/document_view.h"
+#include "browser/page_highlight.h"
 #include "browser/panel_widgets.h"
 #include "browser/status_panels.h"
 #include "contents/document_path.h"
@@ -149,8 +150,8 @@ void TMain_Form::FormCreate(const QStringList &arguments, const QString &appDir)
 {
     MasterMode = MasterModeFromArguments(arguments);
     SeedRandomGenerator(quint32(QDateTime::currentMSecsSinceEpoch()));
-    AppDir = appDir.isEmpty() ? AppDirFromProgramPath(QCoreApplication::applicationFilePath())
-                              : appDir;
+    AppDir =
+        appDir.isEmpty() ? AppDirFromProgramPath(QCoreApplication::applicationFilePath()) : appDir;
 
     // Hints: shown in status panel 0, and as light blue pop-ups.
     qApp->installEventFilter(this);
@@ -213,6 +214,9 @@ void TMain_Form::createMenu()
     m_questionManager = addItem(m_viewMenu, u"MI_View_qManager"_s, u":: test manager ::"_s,
                                 QKeySequence(Qt::Key_F8), &TMain_Form::MI_View_qManagerClick);
     m_questionManager->setIcon(maintenanceIcon);
+    m_search =
+        addItem(m_viewMenu, u"MI_View_Search"_s, u"Search…"_s,
+                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), &TMain_Form::MI_View_SearchClick);
 
     m_helpMenu = bar->addMenu(u"Help"_s);
     m_helpMenu->setObjectName(u"MI_Help"_s);
@@ -745,6 +749,41 @@ void TMain_Form::MI_Help_ResultsClick()
     const QString folder = QFileInfo(ResultsFilePath()).absolutePath();
     QDir().mkpath(folder);
     appShell().openUrl(QUrl::fromLocalFile(folder));
+}
+
+void TMain_Form::MI_View_SearchClick()
+{
+    Q_EMIT searchRequested();
+}
+
+bool TMain_Form::ShowFoundDocument(const QString &indexName, TDocKind kind, qint32 page,
+                                   bool description, const QStringList &words)
+{
+    QTreeWidgetItem *found = nullptr;
+    for (QTreeWidgetItemIterator it(m_treeView); *it && !found; ++it) {
+        if (const TNodeRecord *record = NodeRecordOf(*it); record && record->IndexName == indexName)
+            found = *it;
+    }
+    if (!found)
+        return false;
+    m_treeView->setCurrentItem(found);
+    m_treeView->scrollToItem(found);
+    const bool right = tavik::RightPanelActive(WorkMode);
+    TStateRecord &target = right ? RightState : LeftState;
+    target.Node = NodeRecordOf(found);
+    target.Kind = kind;
+    target.Page = page;
+    (right ? RightDescriptionOn : LeftDescriptionOn) = description;
+    RefreshAll();
+    HighlightWords(m_panels[right ? 1 : 0].view, target.Path, words);
+    return true;
+}
+
+void TMain_Form::SetSearchProgress(qint64 done, qint64 total)
+{
+    const QString text =
+        total > 0 && done < total ? QString::number(done * 100 / total) + u" %"_s : QString();
+    m_statusBar->setPanelText(3, text);
 }
 
 void TMain_Form::MI_Help_AboutClick()

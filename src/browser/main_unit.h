@@ -88,6 +88,15 @@ public:
     void MI_Help_ShowClick();
     // Opens the folder of the record of results in the file manager.
     void MI_Help_ResultsClick();
+    void MI_View_SearchClick();
+    // Shows a document the search found in the active panel, as the tree and the panel's
+    // buttons would: the topic (the first node of that index name) selected and shown, the
+    // kind and page, the panel's description toggle as given; then marks the words on the
+    // page. False when no node has the index name.
+    bool ShowFoundDocument(const QString &indexName, TDocKind kind, qint32 page, bool description,
+                           const QStringList &words);
+    // The search index's progress in status panel 3 (a percentage), empty once done.
+    void SetSearchProgress(qint64 done, qint64 total);
     void MI_Help_AboutClick();
     // Shows the application's current hint in status panel 0.
     void DisplayHint(const QString &hint);
@@ -100,6 +109,7 @@ Q_SIGNALS:
     void masterRequested();
     void questionManagerRequested();
     void aboutRequested();
+    void searchRequested();
     // The tree's selection moved in the maintenance mode.
     void selectedNodeChanged();
 
@@ -155,6 +165,7 @@ private:
     QAction *m_questionManager = nullptr;
     QAction *m_helpShow = nullptr;
     QAction *m_helpResults = nullptr;
+    QAction *m_search = nullptr;
     QAction *m_helpAbout = nullptr;
     QShortcut *m_masterShortcut = nullptr;
 

@@ -46,6 +46,7 @@ constexpr QStringView T = TestingFormName;
 constexpr QStringView Q = QMFormName;
 constexpr QStringView O = OptionsFormName;
 constexpr QStringView R = ReviewFormName;
+constexpr QStringView S = SearchFormName;
 
 // clang-format off
 constexpr auto rows = std::to_array<TLanguageRow>({
@@ -58,6 +59,7 @@ constexpr auto rows = std::to_array<TLanguageRow>({
     caption(M, u"MI_View_Preferences", u"Nastavení", u"Options"),
     caption(M, u"MI_View_Master", u":: extra nastavení ::", u":: master form ::"),
     caption(M, u"MI_View_qManager", u":: editor testu ::", u":: test manager ::"),
+    caption(M, u"MI_View_Search", u"Hledat…", u"Search…"),
     caption(M, u"MI_Help", u"Nápověda", u"Help"),
     caption(M, u"MI_Help_Show", u"Zobrazit nápovědu", u"View Help"),
     caption(M, u"MI_Help_Results", u"Výsledky…", u"Results…"),
@@ -90,6 +92,7 @@ constexpr auto rows = std::to_array<TLanguageRow>({
     hint(M, u"MI_View_Preferences", u"zobrazit nastavení", u"change settings"),
     hint(M, u"MI_View_Master", u"::extra nastavení::", u"::extra options::"),
     hint(M, u"MI_View_qManager", u"::editor testu::", u"::open test editor::"),
+    hint(M, u"MI_View_Search", u"hledat slova ve všech stránkách", u"find words in all pages"),
     hint(M, u"MI_Help_Show", u"zobrazit nápovědu k aplikaci", u"browse help"),
     hint(M, u"MI_Help_Results", u"otevřít složku se záznamem výsledků testů",
          u"open the folder with the record of test results"),
@@ -190,6 +193,31 @@ constexpr auto rows = std::to_array<TLanguageRow>({
     caption(O, u"RG_Language", u"[Jazyk]", u"[Language]"),
     item(O, u"RG_Language", 0, u"Čeština", u"Czech"),
     item(O, u"RG_Language", 1, u"Angličtina", u"English"),
+
+    // Search window.
+    title(S, u"Hledání", u"Search"),
+    caption(S, u"LSearch", u"Hledat:", u"Search:"),
+    // What each result says of its page, and the state of the search.
+    format(S, u"MainPage", u"hlavní stránka", u"main page"),
+    format(S, u"FurtherPage", u"další stránka %1", u"further page %1"),
+    // The states as their theme buttons name them.
+    format(S, u"StatePage1", u"přírodní stav, stránka %1", u"not treated, page %1"),
+    format(S, u"StatePage2", u"normalizováno, stránka %1", u"normalized, page %1"),
+    format(S, u"StatePage3", u"žíháno naměkko, stránka %1", u"soft annealed, page %1"),
+    format(S, u"StatePage4", u"kaleno, stránka %1", u"quenched, page %1"),
+    format(S, u"StatePage5", u"zušlechtěno, stránka %1", u"hardened, page %1"),
+    format(S, u"Description", u" (popis)", u" (description)"),
+    format(S, u"Indexing", u"Indexuje se: %1 z %2 stránek (výsledků bude přibývat)",
+           u"Indexing: %1 of %2 pages (the results grow as it goes)"),
+    format(S, u"Found", u"Nalezeno: %1", u"%1 found"),
+    format(S, u"NothingFound", u"Nic nenalezeno", u"Nothing found"),
+    hint(S, u"ED_Search", u"slova, která stránka musí obsahovat; stačí jejich začátky",
+         u"words the page must contain; their beginnings are enough"),
+    caption(S, u"CB_BothLanguages", u"v obou jazycích", u"in both languages"),
+    hint(S, u"CB_BothLanguages", u"hledat i ve stránkách druhého jazyka",
+         u"search the pages of the other language too"),
+    hint(S, u"LB_Results", u"kliknutím otevřete stránku v aktivním panelu",
+         u"click to open the page in the active panel"),
 
     // Question manager (it has no hints). The English title has two blanks at its end.
     title(Q, u":: editor testu ::", u":: test manager  ::"),

@@ -63,7 +63,7 @@ private:
     static bool isTargetWindow(const QString &name)
     {
         return name == MainFormName || name == TestingFormName || name == QMFormName ||
-               name == OptionsFormName || name == ReviewFormName;
+               name == OptionsFormName || name == ReviewFormName || name == SearchFormName;
     }
 
     // A window's own controls: its descendants, without those of other windows it parents

@@ -190,6 +190,9 @@ void CollectError(void *context, xmlErrorPtr error)
     // The parser knows the elements of HTML 4 only; newer ones (<section>, <figure>) are fine.
     if (error->code == XML_HTML_UNKNOWN_TAG)
         return;
+    // A page of nothing but blanks is empty, not wrong.
+    if (error->code == XML_ERR_DOCUMENT_EMPTY)
+        return;
     QString message = error->message ? QString::fromUtf8(error->message).trimmed() : QString();
     errors->problems->add(u"not valid HTML"_s,
                           u"line "_s + QString::number(error->line) + u": "_s + message);

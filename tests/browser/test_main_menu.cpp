@@ -87,8 +87,10 @@ private Q_SLOTS:
         for (QAction *item : m_form->findChild<QMenu *>(u"MI_View"_s)->actions())
             view << item->objectName() + (item->isSeparator() ? u"-"_s : QString());
         QCOMPARE(view, QStringList({u"MI_View_Testing"_s, u"MI_View_Preferences"_s, u"N1-"_s,
-                                    u"MI_View_Master"_s, u"MI_View_qManager"_s}));
+                                    u"MI_View_Master"_s, u"MI_View_qManager"_s,
+                                    u"MI_View_Search"_s}));
         QCOMPARE(action(u"MI_File_Exit"_s)->shortcut(), QKeySequence(Qt::Key_F10));
+        QCOMPARE(action(u"MI_View_Search"_s)->shortcut(), QKeySequence(u"Ctrl+Shift+F"_s));
         QCOMPARE(action(u"MI_View_Testing"_s)->shortcut(), QKeySequence(Qt::Key_F5));
         QCOMPARE(action(u"MI_View_Preferences"_s)->shortcut(), QKeySequence(Qt::Key_F6));
         QCOMPARE(action(u"MI_View_qManager"_s)->shortcut(), QKeySequence(Qt::Key_F8));
