@@ -13,6 +13,8 @@
 #include <QMouseEvent>
 #include <QUrl>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 QPoint CentredOn(const QRect &owner, const QSize &box)
@@ -62,6 +64,7 @@ TAbout_Form::TAbout_Form(QWidget *mainWindow, const TAuthors &authors)
         author->setToolTip(m_authors[tag - 1].mail);
         author->setGeometry(56, 48 + 19 * (tag - 1), 184, 18);
         author->installEventFilter(this);
+        m_authorLabels[size_t(tag - 1)] = author;
     }
     FormCreate();
 }
@@ -92,9 +95,8 @@ QUrl TAbout_Form::MailUrl(const QString &address)
     return QUrl::fromEncoded("mailto:" + QUrl::toPercentEncoding(address, "@"), QUrl::StrictMode);
 }
 
-void TAbout_Form::L_Mail_AddressClick(QObject *label)
+void TAbout_Form::L_Mail_AddressClick(int tag)
 {
-    const int tag = label ? label->property("tag").toInt() : 0;
     const QString address = tag >= 1 && tag <= 4 ? m_authors[tag - 1].mail : QString();
     // No mail program is not worth a message.
     (void)appShell().openUrl(MailUrl(address));
@@ -104,8 +106,11 @@ bool TAbout_Form::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        L_Mail_AddressClick(watched);
-        return true;
+        const auto author = std::find(m_authorLabels.begin(), m_authorLabels.end(), watched);
+        if (author != m_authorLabels.end()) {
+            L_Mail_AddressClick(int(author - m_authorLabels.begin()) + 1);
+            return true;
+        }
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -26,8 +26,8 @@ public:
     // mainWindow: owner, centred on; authors: normally ReadAuthors(AppDir + "authors.ini").
     TAbout_Form(QWidget *mainWindow, const TAuthors &authors);
 
-    // The click handler of the four author labels; `label` is the clicked one.
-    void L_Mail_AddressClick(QObject *label);
+    // The click handler of the four author labels; `tag` (1 to 4) is the clicked one's.
+    void L_Mail_AddressClick(int tag);
 
     // "mailto:" and the address, percent-encoded so that it cannot add header fields.
     static QUrl MailUrl(const QString &address);
@@ -49,4 +49,5 @@ private:
     QWidget *m_mainWindow = nullptr;
     TAuthors m_authors;
     QLabel *m_version = nullptr;
+    std::array<QLabel *, 4> m_authorLabels{}; // tags 1 to 4
 };

@@ -317,7 +317,7 @@ void TMain_Form::createDocumentPanel(int side, QWidget *mainPanel)
         button->setIcon(style()->standardIcon(arrow));
         button->setFont(bold);
         button->setGeometry(x, 6, 20, 25);
-        connect(button, &QPushButton::clicked, this, &TMain_Form::BB_lNextClick);
+        connect(button, &QPushButton::clicked, this, [this, tag] { BB_lNextClick(tag); });
         return button;
     };
     controls.previous =
@@ -332,15 +332,17 @@ void TMain_Form::createDocumentPanel(int side, QWidget *mainPanel)
     controls.description->setObjectName(u"BB_"_s + l + u"Description");
     controls.description->setProperty("tag", side);
     controls.description->setGeometry(4, 37, 78, 25);
-    connect(controls.description, &QPushButton::clicked, this, &TMain_Form::BB_lDescriptionClick);
+    connect(controls.description, &QPushButton::clicked, this,
+            [this, side] { BB_lDescriptionClick(side); });
 
     for (int number = 1; number <= 6; ++number) {
         const ThemeButtonDesign &design = ThemeButtons[number - 1];
         auto *button = new QPushButton(QString::fromUtf16(design.caption), bar);
         button->setObjectName(u"BB_"_s + l + u"Theme" + QString::number(number));
-        button->setProperty("tag", left ? number : number + 10);
+        const int tag = left ? number : number + 10;
+        button->setProperty("tag", tag);
         button->setGeometry(design.left, design.top, design.width, 25);
-        connect(button, &QPushButton::clicked, this, &TMain_Form::BB_lTheme1Click);
+        connect(button, &QPushButton::clicked, this, [this, tag] { BB_lTheme1Click(tag); });
         controls.themes[number - 1] = button;
     }
 }
@@ -384,13 +386,6 @@ void TMain_Form::fillTree()
     m_treeLanguage = langCzech;
 }
 
-qint32 TMain_Form::CountDocuments(const QString &indexName, TDocKind kind) const
-{
-    QString dataDir = DataDir();
-    dataDir.replace(u'\\', u'/');
-    return tavik::CountDocuments(tavik::DocumentDirectory(dataDir), indexName, Language, kind);
-}
-
 void TMain_Form::FreeNodeRecords()
 {
     // The items point at the records: drop them first.
@@ -424,19 +419,6 @@ const TNodeRecord *TMain_Form::SelectedNodeRecord() const
 {
     const QList<QTreeWidgetItem *> selected = m_treeView->selectedItems();
     return selected.isEmpty() ? nullptr : NodeRecordOf(selected.first());
-}
-
-// Documents
-
-QString TMain_Form::DocumentPath(const QString &indexName, TDocKind kind, qint32 page,
-                                 bool description) const
-{
-    return tavik::DocumentPath(AppDir, Language, indexName, kind, page, description);
-}
-
-void TMain_Form::NavigateBrowser(DocumentView *view, const QString &path)
-{
-    view->navigate(path);
 }
 
 // Refreshing
@@ -485,8 +467,8 @@ void TMain_Form::UpdateMainWindow()
         tavik::ResolvePanel(LeftState, LeftDescriptionOn, AppDir, Language, fileExists);
     m_descriptionExists[1] =
         tavik::ResolvePanel(RightState, RightDescriptionOn, AppDir, Language, fileExists);
-    NavigateBrowser(m_panels[0].view, LeftState.Path);
-    NavigateBrowser(m_panels[1].view, RightState.Path);
+    m_panels[0].view->navigate(LeftState.Path);
+    m_panels[1].view->navigate(RightState.Path);
 
     updateStatusWidths();
     m_statusBar->redrawPanel(1);
@@ -619,32 +601,24 @@ void TMain_Form::treeViewChange()
         Q_EMIT selectedNodeChanged();
 }
 
-void TMain_Form::BB_lTheme1Click()
+void TMain_Form::BB_lTheme1Click(int tag)
 {
-    if (!sender())
-        return;
-    const int tag = sender()->property("tag").toInt();
     const bool right = tag >= 11;
     if (tavik::ChooseTheme(right ? RightState : LeftState, right ? tag - 10 : tag))
         RefreshAll();
 }
 
-void TMain_Form::BB_lNextClick()
+void TMain_Form::BB_lNextClick(int tag)
 {
-    if (!sender())
-        return;
-    const int tag = sender()->property("tag").toInt();
     if (tag < 0 || tag > 3)
         return;
     tavik::TurnPage(tag >= 2 ? RightState : LeftState, tag % 2 == 1);
     RefreshAll();
 }
 
-void TMain_Form::BB_lDescriptionClick()
+void TMain_Form::BB_lDescriptionClick(int tag)
 {
-    if (!sender())
-        return;
-    const bool right = sender()->property("tag").toInt() == 1;
+    const bool right = tag == 1;
     bool &descriptionOn = right ? RightDescriptionOn : LeftDescriptionOn;
     descriptionOn = !descriptionOn;
     if ((right ? RightState : LeftState).Node)

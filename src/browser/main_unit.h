@@ -46,15 +46,8 @@ public:
     // Reads the contents file at `path` into the tree when ReloadContents is set; true on
     // success and when nothing had to be read.
     bool LoadContents(const QString &path);
-    // Pages of a kind that exist for a topic in the current language (one listing of the
-    // data folder per call; a reading of the contents file shares one listing for all topics).
-    qint32 CountDocuments(const QString &indexName, TDocKind kind) const;
     // Releases every node's record and empties both panel states.
     void FreeNodeRecords();
-    // Full path of a document of a topic in the current language.
-    QString DocumentPath(const QString &indexName, TDocKind kind, qint32 page,
-                         bool description) const;
-    void NavigateBrowser(DocumentView *view, const QString &path);
     // Renames every node, in index order, to its caption in the language (0 Czech, 1 English),
     // unless the nodes already carry the captions of that language.
     void ApplyTreeCaptions(quint8 language);
@@ -68,13 +61,14 @@ public:
     // Shows a topic in the active panel as a click on it in the tree would, and selects it.
     void ShowTopic(const QString &indexName);
 
-    // Event handlers; the theme, paging and description handlers tell their buttons apart by
-    // the sender's "tag" property.
+    // Event handlers. The theme, paging and description buttons of both panels share one
+    // handler each, told apart by the button's tag: themes 1 to 6 left, 11 to 16 right;
+    // paging 0 and 1 left, 2 and 3 right (odd: next); description 0 left, 1 right.
     void treeViewClick();
     void treeViewChange();
-    void BB_lTheme1Click();
-    void BB_lNextClick();
-    void BB_lDescriptionClick();
+    void BB_lTheme1Click(int tag);
+    void BB_lNextClick(int tag);
+    void BB_lDescriptionClick(int tag);
     void BB_SplitClick();
     void Shape1MouseDown(int shapeTag);
     void FormResize();

@@ -229,8 +229,8 @@ void TQM_Form::buildControls()
     connect(newFile, &QPushButton::clicked, this, &TQM_Form::BB_new_fileClick);
     connect(openFile, &QPushButton::clicked, this, &TQM_Form::BB_open_fileClick);
     connect(saveFile, &QPushButton::clicked, this, &TQM_Form::BB_save_fileClick);
-    connect(previous, &QPushButton::clicked, this, &TQM_Form::BB_q_previousClick);
-    connect(next, &QPushButton::clicked, this, &TQM_Form::BB_q_previousClick);
+    connect(previous, &QPushButton::clicked, this, [this] { BB_q_previousClick(1); });
+    connect(next, &QPushButton::clicked, this, [this] { BB_q_previousClick(2); });
     connect(remove, &QPushButton::clicked, this, &TQM_Form::BB_q_deleteClick);
     connect(add, &QPushButton::clicked, this, &TQM_Form::BB_q_addClick);
 }
@@ -249,11 +249,6 @@ void TQM_Form::RefreshEditor()
     m_fileLabel->setText(EditorFileLabel(EditorFileName, Language));
     m_counterLabel->setText(EditorCounter(EditorIndex, int(EditorQuestions.size())));
     QuestionToControls(EditorQuestions.at(size_t(EditorIndex)));
-}
-
-void TQM_Form::ClearQuestion(TQuestionRecord &question)
-{
-    ::ClearQuestion(question);
 }
 
 bool TQM_Form::ControlsToQuestion(TQuestionRecord &question, TQuestionBuildReport *report) const
@@ -377,13 +372,7 @@ void TQM_Form::BB_save_fileClick()
     RefreshEditor();
 }
 
-void TQM_Form::BB_q_previousClick()
-{
-    const QObject *button = sender();
-    moveByTag(button ? button->property("tag").toInt() : 0);
-}
-
-void TQM_Form::moveByTag(int tag)
+void TQM_Form::BB_q_previousClick(int tag)
 {
     if (!storeQuestionOnScreen())
         return;

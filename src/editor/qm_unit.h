@@ -50,8 +50,6 @@ public:
 
     // Shows the file label, the counter and the question at EditorIndex.
     void RefreshEditor();
-    // Makes the question empty: 15542 zero bytes.
-    static void ClearQuestion(TQuestionRecord &question);
     // Builds the question from the fields. Returns false, leaving `question` untouched, when a
     // field holds a character that Windows-1250 cannot hold; the report names the fields.
     bool ControlsToQuestion(TQuestionRecord &question,
@@ -63,8 +61,8 @@ public Q_SLOTS:
     void BB_new_fileClick();
     void BB_open_fileClick();
     void BB_save_fileClick();
-    // Previous (tag 1) and next (tag 2), told apart by the sender's tag.
-    void BB_q_previousClick();
+    // Previous (tag 1) and next (tag 2).
+    void BB_q_previousClick(int tag);
     void BB_q_deleteClick();
     void BB_q_addClick();
 
@@ -78,7 +76,6 @@ private:
     // Copies the question on screen over EditorQuestions[EditorIndex]. When a field cannot be
     // stored, says which, puts the cursor there and returns false: the operation stops.
     bool storeQuestionOnScreen();
-    void moveByTag(int tag);
     QWidget *fieldWidget(const TQuestionField &field) const;
 
     QLabel *m_fileLabel = nullptr;                              // Label1

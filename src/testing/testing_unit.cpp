@@ -192,7 +192,7 @@ void TTesting_Form::buildTestPage()
     BB_Previous->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
     BB_Previous->setGeometry(2, 4, 110, 28);
     setHint(BB_Previous, u"previous question"_s);
-    connect(BB_Previous, &QPushButton::clicked, this, qOverload<>(&TTesting_Form::BB_NextClick));
+    connect(BB_Previous, &QPushButton::clicked, this, [this] { BB_NextClick(1); });
 
     BB_Next = new QPushButton(u"Next"_s, TS2);
     BB_Next->setObjectName(u"BB_Next"_s);
@@ -201,7 +201,7 @@ void TTesting_Form::buildTestPage()
     BB_Next->setLayoutDirection(Qt::RightToLeft); // picture right of the caption
     BB_Next->setGeometry(116, 4, 110, 28);
     setHint(BB_Next, u"next question"_s);
-    connect(BB_Next, &QPushButton::clicked, this, qOverload<>(&TTesting_Form::BB_NextClick));
+    connect(BB_Next, &QPushButton::clicked, this, [this] { BB_NextClick(0); });
 
     BB_Quit_Test = new QPushButton(u"End Test"_s, TS2);
     BB_Quit_Test->setObjectName(u"BB_Quit_Test"_s);
@@ -562,12 +562,6 @@ void TTesting_Form::BB_Start_TestClick()
     if (!m_run.start(SE_nmQuestions->value(), SE_TestLength->value()))
         ShowMessage(msgNotEnoughQuestions, TestFileName);
     showCurrentQuestion();
-}
-
-void TTesting_Form::BB_NextClick()
-{
-    const QObject *button = sender();
-    BB_NextClick(button ? button->property("tag").toInt() : 0);
 }
 
 void TTesting_Form::BB_NextClick(int tag)

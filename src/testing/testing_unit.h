@@ -63,8 +63,6 @@ Q_SIGNALS:
 public Q_SLOTS:
     void BB_Choose_TestClick();
     void BB_Start_TestClick();
-    // Serves BB_Next and BB_Previous; the sender's tag tells them apart.
-    void BB_NextClick();
     void BB_Quit_TestClick();
     void BB_New_TestClick();
     // Opens the review of the evaluated test (results page only).

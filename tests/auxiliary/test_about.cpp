@@ -221,10 +221,8 @@ private Q_SLOTS:
         QTest::mouseClick(label(&box, 2), Qt::LeftButton);
         QTest::mouseClick(box.findChild<QLabel *>(u"Image1"_s), Qt::LeftButton);
         QVERIFY(shell.openedUrls.isEmpty());
-        // A sender without a known tag has no address.
-        QObject stranger;
-        stranger.setProperty("tag", 5);
-        box.L_Mail_AddressClick(&stranger);
+        // A tag without an author has no address.
+        box.L_Mail_AddressClick(5);
         QCOMPARE(shell.openedUrls, (QList<QUrl>{QUrl(u"mailto:"_s)}));
     }
 
