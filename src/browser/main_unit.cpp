@@ -48,19 +48,17 @@ constexpr int NarrowShapeWidth = 73;
 const QColor Yellow(255, 255, 0);
 const QColor Navy(0, 0, 128);
 
-// Theme buttons by number 1 to 6: design geometry and placeholder caption (the language
-// routine sets the real ones and moves 3, 4 and 5).
+// Theme buttons by number 1 to 6: design geometry (the language routine moves 3, 4 and 5).
 struct ThemeButtonDesign {
     int left, top, width;
-    const char16_t *caption;
 };
 constexpr std::array<ThemeButtonDesign, 6> ThemeButtons{{
-    {169, 6, 106, u"not treated"},
-    {281, 6, 101, u"normalized"},
-    {151, 37, 105, u"soft annealed"},
-    {88, 37, 57, u"quenched"},
-    {262, 37, 120, u"hardened"},
-    {88, 6, 75, u"info"},
+    {169, 6, 106},
+    {281, 6, 101},
+    {151, 37, 105},
+    {88, 37, 57},
+    {262, 37, 120},
+    {88, 6, 75},
 }};
 
 void setButtonLook(QPushButton *button, const QColor &color, bool bold)
@@ -179,9 +177,10 @@ void TMain_Form::createMenu()
 {
     QMenuBar *bar = menuBar();
     bar->setObjectName(u"MainMenu"_s);
-    const auto addItem = [this](QMenu *menu, const QString &name, const QString &caption,
-                                QKeySequence shortcut, void (TMain_Form::*handler)()) {
-        QAction *action = menu->addAction(caption);
+    // Captions and hints come from the language table.
+    const auto addItem = [this](QMenu *menu, const QString &name, QKeySequence shortcut,
+                                void (TMain_Form::*handler)()) {
+        QAction *action = menu->addAction(QString());
         action->setObjectName(name);
         action->setShortcut(shortcut);
         connect(action, &QAction::triggered, this, handler);
@@ -189,43 +188,43 @@ void TMain_Form::createMenu()
     };
     const QIcon maintenanceIcon(u":/tavik.svg"_s);
 
-    m_fileMenu = bar->addMenu(u"File"_s);
+    m_fileMenu = bar->addMenu(QString());
     m_fileMenu->setObjectName(u"MI_File"_s);
-    m_exit = addItem(m_fileMenu, u"MI_File_Exit"_s, u"Exit"_s, QKeySequence(Qt::Key_F10),
+    m_exit = addItem(m_fileMenu, u"MI_File_Exit"_s, QKeySequence(Qt::Key_F10),
                      &TMain_Form::MI_File_ExitClick);
 
-    m_viewMenu = bar->addMenu(u"View"_s);
+    m_viewMenu = bar->addMenu(QString());
     m_viewMenu->setObjectName(u"MI_View"_s);
-    m_testing = addItem(m_viewMenu, u"MI_View_Testing"_s, u"Testing interface"_s,
-                        QKeySequence(Qt::Key_F5), &TMain_Form::MI_View_TestingClick);
-    m_preferences = addItem(m_viewMenu, u"MI_View_Preferences"_s, u"Options"_s,
-                            QKeySequence(Qt::Key_F6), &TMain_Form::MI_View_PreferencesClick);
+    m_testing = addItem(m_viewMenu, u"MI_View_Testing"_s, QKeySequence(Qt::Key_F5),
+                        &TMain_Form::MI_View_TestingClick);
+    m_preferences = addItem(m_viewMenu, u"MI_View_Preferences"_s, QKeySequence(Qt::Key_F6),
+                            &TMain_Form::MI_View_PreferencesClick);
     m_viewMenu->addSeparator()->setObjectName(u"N1"_s);
     // Never shown but enabled: F7 is for whoever knows it. A hidden action neither fires its
     // shortcut nor counts as enabled, so the window carries the shortcut, and the shortcut's
     // enabled state stands for the item's.
-    m_master = addItem(m_viewMenu, u"MI_View_Master"_s, u":: master form ::"_s, QKeySequence(),
-                       &TMain_Form::MI_View_MasterClick);
+    m_master =
+        addItem(m_viewMenu, u"MI_View_Master"_s, QKeySequence(), &TMain_Form::MI_View_MasterClick);
     m_master->setIcon(maintenanceIcon);
     m_master->setVisible(false);
     m_masterShortcut = new QShortcut(QKeySequence(Qt::Key_F7), this);
     m_masterShortcut->setObjectName(u"MI_View_Master_Shortcut"_s);
     connect(m_masterShortcut, &QShortcut::activated, this, &TMain_Form::MI_View_MasterClick);
-    m_questionManager = addItem(m_viewMenu, u"MI_View_qManager"_s, u":: test manager ::"_s,
-                                QKeySequence(Qt::Key_F8), &TMain_Form::MI_View_qManagerClick);
+    m_questionManager = addItem(m_viewMenu, u"MI_View_qManager"_s, QKeySequence(Qt::Key_F8),
+                                &TMain_Form::MI_View_qManagerClick);
     m_questionManager->setIcon(maintenanceIcon);
     m_search =
         addItem(m_viewMenu, u"MI_View_Search"_s, u"Search…"_s,
                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), &TMain_Form::MI_View_SearchClick);
 
-    m_helpMenu = bar->addMenu(u"Help"_s);
+    m_helpMenu = bar->addMenu(QString());
     m_helpMenu->setObjectName(u"MI_Help"_s);
-    m_helpShow = addItem(m_helpMenu, u"MI_Help_Show"_s, u"View Help"_s, QKeySequence(),
-                         &TMain_Form::MI_Help_ShowClick);
-    m_helpResults = addItem(m_helpMenu, u"MI_Help_Results"_s, u"Results…"_s, QKeySequence(),
+    m_helpShow =
+        addItem(m_helpMenu, u"MI_Help_Show"_s, QKeySequence(), &TMain_Form::MI_Help_ShowClick);
+    m_helpResults = addItem(m_helpMenu, u"MI_Help_Results"_s, QKeySequence(),
                             &TMain_Form::MI_Help_ResultsClick);
-    m_helpAbout = addItem(m_helpMenu, u"MI_Help_About"_s, u"About"_s, QKeySequence(),
-                          &TMain_Form::MI_Help_AboutClick);
+    m_helpAbout =
+        addItem(m_helpMenu, u"MI_Help_About"_s, QKeySequence(), &TMain_Form::MI_Help_AboutClick);
 }
 
 void TMain_Form::createSidePanel(QWidget *sidePanel)
@@ -261,7 +260,7 @@ void TMain_Form::createSidePanel(QWidget *sidePanel)
     column->addWidget(panel4);
 
     const int left = (SidePanelWidth - WideShapeWidth) / 2;
-    m_split = new QPushButton(u"show two panels"_s, panel4);
+    m_split = new QPushButton(panel4);
     m_split->setObjectName(u"BB_Split"_s);
     QFont bold = m_split->font();
     bold.setBold(true);
@@ -328,7 +327,7 @@ void TMain_Form::createDocumentPanel(int side, QWidget *mainPanel)
     controls.counter->setObjectName(left ? u"Label1"_s : u"Label2"_s);
     controls.counter->setGeometry(36, 12, controls.counter->sizeHint().width(), 13);
 
-    controls.description = new QPushButton(u"description"_s, bar);
+    controls.description = new QPushButton(bar);
     controls.description->setObjectName(u"BB_"_s + l + u"Description");
     controls.description->setProperty("tag", side);
     controls.description->setGeometry(4, 37, 78, 25);
@@ -337,7 +336,7 @@ void TMain_Form::createDocumentPanel(int side, QWidget *mainPanel)
 
     for (int number = 1; number <= 6; ++number) {
         const ThemeButtonDesign &design = ThemeButtons[number - 1];
-        auto *button = new QPushButton(QString::fromUtf16(design.caption), bar);
+        auto *button = new QPushButton(bar);
         button->setObjectName(u"BB_"_s + l + u"Theme" + QString::number(number));
         const int tag = left ? number : number + 10;
         button->setProperty("tag", tag);

@@ -13,13 +13,20 @@
 #include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QPointer>
 #include <QRadioButton>
+#include <QSet>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+
+namespace
+{
+Q_LOGGING_CATEGORY(lcLanguage, "tavik.language")
+} // namespace
 
 // The controls of the windows that ApplyLanguage writes to, looked up by objectName. The
 // windows are found again at every call (a window may have come or gone), but each window's
@@ -49,15 +56,25 @@ public:
         if (controls.window != w) {
             controls.window = w;
             controls.byName.clear();
+            controls.reported.clear();
             collect(w, controls.byName);
         }
-        return controls.byName.value(name);
+        QObject *control = controls.byName.value(name);
+        // A control renamed in its window but not in the table would keep its text silently;
+        // said once per window, as every refresh asks again.
+        if (!control && !controls.reported.contains(name)) {
+            controls.reported.insert(name);
+            qCWarning(lcLanguage, "ApplyLanguage: no control %s in %s", qUtf8Printable(name),
+                      qUtf8Printable(windowName.toString()));
+        }
+        return control;
     }
 
 private:
     struct Controls {
         QPointer<QWidget> window;
         QHash<QString, QPointer<QObject>> byName;
+        QSet<QString> reported;
     };
 
     static bool isTargetWindow(const QString &name)
@@ -149,13 +166,13 @@ TOptions_Form::TOptions_Form(QWidget *parent)
     setObjectName(OptionsFormName.toString());
     setWindowTitle(u"Preferences"_s);
 
-    m_language = new QGroupBox(u"[Language]"_s, this);
+    // Captions come from the language table.
+    m_language = new QGroupBox(this);
     m_language->setObjectName(u"RG_Language"_s);
     m_languageItems = new QButtonGroup(this);
     auto *items = new QVBoxLayout(m_language);
-    const QString designTexts[] = {u"Czech"_s, u"English"_s};
     for (int index = 0; index < 2; ++index) {
-        auto *radio = new QRadioButton(designTexts[index], m_language);
+        auto *radio = new QRadioButton(m_language);
         radio->setObjectName(u"RG_Language_"_s + QString::number(index));
         items->addWidget(radio);
         m_languageItems->addButton(radio, index);

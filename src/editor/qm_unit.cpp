@@ -1,9 +1,9 @@
 #include "editor/qm_unit.h"
 
-#include "editorlogic/editor_logic.h"
-#include "editor/limited_fields.h"
 #include "core/shell.h"
 #include "core/useful_routines_unit.h"
+#include "editor/limited_fields.h"
+#include "editorlogic/editor_logic.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -48,9 +48,10 @@ QLabel *newNavyLabel(const QString &name, QWidget *parent)
     return label;
 }
 
-QPushButton *newButton(const QString &name, const QString &caption, QWidget *parent)
+// Captions come from the language table.
+QPushButton *newButton(const QString &name, QWidget *parent)
 {
-    auto *button = new QPushButton(caption, parent);
+    auto *button = new QPushButton(parent);
     button->setObjectName(name);
     // Enter in a text field must not press a button of the dialog.
     button->setAutoDefault(false);
@@ -58,9 +59,9 @@ QPushButton *newButton(const QString &name, const QString &caption, QWidget *par
     return button;
 }
 
-QGroupBox *newGroup(const QString &name, const QString &caption, QWidget *parent)
+QGroupBox *newGroup(const QString &name, QWidget *parent)
 {
-    auto *box = new QGroupBox(caption, parent);
+    auto *box = new QGroupBox(parent);
     box->setObjectName(name);
     return box;
 }
@@ -114,40 +115,40 @@ void TQM_Form::buildControls()
     // The file group.
     auto *top = new QHBoxLayout;
     root->addLayout(top);
-    QGroupBox *fileGroup = newGroup(u"GroupBox7"_s, u":: soubor ::"_s, this);
+    QGroupBox *fileGroup = newGroup(u"GroupBox7"_s, this);
     auto *fileLayout = new QVBoxLayout(fileGroup);
     m_fileLabel = newNavyLabel(u"Label1"_s, fileGroup);
     m_fileLabel->setMinimumWidth(260);
     fileLayout->addWidget(m_fileLabel);
     auto *fileButtons = new QHBoxLayout;
     fileLayout->addLayout(fileButtons);
-    QPushButton *newFile = newButton(u"BB_new_file"_s, u"nový"_s, fileGroup);
-    QPushButton *openFile = newButton(u"BB_open_file"_s, u"otevři"_s, fileGroup);
-    QPushButton *saveFile = newButton(u"BB_save_file"_s, u"ulož"_s, fileGroup);
+    QPushButton *newFile = newButton(u"BB_new_file"_s, fileGroup);
+    QPushButton *openFile = newButton(u"BB_open_file"_s, fileGroup);
+    QPushButton *saveFile = newButton(u"BB_save_file"_s, fileGroup);
     fileButtons->addWidget(newFile);
     fileButtons->addWidget(openFile);
     fileButtons->addWidget(saveFile);
     top->addWidget(fileGroup);
 
     // The navigation group.
-    QGroupBox *navigationGroup = newGroup(u"GroupBox8"_s, u":: navigace ::"_s, this);
+    QGroupBox *navigationGroup = newGroup(u"GroupBox8"_s, this);
     auto *navigationLayout = new QVBoxLayout(navigationGroup);
     m_counterLabel = newNavyLabel(u"Label2"_s, navigationGroup);
     navigationLayout->addWidget(m_counterLabel);
     auto *navigationButtons = new QHBoxLayout;
     navigationLayout->addLayout(navigationButtons);
-    QPushButton *previous = newButton(u"BB_q_previous"_s, u"předchozí"_s, navigationGroup);
+    QPushButton *previous = newButton(u"BB_q_previous"_s, navigationGroup);
     previous->setProperty("tag", 1);
-    QPushButton *next = newButton(u"BB_q_next"_s, u"následující"_s, navigationGroup);
+    QPushButton *next = newButton(u"BB_q_next"_s, navigationGroup);
     next->setProperty("tag", 2);
-    QPushButton *remove = newButton(u"BB_q_delete"_s, u"smazat"_s, navigationGroup);
-    QPushButton *add = newButton(u"BB_q_add"_s, u"přidat"_s, navigationGroup);
+    QPushButton *remove = newButton(u"BB_q_delete"_s, navigationGroup);
+    QPushButton *add = newButton(u"BB_q_add"_s, navigationGroup);
     for (QPushButton *button : {previous, next, remove, add})
         navigationButtons->addWidget(button);
     top->addWidget(navigationGroup);
 
     // The quality-assurance group.
-    QGroupBox *qualityGroup = newGroup(u"GroupBox9"_s, u":: Jištění kvality ::"_s, this);
+    QGroupBox *qualityGroup = newGroup(u"GroupBox9"_s, this);
     auto *qualityLayout = new QVBoxLayout(qualityGroup);
     auto *mark = new QLabel(u"?"_s, qualityGroup);
     mark->setObjectName(u"Label3"_s);
@@ -159,11 +160,11 @@ void TQM_Form::buildControls()
     top->addWidget(qualityGroup, 1);
 
     // The question group.
-    QGroupBox *questionGroup = newGroup(u"GroupBox1"_s, u":: otázka ::"_s, this);
+    QGroupBox *questionGroup = newGroup(u"GroupBox1"_s, this);
     root->addWidget(questionGroup);
     auto *questionLayout = new QGridLayout(questionGroup);
 
-    QGroupBox *textGroup = newGroup(u"GroupBox5"_s, u"[text]"_s, questionGroup);
+    QGroupBox *textGroup = newGroup(u"GroupBox5"_s, questionGroup);
     auto *textLayout = new QHBoxLayout(textGroup);
     m_textCZ = new LimitedMemo(TypedTextLimit, textGroup);
     m_textCZ->setObjectName(u"Memo1"_s);
@@ -175,7 +176,7 @@ void TQM_Form::buildControls()
     }
     questionLayout->addWidget(textGroup, 0, 0, 1, 2);
 
-    QGroupBox *imageGroup = newGroup(u"GroupBox4"_s, u"[obrázky]"_s, questionGroup);
+    QGroupBox *imageGroup = newGroup(u"GroupBox4"_s, questionGroup);
     auto *imageLayout = new QVBoxLayout(imageGroup);
     for (int i = 0; i < QuestionSlots; ++i) {
         auto *edit = new LimitedLineEdit(TypedImageNameLimit, imageGroup);
@@ -192,10 +193,10 @@ void TQM_Form::buildControls()
     imageLayout->addStretch(1);
     questionLayout->addWidget(imageGroup, 0, 2);
 
-    const auto answerGroup = [&](const QString &name, const QString &caption,
+    const auto answerGroup = [&](const QString &name,
                                  std::array<LimitedLineEdit *, QuestionSlots> &edits,
                                  const QString &editPrefix, int firstLabel, int labelStep) {
-        QGroupBox *group = newGroup(name, caption, questionGroup);
+        QGroupBox *group = newGroup(name, questionGroup);
         auto *layout = new QGridLayout(group);
         for (int i = 0; i < QuestionSlots; ++i) {
             auto *label = new QLabel(AnswerLetters[i], group);
@@ -210,12 +211,10 @@ void TQM_Form::buildControls()
         }
         return group;
     };
-    questionLayout->addWidget(
-        answerGroup(u"GroupBox2"_s, u"[odpovědi CZ]"_s, m_answersCZ, u"EACZ"_s, 4, 1), 1, 0);
-    questionLayout->addWidget(
-        answerGroup(u"GroupBox3"_s, u"[odpovědi EN]"_s, m_answersEN, u"EAEN"_s, 15, -1), 1, 1);
+    questionLayout->addWidget(answerGroup(u"GroupBox2"_s, m_answersCZ, u"EACZ"_s, 4, 1), 1, 0);
+    questionLayout->addWidget(answerGroup(u"GroupBox3"_s, m_answersEN, u"EAEN"_s, 15, -1), 1, 1);
 
-    QGroupBox *correctGroup = newGroup(u"GroupBox6"_s, u"[správné odpovědi]"_s, questionGroup);
+    QGroupBox *correctGroup = newGroup(u"GroupBox6"_s, questionGroup);
     auto *correctLayout = new QVBoxLayout(correctGroup);
     for (int i = 0; i < QuestionSlots; ++i) {
         auto *box = new QCheckBox(AnswerLetters[i], correctGroup);

@@ -65,12 +65,6 @@ protected:
     }
 };
 
-void setHint(QWidget *widget, const QString &hint)
-{
-    widget->setToolTip(hint);
-    widget->setStatusTip(hint);
-}
-
 QString withUnixLineBreaks(QString text)
 {
     text.replace(u"\r\n"_s, u"\n"_s);
@@ -128,31 +122,29 @@ void TTesting_Form::buildSettingsPage()
 {
     TS1 = new QWidget;
     TS1->setObjectName(u"TS1"_s);
-    PageControl->addTab(TS1, u"test settings"_s);
+    PageControl->addTab(TS1, QString());
 
-    GB_Actions = new QGroupBox(u"[Actions]"_s, TS1);
+    GB_Actions = new QGroupBox(TS1);
     GB_Actions->setObjectName(u"GB_Actions"_s);
     GB_Actions->setGeometry(4, 4, 132, 100);
 
-    BB_Choose_Test = new QPushButton(u"Choose test"_s, GB_Actions);
+    BB_Choose_Test = new QPushButton(GB_Actions);
     BB_Choose_Test->setObjectName(u"BB_Choose_Test"_s);
     BB_Choose_Test->setGeometry(10, 22, 112, 30);
-    setHint(BB_Choose_Test, u"choose test file (*.tkt)"_s);
     connect(BB_Choose_Test, &QPushButton::clicked, this, &TTesting_Form::BB_Choose_TestClick);
 
-    BB_Start_Test = new QPushButton(u"Start test"_s, GB_Actions);
+    BB_Start_Test = new QPushButton(GB_Actions);
     BB_Start_Test->setObjectName(u"BB_Start_Test"_s);
     BB_Start_Test->setGeometry(10, 60, 112, 30);
     BB_Start_Test->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
     BB_Start_Test->setLayoutDirection(Qt::RightToLeft); // picture right of the caption
-    setHint(BB_Start_Test, u"start test"_s);
     connect(BB_Start_Test, &QPushButton::clicked, this, &TTesting_Form::BB_Start_TestClick);
 
-    GP_Preferences = new QGroupBox(u"[Preferences]"_s, TS1);
+    GP_Preferences = new QGroupBox(TS1);
     GP_Preferences->setObjectName(u"GP_Preferences"_s);
     GP_Preferences->setGeometry(142, 4, 258, 100);
 
-    LnmQ = new FittingLabel(u"Number of questions:"_s, GP_Preferences);
+    LnmQ = new FittingLabel(QString(), GP_Preferences);
     LnmQ->setObjectName(u"LnmQ"_s);
     LnmQ->setGeometry(8, 30, 114, 18);
 
@@ -163,7 +155,7 @@ void TTesting_Form::buildSettingsPage()
     SE_nmQuestions->setSingleStep(1);
     SE_nmQuestions->setValue(1);
 
-    LnmL = new FittingLabel(u"Length of the test:"_s, GP_Preferences);
+    LnmL = new FittingLabel(QString(), GP_Preferences);
     LnmL->setObjectName(u"LnmL"_s);
     LnmL->setGeometry(8, 64, 100, 18);
 
@@ -174,7 +166,7 @@ void TTesting_Form::buildSettingsPage()
     SE_TestLength->setSingleStep(1);
     SE_TestLength->setValue(10);
 
-    LMin = new FittingLabel(u"minutes"_s, GP_Preferences);
+    LMin = new FittingLabel(QString(), GP_Preferences);
     LMin->setObjectName(u"LMin"_s);
     LMin->setGeometry(166, 64, 80, 18);
 }
@@ -183,30 +175,27 @@ void TTesting_Form::buildTestPage()
 {
     TS2 = new QWidget;
     TS2->setObjectName(u"TS2"_s);
-    PageControl->addTab(TS2, u"test"_s);
+    PageControl->addTab(TS2, QString());
     TS2->installEventFilter(this);
 
-    BB_Previous = new QPushButton(u"Previous"_s, TS2);
+    BB_Previous = new QPushButton(TS2);
     BB_Previous->setObjectName(u"BB_Previous"_s);
     BB_Previous->setProperty("tag", 1);
     BB_Previous->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
     BB_Previous->setGeometry(2, 4, 110, 28);
-    setHint(BB_Previous, u"previous question"_s);
     connect(BB_Previous, &QPushButton::clicked, this, [this] { BB_NextClick(1); });
 
-    BB_Next = new QPushButton(u"Next"_s, TS2);
+    BB_Next = new QPushButton(TS2);
     BB_Next->setObjectName(u"BB_Next"_s);
     BB_Next->setProperty("tag", 0);
     BB_Next->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
     BB_Next->setLayoutDirection(Qt::RightToLeft); // picture right of the caption
     BB_Next->setGeometry(116, 4, 110, 28);
-    setHint(BB_Next, u"next question"_s);
     connect(BB_Next, &QPushButton::clicked, this, [this] { BB_NextClick(0); });
 
-    BB_Quit_Test = new QPushButton(u"End Test"_s, TS2);
+    BB_Quit_Test = new QPushButton(TS2);
     BB_Quit_Test->setObjectName(u"BB_Quit_Test"_s);
     BB_Quit_Test->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    setHint(BB_Quit_Test, u"finish and evaluate test"_s);
     connect(BB_Quit_Test, &QPushButton::clicked, this, &TTesting_Form::BB_Quit_TestClick);
 
     Memo = new QPlainTextEdit(TS2);
@@ -272,30 +261,29 @@ void TTesting_Form::buildResultsPage()
 {
     TS3 = new QWidget;
     TS3->setObjectName(u"TS3"_s);
-    PageControl->addTab(TS3, u"test results"_s);
+    PageControl->addTab(TS3, QString());
 
-    GB_Results = new QGroupBox(u"[Results]"_s, TS3);
+    GB_Results = new QGroupBox(TS3);
     GB_Results->setObjectName(u"GB_Results"_s);
     GB_Results->setGeometry(4, 4, 170, 92);
 
-    const auto row = [this](QLabel *&caption, const char *captionName, const QString &text,
-                            QLabel *&value, const char *valueName, int top) {
-        caption = new QLabel(text, GB_Results);
+    const auto row = [this](QLabel *&caption, const char *captionName, QLabel *&value,
+                            const char *valueName, int top) {
+        caption = new QLabel(GB_Results);
         caption->setObjectName(QString::fromLatin1(captionName));
         caption->setGeometry(10, top, 80, 18);
         value = new QLabel(GB_Results);
         value->setObjectName(QString::fromLatin1(valueName));
         value->setGeometry(92, top, 70, 18);
     };
-    row(LCorr, "LCorr", u"correct:"_s, LCorrect, "LCorrect", 22);
-    row(LWro, "LWro", u"wrong:"_s, LWrong, "LWrong", 44);
-    row(LSco, "LSco", u"score:"_s, LScore, "LScore", 66);
+    row(LCorr, "LCorr", LCorrect, "LCorrect", 22);
+    row(LWro, "LWro", LWrong, "LWrong", 44);
+    row(LSco, "LSco", LScore, "LScore", 66);
 
-    BB_New_Test = new QPushButton(u"New test"_s, TS3);
+    BB_New_Test = new QPushButton(TS3);
     BB_New_Test->setObjectName(u"BB_New_Test"_s);
     BB_New_Test->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     BB_New_Test->setGeometry(180, 4, 92, 92); // as high as the results frame
-    setHint(BB_New_Test, u"new test settings"_s);
     connect(BB_New_Test, &QPushButton::clicked, this, &TTesting_Form::BB_New_TestClick);
 
     // In the row of the page's tab, where the results page has room, so that the results

@@ -8,6 +8,7 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -45,6 +46,11 @@ private:
     TSpinEdit *spin(const QString &name) const { return m_master->findChild<TSpinEdit *>(name); }
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        // The main window here is a bare stand-in without the controls of the language table.
+        QLoggingCategory::setFilterRules(u"tavik.language.warning=false"_s);
+    }
     void init()
     {
         ResetAllState();

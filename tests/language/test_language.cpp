@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -227,6 +228,11 @@ private:
     }
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        // The stand-ins hold only the controls each test needs.
+        QLoggingCategory::setFilterRules(u"tavik.language.warning=false"_s);
+    }
     void init()
     {
         ResetAllState();
@@ -452,6 +458,25 @@ private Q_SLOTS:
             m_options->ApplyLanguage(language);
             QCOMPARE(m_main->find<QWidget>(u"BB_rTheme5"_s)->geometry().right() + 1, 382);
         }
+    }
+
+    void missingControlIsLoggedOnce()
+    {
+        QLoggingCategory::setFilterRules(u"tavik.language.warning=true"_s);
+        static QStringList logged;
+        logged.clear();
+        const QtMessageHandler previous =
+            qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context,
+                                      const QString &message) {
+                if (type == QtWarningMsg && qstrcmp(context.category, "tavik.language") == 0)
+                    logged << message;
+            });
+        m_main->find<QPushButton>(u"BB_Split"_s)->setObjectName(u"BB_Splitter"_s);
+        m_options->ApplyLanguage(langCzech);
+        m_options->ApplyLanguage(langEnglish);
+        qInstallMessageHandler(previous);
+        QLoggingCategory::setFilterRules(u"tavik.language.warning=false"_s);
+        QCOMPARE(logged.count(u"ApplyLanguage: no control BB_Split in Main_Form"_s), 1);
     }
 
     void helpFileByLanguage()

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QStringEncoder>
 #include <QTabWidget>
@@ -141,6 +142,8 @@ private:
 private Q_SLOTS:
     void init()
     {
+        // Every control the language table names exists in the real windows.
+        QTest::failOnWarning(QRegularExpression(u"ApplyLanguage: no control"_s));
         ResetAllState();
         m_settingsFile = SettingsFilePath();
         QFile::remove(m_settingsFile);
