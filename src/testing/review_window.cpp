@@ -73,7 +73,7 @@ void TReview_Form::buildControls()
     auto *column = new QVBoxLayout(this);
 
     auto *bar = new QHBoxLayout;
-    BB_Review_Previous = new QPushButton(u"&Previous"_s, this);
+    BB_Review_Previous = new QPushButton(this);
     BB_Review_Previous->setObjectName(u"BB_Review_Previous"_s);
     BB_Review_Previous->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
     connect(BB_Review_Previous, &QPushButton::clicked, this,
@@ -83,12 +83,12 @@ void TReview_Form::buildControls()
     CB_Review_Question->setMinimumContentsLength(14);
     connect(CB_Review_Question, &QComboBox::activated, this,
             &TReview_Form::CB_Review_QuestionChange);
-    BB_Review_Next = new QPushButton(u"&Next"_s, this);
+    BB_Review_Next = new QPushButton(this);
     BB_Review_Next->setObjectName(u"BB_Review_Next"_s);
     BB_Review_Next->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
     BB_Review_Next->setLayoutDirection(Qt::RightToLeft); // picture right of the caption
     connect(BB_Review_Next, &QPushButton::clicked, this, &TReview_Form::BB_Review_NextClick);
-    CB_Review_Mistakes = new QCheckBox(u"only questions with &mistakes"_s, this);
+    CB_Review_Mistakes = new QCheckBox(this);
     CB_Review_Mistakes->setObjectName(u"CB_Review_Mistakes"_s);
     connect(CB_Review_Mistakes, &QCheckBox::clicked, this, &TReview_Form::CB_Review_MistakesClick);
     bar->addWidget(BB_Review_Previous);
@@ -140,7 +140,7 @@ void TReview_Form::buildControls()
     LReview_ImagesMissing = plainLabel(page, u"LReview_ImagesMissing"_s);
     pageColumn->addWidget(LReview_ImagesMissing);
 
-    GB_Review_Answers = new QGroupBox(u"[Answers]"_s, page);
+    GB_Review_Answers = new QGroupBox(page);
     GB_Review_Answers->setObjectName(u"GB_Review_Answers"_s);
     auto *answers = new QGridLayout(GB_Review_Answers);
     answers->setColumnStretch(2, 1);
@@ -166,13 +166,13 @@ void TReview_Form::buildControls()
     column->addWidget(scroll, 1);
 
     auto *lookUpRow = new QHBoxLayout;
-    BB_Review_LookUp = new QPushButton(u"&Look it up"_s, this);
+    BB_Review_LookUp = new QPushButton(this);
     BB_Review_LookUp->setObjectName(u"BB_Review_LookUp"_s);
     BB_Review_LookUp->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     connect(BB_Review_LookUp, &QPushButton::clicked, this, &TReview_Form::BB_Review_LookUpClick);
     LReview_Search = plainLabel(this, u"LReview_Search"_s);
     LReview_Search->setWordWrap(true);
-    BB_Review_Close = new QPushButton(u"&Close"_s, this);
+    BB_Review_Close = new QPushButton(this);
     BB_Review_Close->setObjectName(u"BB_Review_Close"_s);
     connect(BB_Review_Close, &QPushButton::clicked, this, &QDialog::accept);
     lookUpRow->addWidget(BB_Review_LookUp);

@@ -288,10 +288,9 @@ void TTesting_Form::buildResultsPage()
 
     // In the row of the page's tab, where the results page has room, so that the results
     // keep their places and the window its size.
-    BB_Review = new QPushButton(u"&Review"_s, PageControl);
+    BB_Review = new QPushButton(PageControl);
     BB_Review->setObjectName(u"BB_Review"_s);
     BB_Review->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-    setHint(BB_Review, u"go through the questions with the answers and mistakes"_s);
     connect(BB_Review, &QPushButton::clicked, this, &TTesting_Form::BB_ReviewClick);
     PageControl->setCornerWidget(BB_Review, Qt::TopRightCorner);
     BB_Review->hide();

@@ -141,6 +141,9 @@ private Q_SLOTS:
         takeTest();
         auto *button = child<QPushButton>(m_form.get(), u"BB_Review"_s);
         QVERIFY(!button->isHidden());
+        // Its texts come from the language table, as every caption does.
+        TOptions_Form options;
+        options.ApplyLanguage(langEnglish);
         QCOMPARE(button->text(), u"&Review"_s);
         QVERIFY(!button->toolTip().isEmpty());
         // The results keep their places and the window its size.
