@@ -48,6 +48,7 @@ TavikProgram::TavikProgram(const ProgramSetup &setup)
     m_masterForm.setSelectedNode([this] { return m_mainForm.SelectedNodeRecord(); });
     connectWindows();
     setRefreshSteps(this);
+    m_mainForm.PreloadTitle();
 }
 
 TavikProgram::~TavikProgram()
@@ -112,8 +113,7 @@ void TavikProgram::connectWindows()
     QObject::connect(main, &TMain_Form::selectedNodeChanged, &m_masterForm,
                      &TMaster_Form::RefreshNodeInfo);
 
-    QObject::connect(&m_testingForm, &TTesting_Form::topicRequested, main,
-                     &TMain_Form::ShowTopic);
+    QObject::connect(&m_testingForm, &TTesting_Form::topicRequested, main, &TMain_Form::ShowTopic);
 
     QObject::connect(&m_optionsForm, &TOptions_Form::treeCaptionsRequested, main,
                      &TMain_Form::ApplyTreeCaptions);

@@ -39,9 +39,29 @@ void DocumentView::loadLastPath()
 {
     if (m_lastPath.isEmpty() || m_lastPath == m_shownPath)
         return;
+    m_preloaded = false;
     ++m_loads;
     m_shownPath = m_lastPath;
     m_web->load(QUrl::fromLocalFile(m_lastPath));
+}
+
+void DocumentView::preload(const QString &path)
+{
+    if (!m_web || m_navigations > 0 || m_loads > 0 || path.isEmpty())
+        return;
+    m_preloaded = true;
+    ++m_loads;
+    m_shownPath = path;
+    m_web->load(QUrl::fromLocalFile(path));
+}
+
+void DocumentView::dropPreload()
+{
+    if (!m_preloaded || m_navigations > 0)
+        return;
+    m_preloaded = false;
+    m_shownPath.clear();
+    m_web->setUrl(QUrl(QStringLiteral("about:blank")));
 }
 
 void DocumentView::showEvent(QShowEvent *event)

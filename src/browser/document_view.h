@@ -29,6 +29,13 @@ public:
     // The web view, or nullptr while it has not been needed yet.
     QWebEngineView *webView() const { return m_web; }
 
+    // Starts loading a page that the view will very likely be told to show, before it is told:
+    // the web engine's start then runs beside whatever comes before that order. Only while the
+    // view has neither been told anything nor loaded anything.
+    void preload(const QString &path);
+    // Forgets a preload that no order followed: the view shows nothing again.
+    void dropPreload();
+
     // How often the view was told to navigate, and how many loads that started.
     int navigationCount() const { return m_navigations; }
     int loadCount() const { return m_loads; }
@@ -48,6 +55,7 @@ private:
     QWebEngineView *m_web = nullptr;
     int m_navigations = 0;
     int m_loads = 0;
+    bool m_preloaded = false;
     QString m_lastPath;
     // The path of the page the web view shows or is loading; empty once it has moved
     // elsewhere (a followed link).

@@ -427,12 +427,18 @@ void TMain_Form::RefreshAll()
     ::RefreshAll();
 }
 
+void TMain_Form::PreloadTitle()
+{
+    m_panels[0].view->preload(tavik::TitleDocumentPath(AppDir));
+}
+
 void TMain_Form::UpdateMainWindow()
 {
     m_questionManager->setVisible(MasterMode);
     m_questionManager->setEnabled(MasterMode);
 
     if (!LoadContents(DataDir() + ContentsFileName)) {
+        m_panels[0].view->dropPreload();
         ShowMessage(msgTocNotFound);
         setPanelControlsEnabled(false);
         return;

@@ -42,6 +42,10 @@ public:
 
     void RefreshAll();
     void UpdateMainWindow();
+    // Starts loading the title document in the left view before the first update, which reads
+    // the contents first and only then tells the views what to show: the web engine starts
+    // meanwhile. The first update finds it loading; if that update fails, the view is emptied.
+    void PreloadTitle();
 
     // Reads the contents file at `path` into the tree when ReloadContents is set; true on
     // success and when nothing had to be read.

@@ -15,6 +15,8 @@
 #include <QSignalSpy>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <QUrl>
+#include <QWebEngineView>
 
 #include <memory>
 
@@ -542,6 +544,30 @@ private Q_SLOTS:
         QVERIFY(m_shell->messages.isEmpty());
         QCOMPARE(tree()->topLevelItemCount(), 0);
         QCOMPARE(view(1)->lastPath(), data(u"title.html"_s));
+    }
+
+    void titlePreloadedBeforeTheFirstUpdate()
+    {
+        QVERIFY(writeSample(*m_app));
+        m_form->PreloadTitle();
+        QCOMPARE(view(1)->loadCount(), 1);
+        QCOMPARE(view(1)->navigationCount(), 0);
+        m_form->RefreshAll();
+        // Told to show the title, which is loading already.
+        QCOMPARE(view(1)->navigationCount(), 1);
+        QCOMPARE(view(1)->loadCount(), 1);
+        QTRY_COMPARE(view(1)->webView()->url(), QUrl::fromLocalFile(data(u"title.html"_s)));
+    }
+
+    void titlePreloadDroppedWhenTheContentsAreMissing()
+    {
+        QVERIFY(m_app->write(u"title.html"_s, "<html><body>Tavik</body></html>"));
+        m_form->PreloadTitle();
+        m_form->RefreshAll();
+        QCOMPARE(m_shell->messages.size(), 1);
+        // The views show nothing, as without the preload.
+        QCOMPARE(view(1)->navigationCount(), 0);
+        QTRY_COMPARE(view(1)->webView()->url(), QUrl(u"about:blank"_s));
     }
 
     void missingContentsDisablesControls()
