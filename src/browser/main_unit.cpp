@@ -214,8 +214,8 @@ void TMain_Form::createMenu()
                                 &TMain_Form::MI_View_qManagerClick);
     m_questionManager->setIcon(maintenanceIcon);
     m_search =
-        addItem(m_viewMenu, u"MI_View_Search"_s, u"Search…"_s,
-                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), &TMain_Form::MI_View_SearchClick);
+        addItem(m_viewMenu, u"MI_View_Search"_s, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F),
+                &TMain_Form::MI_View_SearchClick);
 
     m_helpMenu = bar->addMenu(QString());
     m_helpMenu->setObjectName(u"MI_Help"_s);
