@@ -3,7 +3,9 @@
 #include "contents/contents.h"
 #include "contents/document_path.h"
 #include "core/support_unit.h"
+#include "fileio/regular_file.h"
 #include "jpeg/jpeg_loader.h"
+#include "json_text.h"
 #include "record_stream.h"
 #include "search/html_text.h"
 #include "search/reachable_documents.h"
@@ -39,25 +41,19 @@ QString LanguageName(quint8 language)
     return language == langCzech ? u"Czech"_s : u"English"_s;
 }
 
-// A text from a file, quoted, with anything that a terminal could take for a control escaped.
+// Texts and names from a file as a report shows them: quoted, anything that a terminal could
+// take for a control escaped, and a runaway one cut short.
+constexpr qsizetype MaxShownCharacters = 200;
+
 QString Quoted(const QString &text)
 {
-    QString shown = u"\""_s;
-    for (const QChar c : text) {
-        if (c == u'"' || c == u'\\')
-            shown += u'\\' + QString(c);
-        else if (c == u'\t')
-            shown += u"\\t"_s;
-        else if (c == u'\r')
-            shown += u"\\r"_s;
-        else if (c == u'\n')
-            shown += u"\\n"_s;
-        else if (c.isPrint() || c.isSurrogate())
-            shown += c;
-        else
-            shown += u"\\u"_s + QString::number(c.unicode(), 16).rightJustified(4, u'0');
-    }
-    return shown + u'"';
+    return TerminalText(text, true, MaxShownCharacters);
+}
+
+// A document's name as the place of a problem.
+QString ShownName(const QString &name)
+{
+    return TerminalText(name, false, MaxShownCharacters);
 }
 
 QString AnswerLetter(int slot)
@@ -70,14 +66,15 @@ class Checker
 public:
     Checker(const CheckOptions &options, const Console &console)
         : m_console(console), m_dataDir(QDir::cleanPath(QDir(options.dataDir).absolutePath())),
-          m_contentsName(options.contentsName), m_documents(m_dataDir)
+          m_canonicalDataDir(CanonicalFolder(m_dataDir)), m_contentsName(options.contentsName),
+          m_documents(m_dataDir)
     {
     }
 
     int run(const QStringList &testFiles)
     {
         const QString contentsPath = m_dataDir + u'/' + m_contentsName;
-        if (!QFileInfo(contentsPath).isFile()) {
+        if (!QFileInfo::exists(contentsPath)) {
             m_console.error(ToolName + u": contents file not found: "_s +
                             QDir::toNativeSeparators(contentsPath));
             return ExitFileError;
@@ -156,7 +153,6 @@ private:
             return false;
         }
 
-        QSet<QString> seen;
         ForEachNode(read.topics, [&](const ContentsNode &node, int) {
             const TNodeRecord &r = node.record;
             const QString topic = source + u": topic "_s + Quoted(r.IndexName);
@@ -164,15 +160,20 @@ private:
                 report(source, topic, u"no Czech caption"_s);
             if (r.CaptionEN.trimmed().isEmpty())
                 report(source, topic, u"no English caption"_s);
-            if (r.IndexName != u"none" && !seen.contains(r.IndexName)) {
-                seen.insert(r.IndexName);
+            if (r.IndexName != u"none" && !m_indexNameSet.contains(r.IndexName)) {
+                m_indexNameSet.insert(r.IndexName);
                 m_indexNames << r.IndexName;
             }
         });
         flush(source);
 
-        collectDocumentNames();
         for (const QString &indexName : std::as_const(m_indexNames)) {
+            if (!folderOfTopicInside(indexName)) {
+                report(u"documents"_s, u"topic "_s + Quoted(indexName),
+                       u"the index name leads outside the data folder, so none of its documents "
+                       u"is shown"_s);
+                continue;
+            }
             for (const quint8 language : Languages)
                 checkTopic(indexName, language);
         }
@@ -202,26 +203,66 @@ private:
         }
     }
 
-    // Every name the program could look for, so that a file of one topic is not taken for a
-    // stray page of another whose name it happens to begin with.
-    void collectDocumentNames()
+    // Whether a name below the data folder is one the program could look for, of any topic:
+    // then a file of one topic is not taken for a stray page of another whose name it happens
+    // to begin with. Looked up by taking the name apart, so that nothing is held per document.
+    bool isDocumentName(QStringView name) const
     {
-        for (const QString &indexName : std::as_const(m_indexNames)) {
-            for (const quint8 language : Languages) {
-                for (const bool description : {false, true}) {
-                    m_documentNames.insert(
-                        DocumentFileName(indexName, language, dk_info, 0, description));
-                    for (const TDocKind kind : PagedKinds) {
-                        for (qint32 page = 0; page < qint32(PageDigits.size()); ++page)
-                            m_documentNames.insert(
-                                DocumentFileName(indexName, language, kind, page, description));
-                    }
-                }
-            }
+        if (!name.endsWith(u".html"))
+            return false;
+        const QStringView base = name.chopped(5);
+        const auto language = [](QStringView code) { return code == u"CZ" || code == u"EN"; };
+        for (const bool description : {false, true}) {
+            if (description && !base.endsWith(u'P'))
+                continue;
+            const QStringView stem = description ? base.chopped(1) : base;
+            // The main page: index name + language.
+            if (stem.size() >= 2 && language(stem.last(2)) &&
+                m_indexNameSet.contains(stem.chopped(2).toString()))
+                return true;
+            // A page: index name + language + kind letter + page digit.
+            if (stem.size() >= 4 && PageDigits.contains(stem.back()) &&
+                QStringView(u"XABCDE").contains(stem.at(stem.size() - 2)) &&
+                language(stem.sliced(stem.size() - 4, 2)) &&
+                m_indexNameSet.contains(stem.chopped(4).toString()))
+                return true;
         }
+        return false;
     }
 
-    void document(const QString &name, const QString &what) { report(u"documents"_s, name, what); }
+    // Whether the folder the topic's documents are in lies inside the data folder, after links
+    // and "..": a name like "../../tmp/x" would otherwise be counted from elsewhere.
+    bool folderOfTopicInside(const QString &indexName) const
+    {
+        const QString first = DocumentFileName(indexName, langEnglish, dk_info, 0, false);
+        const QString folder = first.left(first.lastIndexOf(u'/') + 1);
+        if (folder.isEmpty())
+            return true;
+        const QString full = m_dataDir + u'/' + folder;
+        const QString canonical = CanonicalFolder(full);
+        if (canonical.isEmpty()) {
+            // Not there: judge the name as written.
+            const QString clean = QDir::cleanPath(full);
+            return clean.startsWith(m_dataDir + u'/');
+        }
+        return canonical == m_canonicalDataDir ||
+               IsInsideCanonicalFolder(canonical, m_canonicalDataDir);
+    }
+
+    void document(const QString &name, const QString &what)
+    {
+        report(u"documents"_s, ShownName(name), what);
+    }
+
+    // A main page or the first page of a kind that is a file but lies outside the data folder
+    // through a link: the program counts it as missing; say why.
+    QString missingBecause(const QString &name) const
+    {
+        const QString full = m_dataDir + u'/' + name;
+        if (QFileInfo(full).isFile() && !IsInsideCanonicalFolder(full, m_canonicalDataDir))
+            return u" (a link leads it outside the data folder)"_s;
+        return QString();
+    }
 
     void checkTopic(const QString &indexName, quint8 language)
     {
@@ -230,39 +271,23 @@ private:
         const QString mainDescription = DocumentFileName(indexName, language, dk_info, 0, true);
         const bool mainExists = m_documents.contains(mainPage);
         if (!mainExists)
-            document(mainPage,
-                     u"missing: the "_s + LanguageName(language) + u" main page of "_s + topic);
+            document(mainPage, u"missing: the "_s + LanguageName(language) + u" main page of "_s +
+                                   topic + missingBecause(mainPage));
         if (!mainExists && m_documents.contains(mainDescription))
             document(mainDescription,
-                     u"description of a page that does not exist ("_s + mainPage + u')');
+                     u"description of a page that does not exist ("_s + ShownName(mainPage) + u')');
 
         for (const TDocKind kind : PagedKinds) {
             const qint32 count = CountDocuments(m_documents, indexName, language, kind);
-            const QString gap = DocumentFileName(indexName, language, kind, count, false);
-            for (qint32 page = 0; page < qint32(PageDigits.size()); ++page) {
-                const QString name = DocumentFileName(indexName, language, kind, page, false);
-                const QString description = DocumentFileName(indexName, language, kind, page, true);
-                const bool exists = m_documents.contains(name);
-                const bool described = m_documents.contains(description);
-                const QString hidden =
-                    u"hidden behind a gap: "_s + gap + u" is missing, so paging stops after "_s +
-                    QString::number(count) + (count == 1 ? u" page"_s : u" pages"_s);
-                if (exists && page >= count)
-                    document(name, hidden);
-                if (described && !exists)
-                    document(description,
-                             u"description of a page that does not exist ("_s + name + u')');
-                else if (described && page >= count)
-                    document(description, hidden);
-            }
-            checkPagesPastTheLast(indexName, language, kind, count);
+            checkPagesOfKind(indexName, language, kind, count);
         }
     }
 
-    // Files named like pages of the kind but not with one page digit: a 37th page ("…A10",
-    // "…AZ1") or a digit the program does not use ("…Aa"). No paging reaches them.
-    void checkPagesPastTheLast(const QString &indexName, quint8 language, TDocKind kind,
-                               qint32 count)
+    // Walks the files named like pages of the kind (the sorted listing holds them together):
+    // pages past a gap, descriptions without their page, and names no paging reaches (a 37th
+    // page "…A10", "…AZ1", or a digit the program does not use, "…Aa"). The cost is the files
+    // there are, not the pages there could be.
+    void checkPagesOfKind(const QString &indexName, quint8 language, TDocKind kind, qint32 count)
     {
         const QString first = DocumentFileName(indexName, language, kind, 0, false);
         const qsizetype cut = first.size() - QStringView(u"0.html").size();
@@ -270,7 +295,13 @@ private:
         const qsizetype slash = prefix.lastIndexOf(u'/');
         const QString folder = slash < 0 ? QString() : prefix.left(slash + 1);
         const QString stem = prefix.mid(slash + 1);
-        // The listing is sorted: the names that begin with the stem stand together.
+        const QString gap = DocumentFileName(indexName, language, kind, count, false);
+        const QString hidden = u"hidden behind a gap: "_s + ShownName(gap) +
+                               u" is missing, so paging stops after "_s + QString::number(count) +
+                               (count == 1 ? u" page"_s : u" pages"_s);
+        if (count == 0 && !missingBecause(first).isEmpty())
+            document(first, u"not counted: a link leads it outside the data folder"_s);
+
         const QStringList &entries = listing(folder);
         for (auto it = std::lower_bound(entries.begin(), entries.end(), stem);
              it != entries.end() && it->startsWith(stem); ++it) {
@@ -278,9 +309,29 @@ private:
             if (!entry.endsWith(u".html"))
                 continue;
             const QString name = folder + entry;
-            if (m_documentNames.contains(name))
+            const QStringView suffix = QStringView(entry).sliced(stem.size()).chopped(5);
+            const bool description = suffix.size() == 2 && suffix.back() == u'P';
+            const qsizetype page =
+                (suffix.size() == 1 || description) ? PageDigits.indexOf(suffix.front()) : -1;
+            if (page >= 0) {
+                if (!m_documents.contains(name))
+                    continue; // a link out of the folder: reported where it is counted
+                if (!description) {
+                    if (page >= count)
+                        document(name, hidden);
+                    continue;
+                }
+                const QString pageName = folder + stem + suffix.front() + u".html"_s;
+                if (!m_documents.contains(pageName))
+                    document(name, u"description of a page that does not exist ("_s +
+                                       ShownName(pageName) + u')');
+                else if (page >= count)
+                    document(name, hidden);
                 continue;
-            QString digits = entry.mid(stem.size(), entry.size() - stem.size() - 5);
+            }
+            if (isDocumentName(name))
+                continue;
+            QStringView digits = suffix;
             if (digits.size() > 1 && digits.endsWith(u'P'))
                 digits.chop(1);
             const bool pageLike = !digits.isEmpty() && digits.size() <= 2 &&
@@ -295,12 +346,18 @@ private:
         }
     }
 
+    // The sorted names of the files in a folder below the data folder; none for a folder that
+    // lies outside it.
     const QStringList &listing(const QString &folder)
     {
         auto it = m_listings.find(folder);
         if (it == m_listings.end()) {
-            QStringList entries =
-                QDir(m_dataDir + u'/' + folder).entryList(QDir::Files | QDir::Hidden);
+            const QString full = m_dataDir + u'/' + folder;
+            const QString canonical = CanonicalFolder(full);
+            QStringList entries;
+            if (canonical == m_canonicalDataDir ||
+                IsInsideCanonicalFolder(canonical, m_canonicalDataDir))
+                entries = QDir(full).entryList(QDir::Files | QDir::Hidden);
             std::sort(entries.begin(), entries.end());
             it = m_listings.insert(folder, entries);
         }
@@ -321,8 +378,8 @@ private:
         TestFileRecordStream stream(path);
         if (!stream.open()) {
             report(source, source,
-                   QFileInfo::exists(path) ? u"cannot be read: "_s + stream.errorText()
-                                           : u"test file not found"_s);
+                   !stream.missing() ? u"cannot be read: "_s + stream.errorText()
+                                     : u"test file not found"_s);
             return;
         }
         if (stream.recordCount() == 0) {
@@ -395,15 +452,27 @@ private:
             const QString name = DecodeWindows1250(ShortStringToString(record.Images[k]));
             if (name.isEmpty())
                 continue;
-            resolved[size_t(k)] = ResolveImagePath(name, m_dataDir + u'/');
-            present[size_t(k)] = !resolved[size_t(k)].isEmpty();
+            const TImageLocation location = LocateImage(name, m_dataDir + u'/');
+            resolved[size_t(k)] = location.path;
+            present[size_t(k)] = location.status == TImageLocation::Present;
             const QString image = u"image "_s + QString::number(k + 1) + u' ' + Quoted(name);
-            if (!present[size_t(k)]) {
-                problem(image + (ImagePathInsideDataFolder(name).isEmpty()
-                                     ? u": the name leaves the data folder, so it is never shown"_s
-                                     : u": file is missing"_s));
-                continue;
+            switch (location.status) {
+            case TImageLocation::Present:
+            case TImageLocation::NoName:
+                break;
+            case TImageLocation::NameLeaves:
+                problem(image + u": the name leaves the data folder, so it is never shown"_s);
+                break;
+            case TImageLocation::LinkLeaves:
+                problem(image + u": a link leads it outside the data folder, so it is never "
+                                u"shown"_s);
+                break;
+            case TImageLocation::Missing:
+                problem(image + u": file is missing"_s);
+                break;
             }
+            if (!present[size_t(k)])
+                continue;
             const QString error = decodeError(resolved[size_t(k)]);
             if (!error.isEmpty())
                 problem(image + u": cannot be decoded: "_s + error);
@@ -434,10 +503,11 @@ private:
 
     const Console &m_console;
     const QString m_dataDir;
+    const QString m_canonicalDataDir;
     const QString m_contentsName;
     DocumentDirectory m_documents;
     QStringList m_indexNames;
-    QSet<QString> m_documentNames;
+    QSet<QString> m_indexNameSet;
     QHash<QString, QStringList> m_listings;
     QHash<QString, QString> m_decoded;
     QHash<QString, qint64> m_linesBySource;

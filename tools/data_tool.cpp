@@ -10,6 +10,8 @@
 #include "search_command.h"
 #include "tree_command.h"
 
+#include <new>
+
 using namespace Qt::StringLiterals;
 
 namespace
@@ -165,7 +167,29 @@ int UsageError(const Console &console, const QString &message, const QString &co
 
 } // namespace
 
+namespace
+{
+
+int RunCommand(const QStringList &arguments, const QString &defaultDataDir, const Console &console);
+
+} // namespace
+
 int RunDataTool(const QStringList &arguments, const QString &defaultDataDir, const Console &console)
+{
+    // Every reader bounds what it reserves; should memory still run out, say so instead of
+    // aborting.
+    try {
+        return RunCommand(arguments, defaultDataDir, console);
+    } catch (const std::bad_alloc &) {
+        console.error(ToolName + u": not enough memory"_s);
+        return ExitFileError;
+    }
+}
+
+namespace
+{
+
+int RunCommand(const QStringList &arguments, const QString &defaultDataDir, const Console &console)
 {
     if (arguments.isEmpty())
         return UsageError(
@@ -180,7 +204,7 @@ int RunDataTool(const QStringList &arguments, const QString &defaultDataDir, con
             return ExitOk;
         }
         if (command == u"help" && rest.size() == 1)
-            return RunDataTool({rest.first(), u"--help"_s}, defaultDataDir, console);
+            return RunCommand({rest.first(), u"--help"_s}, defaultDataDir, console);
         return UsageError(console, u"unexpected argument '"_s + rest.first() + u'\'', QString());
     }
 
@@ -367,3 +391,5 @@ int RunDataTool(const QStringList &arguments, const QString &defaultDataDir, con
     }
     return UsageError(console, u"unknown command '"_s + command + u'\'', QString());
 }
+
+} // namespace

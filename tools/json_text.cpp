@@ -3,6 +3,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+using namespace Qt::StringLiterals;
+
 QByteArray JsonString(QStringView text)
 {
     // QJsonDocument escapes exactly as a JSON reader expects; take the one element back out
@@ -26,4 +28,37 @@ TextPosition PositionOfOffset(const QByteArray &utf8, qsizetype offset)
     }
     position.column = int(QString::fromUtf8(before.mid(lineStart)).size()) + 1;
     return position;
+}
+
+QString TerminalText(QStringView text, bool quoted, qsizetype maxCharacters)
+{
+    const bool cut = maxCharacters >= 0 && text.size() > maxCharacters;
+    if (cut) {
+        text = text.first(maxCharacters);
+        if (!text.isEmpty() && text.back().isHighSurrogate())
+            text.chop(1);
+    }
+    QString shown;
+    shown.reserve(text.size() + 2);
+    if (quoted)
+        shown += u'"';
+    for (const QChar c : text) {
+        if (quoted && (c == u'"' || c == u'\\'))
+            shown += u'\\' + QString(c);
+        else if (c == u'\t')
+            shown += u"\\t"_s;
+        else if (c == u'\r')
+            shown += u"\\r"_s;
+        else if (c == u'\n')
+            shown += u"\\n"_s;
+        else if (c.isPrint() || c.isSurrogate())
+            shown += c;
+        else
+            shown += u"\\u"_s + QString::number(c.unicode(), 16).rightJustified(4, u'0');
+    }
+    if (cut)
+        shown += u'…';
+    if (quoted)
+        shown += u'"';
+    return shown;
 }

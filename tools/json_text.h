@@ -16,3 +16,9 @@ struct TextPosition {
     int column = 1;
 };
 TextPosition PositionOfOffset(const QByteArray &utf8, qsizetype offset);
+
+// Text from a file made safe for a terminal: TAB, CR and LF as \t, \r, \n, other control and
+// format characters as \uXXXX; with `quoted`, in double quotes, with quotes and backslashes
+// inside escaped. A text longer than maxCharacters is cut there and ends in "…" (no limit when
+// negative).
+QString TerminalText(QStringView text, bool quoted = false, qsizetype maxCharacters = -1);

@@ -2,6 +2,7 @@
 
 #include "core/support_unit.h"
 #include "data_tool.h"
+#include "fileio/regular_file.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -13,6 +14,7 @@
 
 int main(int argc, char *argv[])
 {
+    tavik::IgnoreFileSizeLimitSignal();
     // Printing lays out text, which needs the fonts of a GUI application; no display is needed.
     const bool printing = argc > 1 && std::strcmp(argv[1], "print") == 0;
     if (printing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

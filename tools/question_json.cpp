@@ -1,5 +1,6 @@
 #include "question_json.h"
 
+#include "fileio/regular_file.h"
 #include "json_text.h"
 #include "record_stream.h"
 
@@ -25,6 +26,74 @@ constexpr qsizetype ExportBatch = 64;
 constexpr qint64 MaxImportBytes = 1LL << 30;
 // A refused import names at most this many problems.
 constexpr qsizetype MaxImportProblems = 100;
+// A question as export writes it is about 40 JSON values (its object, its arrays and their
+// entries); the parser's memory grows with the values, so a document of more than this many
+// is refused before it is parsed.
+constexpr qint64 MaxValuesPerQuestion = 64;
+
+struct JsonShape {
+    bool array = false; // the document starts with '['
+    qint64 entries = 0; // entries of that array
+    qint64 values = 0;  // values at every depth, about
+};
+
+// Counts, without parsing, the entries of the top-level array and the values in the whole
+// document, stopping once either passes its limit. Malformed JSON is left for the parser to
+// name; this only has to be right about well-formed documents.
+JsonShape ShapeOf(QByteArrayView json, qint64 maxEntries, qint64 maxValues)
+{
+    JsonShape shape;
+    qsizetype i = 0;
+    while (i < json.size() &&
+           (json[i] == ' ' || json[i] == '\t' || json[i] == '\n' || json[i] == '\r'))
+        ++i;
+    if (i >= json.size() || json[i] != '[')
+        return shape;
+    shape.array = true;
+    int depth = 0;
+    bool inString = false;
+    bool sawEntry = false; // the top-level array is not empty
+    for (; i < json.size(); ++i) {
+        const char c = json[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r')
+            continue;
+        if (depth == 1 && c != ']' && c != ',')
+            sawEntry = true;
+        switch (c) {
+        case '"':
+            inString = true;
+            break;
+        case '[':
+        case '{':
+            ++depth;
+            ++shape.values;
+            break;
+        case ']':
+        case '}':
+            --depth;
+            break;
+        case ',':
+            ++shape.values;
+            if (depth == 1)
+                ++shape.entries;
+            break;
+        default:
+            break;
+        }
+        if (depth <= 0 || shape.entries >= maxEntries || shape.values > maxValues)
+            break;
+    }
+    if (sawEntry)
+        ++shape.entries;
+    return shape;
+}
 
 const QStringList QuestionKeys{u"TextCZ"_s,    u"TextEN"_s,    u"Images"_s,
                                u"AnswersCZ"_s, u"AnswersEN"_s, u"Correct"_s};
@@ -189,6 +258,17 @@ QByteArray QuestionToJson(const TQuestionRecord &record, int indent)
 
 QStringList QuestionsFromJson(const QByteArray &json, daTest &test)
 {
+    // Before anything is parsed or reserved: a short document can hold millions of "{}".
+    const JsonShape shape =
+        ShapeOf(json, MaxTestQuestions, MaxTestQuestions * MaxValuesPerQuestion);
+    if (shape.entries > MaxTestQuestions)
+        return {u"more than "_s + QString::number(MaxTestQuestions) +
+                u" questions, the most a test file may have"_s};
+    if (shape.values > MaxTestQuestions * MaxValuesPerQuestion)
+        return {u"more than "_s + QString::number(MaxTestQuestions * MaxValuesPerQuestion) +
+                u" JSON values, more than "_s + QString::number(MaxTestQuestions) +
+                u" questions, the most a test file may have, can hold"_s};
+
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
@@ -288,21 +368,20 @@ int ImportCommand(const QString &jsonFile, const QString &outFile, const Console
 {
     const QString shown = QDir::toNativeSeparators(jsonFile);
     QFile file(jsonFile);
-    if (!QFileInfo::exists(jsonFile)) {
-        console.error(ToolName + u": "_s + shown + u": no such file"_s);
+    if (const tavik::OpenResult opened = tavik::OpenRegularFile(file, MaxImportBytes);
+        !opened.ok()) {
+        if (opened.failure == tavik::OpenFailure::TooLarge) {
+            console.error(shown + u": "_s + QString::number(QFileInfo(jsonFile).size()) +
+                          u" bytes, more than a test file's JSON can sensibly hold ("_s +
+                          QString::number(MaxImportBytes) + u')');
+            console.error(ToolName + u": "_s + QDir::toNativeSeparators(outFile) +
+                          u" not written"_s);
+            return ExitProblems;
+        }
+        console.error(ToolName + u": "_s +
+                      (opened.failure == tavik::OpenFailure::Missing ? shown + u": no such file"_s
+                                                                     : opened.errorText));
         return ExitFileError;
-    }
-    if (QFileInfo(jsonFile).isDir() || !file.open(QIODevice::ReadOnly)) {
-        console.error(ToolName + u": "_s + shown + u": "_s +
-                      (QFileInfo(jsonFile).isDir() ? u"is a folder"_s : file.errorString()));
-        return ExitFileError;
-    }
-    if (file.size() > MaxImportBytes) {
-        console.error(shown + u": "_s + QString::number(file.size()) +
-                      u" bytes, more than a test file's JSON can sensibly hold ("_s +
-                      QString::number(MaxImportBytes) + u')');
-        console.error(ToolName + u": "_s + QDir::toNativeSeparators(outFile) + u" not written"_s);
-        return ExitProblems;
     }
     const QByteArray json = file.readAll();
     if (file.error() != QFileDevice::NoError) {

@@ -1,31 +1,34 @@
 #include "record_stream.h"
 
+#include "fileio/regular_file.h"
+
 #include <QDir>
-#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
-TestFileRecordStream::TestFileRecordStream(const QString &fileName) : m_file(fileName) {}
+TestFileRecordStream::TestFileRecordStream(const QString &fileName)
+    : m_file(fileName), m_shown(QDir::toNativeSeparators(fileName))
+{
+}
 
 bool TestFileRecordStream::open()
 {
-    const QString shown = QDir::toNativeSeparators(m_file.fileName());
-    const QFileInfo info(m_file.fileName());
-    if (!info.exists()) {
-        m_error = shown + u": no such file"_s;
-        return false;
-    }
-    if (info.isDir()) {
-        m_error = shown + u": is a folder, not a test file"_s;
-        return false;
-    }
-    if (!m_file.open(QIODevice::ReadOnly)) {
-        m_error = shown + u": "_s + m_file.errorString();
+    const tavik::OpenResult opened = tavik::OpenRegularFile(m_file);
+    if (!opened.ok()) {
+        m_missing = opened.failure == tavik::OpenFailure::Missing;
+        m_error = opened.failure == tavik::OpenFailure::Missing ? m_shown + u": no such file"_s
+                                                                : opened.errorText;
         return false;
     }
     const qint64 size = m_file.size();
     m_records = size / QuestionRecordSize;
     m_trailing = size % QuestionRecordSize;
+    // The tool could walk any number, but the program would refuse the file: say so at once.
+    if (m_records > MaxTestQuestions) {
+        m_error = m_shown + u": "_s + TooManyQuestionsText(m_records);
+        m_file.close();
+        return false;
+    }
     return true;
 }
 
@@ -44,8 +47,8 @@ bool TestFileRecordStream::readBatch(std::vector<TQuestionRecord> &batch, qsizet
         const qint64 n = m_file.read(target + got, wanted - got);
         if (n <= 0) {
             batch.clear();
-            m_error = QDir::toNativeSeparators(m_file.fileName()) + u": "_s +
-                      (n < 0 ? m_file.errorString() : u"the file ended early"_s);
+            m_error =
+                m_shown + u": "_s + (n < 0 ? m_file.errorString() : u"the file ended early"_s);
             return false;
         }
         got += n;

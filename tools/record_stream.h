@@ -17,9 +17,12 @@ class TestFileRecordStream final
 public:
     explicit TestFileRecordStream(const QString &fileName);
 
-    // Opens the file. On failure errorText() says why ("name: no such file", the system's
-    // error otherwise).
+    // Opens the file when it is a regular file of at most MaxTestQuestions records. On failure
+    // errorText() says why ("name: no such file", "name: not a regular file ...", the limit,
+    // the system's error otherwise).
     [[nodiscard]] bool open();
+    // After a failed open: nothing exists at the name.
+    bool missing() const { return m_missing; }
 
     qint64 recordCount() const { return m_records; }
     qint64 trailingBytes() const { return m_trailing; }
@@ -35,9 +38,11 @@ public:
 
 private:
     QFile m_file;
+    QString m_shown; // the name for messages (an open file no longer tells its name)
     qint64 m_records = 0;
     qint64 m_trailing = 0;
     qint64 m_next = 0;
     qint64 m_batchStart = 0;
     QString m_error;
+    bool m_missing = false;
 };

@@ -41,7 +41,7 @@ QByteArray NodeToJson(const ContentsNode &node, int indent)
 int TreeCommand(const TreeOptions &options, const Console &console)
 {
     const QString path = QDir(options.dataDir).filePath(options.contentsName);
-    if (!QFileInfo(path).isFile()) {
+    if (!QFileInfo::exists(path)) {
         console.error(ToolName + u": contents file not found: "_s + QDir::toNativeSeparators(path));
         return ExitFileError;
     }
@@ -60,18 +60,22 @@ int TreeCommand(const TreeOptions &options, const Console &console)
         return ExitOk;
     }
 
-    // One line a topic, indented by depth, the six counts in aligned columns.
+    // One line a topic, indented by depth, the six counts in aligned columns. Captions and
+    // index names are a file's text: controls are shown escaped, and the columns line up only
+    // up to a width, so that one runaway caption does not pad every line to its length.
+    constexpr qsizetype MaxAlignedWidth = 60;
     QStringList heads;
     QList<const TNodeRecord *> records;
+    qsizetype width = 0;
     ForEachNode(read.topics, [&](const ContentsNode &node, int depth) {
         const TNodeRecord &r = node.record;
         const QString caption = options.language == langCzech ? r.CaptionCZ : r.CaptionEN;
-        heads << QString(2 * (depth - 1), u' ') + caption + u" ["_s + r.IndexName + u']';
+        heads << QString(2 * (depth - 1), u' ') + TerminalText(caption) + u" ["_s +
+                     TerminalText(r.IndexName) + u']';
         records << &r;
+        if (heads.last().size() <= MaxAlignedWidth)
+            width = qMax(width, heads.last().size());
     });
-    qsizetype width = 0;
-    for (const QString &head : heads)
-        width = qMax(width, head.size());
     for (qsizetype i = 0; i < heads.size(); ++i) {
         const TNodeRecord &r = *records.at(i);
         QString line = heads.at(i).leftJustified(width + 2);

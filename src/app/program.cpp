@@ -5,6 +5,7 @@
 #include "core/shell.h"
 #include "core/support_unit.h"
 #include "corewidgets/webengine_env.h"
+#include "fileio/regular_file.h"
 
 #include <QApplication>
 
@@ -14,6 +15,7 @@ using namespace Qt::StringLiterals;
 
 void PrepareProgramStart()
 {
+    tavik::IgnoreFileSizeLimitSignal();
     PrepareWebEngineEnvironment();
     ResetSupportState();
     InitCoreResources();

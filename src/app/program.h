@@ -83,7 +83,8 @@ private:
     TSearch_Form m_searchForm;
 };
 
-// Everything before the QApplication exists: QtWebEngine's needs, state, resources.
+// Everything before the QApplication exists: a write past the file size limit fails instead of
+// killing the program, QtWebEngine's needs, state, resources.
 void PrepareProgramStart();
 // Names, version and desktop entry of the application object.
 void SetApplicationIdentity();

@@ -27,10 +27,11 @@ void DocumentView::createWebView()
     Q_EMIT webViewCreated(m_web);
 }
 
-void DocumentView::navigate(const QString &path)
+void DocumentView::navigate(const QString &path, bool mayBeShown)
 {
     ++m_navigations;
     m_lastPath = path;
+    m_lastUrl = mayBeShown ? QUrl::fromLocalFile(path) : QUrl(QStringLiteral("about:blank"));
     if (m_web)
         loadLastPath();
 }
@@ -42,7 +43,7 @@ void DocumentView::loadLastPath()
     m_preloaded = false;
     ++m_loads;
     m_shownPath = m_lastPath;
-    m_web->load(QUrl::fromLocalFile(m_lastPath));
+    m_web->load(m_lastUrl);
 }
 
 void DocumentView::preload(const QString &path)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 #include <QWidget>
 
 class QWebEngineView;
@@ -22,9 +23,9 @@ public:
 
     explicit DocumentView(QWidget *parent = nullptr, Creation creation = Creation::Now);
 
-    // Starts loading the local file unless the view shows it already; does not wait and
-    // reports nothing.
-    void navigate(const QString &path);
+    // Starts loading the local file unless the view shows it already, or an empty page when
+    // the file may not be shown; does not wait and reports nothing.
+    void navigate(const QString &path, bool mayBeShown = true);
 
     // The web view, or nullptr while it has not been needed yet.
     QWebEngineView *webView() const { return m_web; }
@@ -40,6 +41,7 @@ public:
     int navigationCount() const { return m_navigations; }
     int loadCount() const { return m_loads; }
     QString lastPath() const { return m_lastPath; }
+    QUrl lastUrl() const { return m_lastUrl; }
 
 Q_SIGNALS:
     // The web view has just been made (connect to its signals here).
@@ -60,4 +62,5 @@ private:
     // The path of the page the web view shows or is loading; empty once it has moved
     // elsewhere (a followed link).
     QString m_shownPath;
+    QUrl m_lastUrl;
 };

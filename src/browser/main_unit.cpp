@@ -72,9 +72,10 @@ void setButtonLook(QPushButton *button, const QColor &color, bool bold)
     button->setPalette(palette);
 }
 
+// Whether a document is there: only inside the data folder.
 bool fileExists(const QString &path)
 {
-    return QFileInfo(path).isFile();
+    return tavik::DocumentPresent(path, DataDir());
 }
 
 } // namespace
@@ -160,7 +161,7 @@ void TMain_Form::FormCreate(const QStringList &arguments, const QString &appDir)
 
     HelpFile = AppDir + u"tavik_cz.html";
     resize(1020, 770);
-    Language = ReadLanguageSetting(SettingsFilePath());
+    Language = ReadLanguageSetting(SettingsReadPath());
 }
 
 void TMain_Form::FormDestroy()
@@ -352,7 +353,7 @@ bool TMain_Form::LoadContents(const QString &path)
 {
     if (!ReloadContents)
         return true;
-    if (!fileExists(path))
+    if (!QFileInfo(path).isFile())
         return false;
     FreeNodeRecords();
     QString dataDir = DataDir();
@@ -472,8 +473,11 @@ void TMain_Form::UpdateMainWindow()
         tavik::ResolvePanel(LeftState, LeftDescriptionOn, AppDir, Language, fileExists);
     m_descriptionExists[1] =
         tavik::ResolvePanel(RightState, RightDescriptionOn, AppDir, Language, fileExists);
-    m_panels[0].view->navigate(LeftState.Path);
-    m_panels[1].view->navigate(RightState.Path);
+    // A document outside the data folder (a link, an index name climbing out) is not shown.
+    m_panels[0].view->navigate(LeftState.Path,
+                               tavik::DocumentMayBeShown(LeftState.Path, DataDir()));
+    m_panels[1].view->navigate(RightState.Path,
+                               tavik::DocumentMayBeShown(RightState.Path, DataDir()));
 
     updateStatusWidths();
     m_statusBar->redrawPanel(1);

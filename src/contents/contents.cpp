@@ -1,6 +1,7 @@
 #include "contents/contents.h"
 
 #include "contents/document_path.h"
+#include "fileio/regular_file.h"
 
 #include <QByteArrayView>
 #include <QFile>
@@ -207,9 +208,16 @@ namespace
 {
 
 // Calls visit with the name of every regular file of the folder, or link to one: what a probe
-// of each file would say.
-void listRegularFiles(const QString &folderPath, const std::function<void(QByteArrayView)> &visit)
+// of each file would say. Only inside the data folder (in canonical form) after links and "..":
+// a folder outside it is not listed, and a link that leads outside it is left out, so that a
+// document outside is not present.
+void listRegularFiles(const QString &folderPath, const QString &canonicalDataDir,
+                      const std::function<void(QByteArrayView)> &visit)
 {
+    const QString canonicalFolder = CanonicalFolder(folderPath);
+    if (canonicalFolder.isEmpty() || (canonicalFolder != canonicalDataDir &&
+                                      !IsInsideCanonicalFolder(canonicalFolder, canonicalDataDir)))
+        return;
 #ifdef Q_OS_UNIX
     // No folder's name holds a zero character (an index name may): the system would see the
     // path cut short there and list another folder.
@@ -226,8 +234,14 @@ void listRegularFiles(const QString &folderPath, const std::function<void(QByteA
             break;
         case DT_LNK:
         case DT_UNKNOWN: {
+            struct stat link;
             struct stat target;
             isFile = ::fstatat(fd, entry->d_name, &target, 0) == 0 && S_ISREG(target.st_mode);
+            if (isFile && (entry->d_type == DT_LNK ||
+                           (::fstatat(fd, entry->d_name, &link, AT_SYMLINK_NOFOLLOW) == 0 &&
+                            S_ISLNK(link.st_mode))))
+                isFile = IsInsideCanonicalFolder(
+                    folderPath + u'/' + QFile::decodeName(entry->d_name), canonicalDataDir);
             break;
         }
         default:
@@ -241,7 +255,8 @@ void listRegularFiles(const QString &folderPath, const std::function<void(QByteA
     QDirIterator it(folderPath, QDir::Files | QDir::Hidden);
     while (it.hasNext()) {
         it.next();
-        visit(QFile::encodeName(it.fileName()));
+        if (IsInsideCanonicalFolder(it.filePath(), canonicalDataDir))
+            visit(QFile::encodeName(it.fileName()));
     }
 #endif
 }
@@ -285,10 +300,10 @@ struct StemHash {
 
 } // namespace
 
-FolderListing::FolderListing(const QString &folderPath)
+FolderListing::FolderListing(const QString &folderPath, const QString &canonicalDataDir)
 {
     // Offsets and lengths first: the views can only be taken once the buffer stops growing.
-    listRegularFiles(folderPath, [this](QByteArrayView name) {
+    listRegularFiles(folderPath, canonicalDataDir, [this](QByteArrayView name) {
         m_entries.emplace_back(m_buffer.size(), name.size());
         m_buffer.append(name);
     });
@@ -319,7 +334,8 @@ FolderListing::PageBits FolderListing::pages(QByteArrayView stem) const
     return it == m_pages.end() ? PageBits{} : it->second;
 }
 
-DocumentDirectory::DocumentDirectory(const QString &dataDir) : m_dataDir(dataDir)
+DocumentDirectory::DocumentDirectory(const QString &dataDir)
+    : m_dataDir(dataDir), m_canonicalDataDir(CanonicalFolder(dataDir))
 {
     if (!m_dataDir.isEmpty() && !m_dataDir.endsWith(u'/'))
         m_dataDir += u'/';
@@ -331,8 +347,8 @@ const FolderListing &DocumentDirectory::folder(const QString &relativeFolder) co
         return *m_top;
     auto it = m_folders.find(relativeFolder);
     if (it == m_folders.end())
-        it = m_folders.insert(relativeFolder,
-                              std::make_shared<const FolderListing>(m_dataDir + relativeFolder));
+        it = m_folders.insert(relativeFolder, std::make_shared<const FolderListing>(
+                                                  m_dataDir + relativeFolder, m_canonicalDataDir));
     if (relativeFolder.isEmpty())
         m_top = *it;
     return **it;
@@ -403,7 +419,7 @@ void DocumentDirectory::countAll(const std::vector<TNodeRecord *> &records, quin
     for (auto it = byFolder.begin(); it != byFolder.end(); ++it) {
         Stems &stems = *it;
         ++m_passes;
-        listRegularFiles(m_dataDir + it.key(), [&stems](QByteArrayView name) {
+        listRegularFiles(m_dataDir + it.key(), m_canonicalDataDir, [&stems](QByteArrayView name) {
             std::string_view pageStem;
             size_t kind = 0;
             int page = 0;
@@ -553,17 +569,12 @@ ContentsReadResult ReadContents(QIODevice &device, quint8 language,
 ContentsReadResult ReadContentsFile(const QString &path, quint8 language, const QString &dataDir,
                                     const ContentsListener &listener)
 {
-    // A named pipe or a device would hold the reader at its open or its reads until some
-    // writer came along. (A folder is refused by the open, with the system's words.)
-    if (const QFileInfo info(path); info.exists() && !info.isFile() && !info.isDir()) {
-        ContentsReadResult result;
-        result.errorText = u"not a regular file"_s;
-        return result;
-    }
+    // Only a regular file is read: a named pipe or a device would hold the reader at its open
+    // or its reads until some writer came along, and a runaway file would hold the window.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (const OpenResult opened = OpenRegularFile(file, MaxContentsFileBytes); !opened.ok()) {
         ContentsReadResult result;
-        result.errorText = file.errorString();
+        result.errorText = opened.errorText;
         return result;
     }
     const DocumentDirectory documents(dataDir);

@@ -48,8 +48,9 @@ public:
     // Bit p of kind k (0 dk_X, 1 dk_A ... 5 dk_E): stem + letter + PageDigits[p] + ".html" exists.
     using PageBits = std::array<quint64, 6>;
 
-    // An empty listing when the folder cannot be read.
-    explicit FolderListing(const QString &folderPath);
+    // An empty listing when the folder cannot be read or lies outside the data folder (in its
+    // canonical form) after links and ".."; names that are links leading outside are left out.
+    FolderListing(const QString &folderPath, const QString &canonicalDataDir);
 
     bool contains(QByteArrayView name) const;
     PageBits pages(QByteArrayView stem) const;
@@ -71,7 +72,8 @@ using PageCounts = std::array<qint32, 6>;
 // asked about. A folder is listed at its first question and then kept for the object's
 // lifetime (copies share the listings), so make one per reading of the contents file. Names are
 // compared exactly (case-sensitive); a name exists when it is a regular file or a link to one,
-// which is what a probe of each file would say.
+// which is what a probe of each file would say, and when it lies inside the data folder after
+// resolving links and "..": an index name that climbs out of the folder names no document.
 class DocumentDirectory
 {
 public:
@@ -101,6 +103,7 @@ private:
                 QByteArray &stem) const;
 
     QString m_dataDir;
+    QString m_canonicalDataDir;
     mutable QHash<QString, std::shared_ptr<const FolderListing>> m_folders;
     // The data folder itself, which nearly every topic asks about.
     mutable std::shared_ptr<const FolderListing> m_top;
@@ -154,6 +157,10 @@ private:
     ContentsNodes m_top;
 };
 
+// A contents file larger than this is refused as one that cannot be read: a real one is a few
+// hundred kilobytes, and reading gigabytes would hold the window for minutes.
+inline constexpr qint64 MaxContentsFileBytes = 64LL << 20;
+
 // Lines longer than this (in bytes, without the line end) are skipped: a real topic line is a
 // few hundred bytes, and a runaway file must not take all memory.
 inline constexpr qsizetype MaxContentsLineLength = 1 << 20;
@@ -206,6 +213,8 @@ ContentsReadResult ReadContents(QIODevice &device, quint8 language,
                                 const ContentsListener &listener = {});
 
 // Opens and reads the contents file at `path`, counting documents in `dataDir` (listed once).
+// Only a regular file of at most MaxContentsFileBytes is read; anything else fails with ok
+// false, as a file that cannot be opened.
 ContentsReadResult ReadContentsFile(const QString &path, quint8 language, const QString &dataDir,
                                     const ContentsListener &listener = {});
 

@@ -1,5 +1,9 @@
 #include "contents/document_path.h"
 
+#include "fileio/regular_file.h"
+
+#include <QFileInfo>
+
 using namespace Qt::StringLiterals;
 
 namespace tavik
@@ -59,6 +63,20 @@ QString DocumentPath(const QString &appDir, quint8 language, const QString &inde
         appDir + u"data/" + DocumentFileName(indexName, language, kind, page, description);
     path.replace(u'\\', u'/');
     return path;
+}
+
+bool DocumentPresent(const QString &path, const QString &dataDir)
+{
+    return QFileInfo(path).isFile() && IsInsideFolder(path, dataDir);
+}
+
+bool DocumentMayBeShown(const QString &path, const QString &dataDir)
+{
+    // A dangling link counts as something: it may come to point anywhere.
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    return DocumentPresent(path, dataDir);
 }
 
 QString TitleDocumentPath(const QString &appDir)

@@ -26,6 +26,14 @@ QString DocumentFileName(const QString &indexName, quint8 language, TDocKind kin
 QString DocumentPath(const QString &appDir, quint8 language, const QString &indexName,
                      TDocKind kind, qint32 page, bool description);
 
+// A document is present when a regular file is at its path and that path lies inside the data
+// folder once links and ".." are resolved: an index name like "../../tmp/x" or a link out of
+// the folder names no document.
+bool DocumentPresent(const QString &path, const QString &dataDir);
+// What a panel may be told to show: a document that is present, or a path where nothing is
+// (the view shows its own page for a missing file). A file outside the data folder is not.
+bool DocumentMayBeShown(const QString &path, const QString &dataDir);
+
 // The document a panel shows while it has no topic: appDir + "data/title.html", as it is.
 QString TitleDocumentPath(const QString &appDir);
 

@@ -2,13 +2,16 @@
 
 #include "core/shell.h"
 #include "core/support_unit.h"
+#include "fileio/regular_file.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
-namespace {
+namespace
+{
 const QString kLanguageKey = QStringLiteral("Main/language");
 
 // QSettings opens whatever the path names; a named pipe would hold the program at its open
@@ -18,6 +21,28 @@ bool IsFileOrNothing(const QString &path)
     const QFileInfo info(path);
     return !info.exists() || info.isFile();
 }
+// Whether the file, as QSettings writes it, holds the language in section "Main". Read apart
+// from QSettings, which would answer from its cache of the file.
+bool FileHoldsLanguage(const QString &path, quint8 language)
+{
+    QFile file(path);
+    if (!tavik::OpenRegularFile(file, 1 << 20).ok())
+        return false;
+    const QByteArray wanted = QByteArray::number(language);
+    bool inMain = false;
+    for (const QByteArray &rawLine : file.readAll().split('\n')) {
+        const QByteArray line = rawLine.trimmed();
+        if (line.startsWith('[')) {
+            inMain = line == "[Main]";
+            continue;
+        }
+        const qsizetype equals = line.indexOf('=');
+        if (inMain && equals > 0 && line.first(equals).trimmed() == "language")
+            return line.sliced(equals + 1).trimmed() == wanted;
+    }
+    return false;
+}
+
 } // namespace
 
 QString SettingsFilePath()
@@ -28,6 +53,15 @@ QString SettingsFilePath()
     if (AppDir.isEmpty() || (dir.isDir() && dir.isWritable()))
         return AppDir + u"tavik.ini";
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + u"/tavik.ini";
+}
+
+QString SettingsReadPath()
+{
+    const QString written = SettingsFilePath();
+    const QString besideProgram = AppDir + u"tavik.ini";
+    if (written == besideProgram || QFileInfo::exists(written))
+        return written;
+    return besideProgram;
 }
 
 quint8 ReadLanguageSetting(const QString &path)
@@ -52,7 +86,11 @@ bool WriteLanguageSetting(const QString &path, quint8 language)
     QSettings settings(path, QSettings::IniFormat);
     settings.setValue(kLanguageKey, int(language));
     settings.sync();
-    if (settings.status() != QSettings::NoError) {
+    // The status cannot tell: a FormatError speaks of what was read (junk, which the write has
+    // replaced) and hides a later AccessError. What the file holds now tells.
+    const bool written =
+        settings.status() != QSettings::AccessError && FileHoldsLanguage(path, language);
+    if (!written) {
         ReportError(QStringLiteral("Unable to write to %1").arg(path));
         return false;
     }

@@ -3,13 +3,19 @@
 #include <QString>
 #include <QtGlobal>
 
-// Where tavik.ini is read and written: beside the program, or in the user's configuration
-// folder when the program's folder cannot be written.
+// Where tavik.ini is written: beside the program, or in the user's configuration folder when the
+// program's folder cannot be written.
 QString SettingsFilePath();
+
+// Where tavik.ini is read: where it is written, except that while the user has no file of their
+// own in the configuration folder, the one beside the program (an administrator's default) is
+// read.
+QString SettingsReadPath();
 
 // The "language" of section "Main"; 1 when the file, the section or the key is missing,
 // the value is not an integer, or it is neither 0 nor 1.
 quint8 ReadLanguageSetting(const QString &path);
 
-// Writes the language; on failure reports "Unable to write to <path>" and returns false.
+// Writes the language; when the write fails (and only then) reports "Unable to write to <path>"
+// and returns false. A file of junk is replaced, a link is written through.
 bool WriteLanguageSetting(const QString &path, quint8 language);

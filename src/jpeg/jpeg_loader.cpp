@@ -1,6 +1,9 @@
 #include "jpeg/jpeg_loader.h"
 
+#include "fileio/regular_file.h"
+
 #include <QFile>
+#include <QFileInfo>
 
 #include <csetjmp>
 #include <cstdio>
@@ -291,14 +294,12 @@ JpegResult DecodeJpegForSlot(const QByteArray &data, QSize slot)
 JpegResult LoadJpegForSlot(const QString &path, QSize slot)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (const tavik::OpenResult opened = tavik::OpenRegularFile(file, JpegMaxFileBytes);
+        !opened.ok()) {
         JpegResult result;
-        result.error = file.errorString();
-        return result;
-    }
-    if (file.size() > JpegMaxFileBytes) {
-        JpegResult result;
-        result.error = u"Image file too large: %1 bytes"_s.arg(file.size());
+        result.error = opened.failure == tavik::OpenFailure::TooLarge
+                           ? u"Image file too large: %1 bytes"_s.arg(QFileInfo(path).size())
+                           : opened.errorText;
         return result;
     }
     const QByteArray data = file.readAll();

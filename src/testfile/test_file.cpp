@@ -1,8 +1,9 @@
 #include "testfile/test_file.h"
 
+#include "fileio/regular_file.h"
+
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -172,6 +173,17 @@ QString FileError(const QString &fileName, const QString &systemError)
     return QDir::toNativeSeparators(fileName) + u": " + systemError;
 }
 
+} // namespace
+
+QString TooManyQuestionsText(qint64 count)
+{
+    return u"holds %1 questions, more than the %2 a test file may have"_s.arg(count).arg(
+        MaxTestQuestions);
+}
+
+namespace
+{
+
 QString EndedEarly()
 {
     return u"the file ended before its last record"_s;
@@ -304,13 +316,18 @@ TTestFileReadResult ReadTestFile(const QString &fileName, daTest &test)
     TTestFileReadResult result;
     // QFile closes the file in its destructor, whichever way we leave.
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        result.errorText = FileError(fileName, file.errorString());
+    if (const tavik::OpenResult opened = tavik::OpenRegularFile(file, -1, true); !opened.ok()) {
+        result.missing = opened.failure == tavik::OpenFailure::Missing;
+        result.errorText = opened.errorText;
         return result;
     }
     const qint64 size = file.size();
     const qint64 count = size / QuestionRecordSize;
     const qint64 wanted = count * QuestionRecordSize;
+    if (count > MaxTestQuestions) {
+        result.errorText = FileError(fileName, TooManyQuestionsText(count));
+        return result;
+    }
 
     // Read into a separate array so that a failure leaves the caller's test as it was. Its
     // records are not cleared first: every byte of them is read over, and on any failure the
@@ -367,27 +384,17 @@ TTestFileReadResult ReadTestFile(const QString &fileName, daTest &test)
 TTestFileWriteResult WriteTestFile(const QString &fileName, const daTest &test)
 {
     TTestFileWriteResult result;
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        result.errorText = FileError(fileName, file.errorString());
+    if (qint64(test.size()) > MaxTestQuestions) {
+        result.errorText = FileError(fileName, TooManyQuestionsText(qint64(test.size())) +
+                                                   u"; nothing was written"_s);
         return result;
     }
-    const qint64 total = qint64(test.size()) * QuestionRecordSize;
-    const auto *source = reinterpret_cast<const char *>(test.data());
-    qint64 done = 0;
-    while (done < total) {
-        const qint64 written = file.write(source + done, total - done);
-        if (written <= 0) {
-            result.errorText = FileError(fileName, file.errorString());
-            return result; // the destructor discards the temporary file
-        }
-        done += written;
-    }
-    if (!file.commit()) {
-        result.errorText = FileError(fileName, file.errorString());
-        return result;
-    }
-    result.ok = true;
+    const tavik::SaveResult saved =
+        tavik::SaveWholeFile(fileName, QByteArrayView(reinterpret_cast<const char *>(test.data()),
+                                                      qsizetype(test.size()) * QuestionRecordSize));
+    result.ok = saved.ok;
+    result.errorText = saved.errorText;
+    result.wroteInPlace = saved.wroteInPlace;
     return result;
 }
 

@@ -242,8 +242,15 @@ TQuestionValues QuestionValuesFromRecord(const TQuestionRecord &record);
 
 // ---- Files ---------------------------------------------------------------------------------
 
+// Real question banks hold a few thousand questions. Every reader refuses a file of more (and
+// the writer a test of more) before it reserves memory for them: 20,000 questions are 310 MB.
+inline constexpr qint64 MaxTestQuestions = 20000;
+// "holds 25000 questions, more than the 20000 a test file may have"
+QString TooManyQuestionsText(qint64 count);
+
 struct TTestFileReadResult {
     bool ok = false;
+    bool missing = false; // !ok because nothing exists at the name
     // When !ok: the system's error with the file name, for the general error report.
     QString errorText;
     // Bytes after the last whole record (ignored).
@@ -254,18 +261,22 @@ struct TTestFileReadResult {
 // of the file holds when it is opened, read into a preallocated array (a large file by a few
 // threads at once, each reading its own part; all of them have ended when this returns). On
 // success `test` is replaced (an empty file, or one shorter than a record, gives an empty
-// test). On failure (cannot open, cannot read, out of memory, the file shrank while it was
-// read) `test` is left exactly as it was. The file is closed on every path.
+// test). On failure (missing, not a regular file, more than MaxTestQuestions records, cannot
+// open, cannot read, out of memory, the file shrank while it was read) `test` is left exactly
+// as it was. The file is closed on every path.
 [[nodiscard]] TTestFileReadResult ReadTestFile(const QString &fileName, daTest &test);
 
 struct TTestFileWriteResult {
     bool ok = false;
     QString errorText; // when !ok: the system's error with the file name
+    bool wroteInPlace = false;
 };
 
 // Writes the records of `test`, from index 0, byte for byte, as the whole content of the file.
 // The new content goes to a temporary file beside it that replaces the old file only once
-// everything has been written, so a failure leaves an existing file as it was.
+// everything has been written, so a failure leaves an existing file as it was; only where the
+// folder forbids new files is an existing file written over in place. A target that is not a
+// regular file, and a test of more than MaxTestQuestions questions, are refused.
 [[nodiscard]] TTestFileWriteResult WriteTestFile(const QString &fileName, const daTest &test);
 
 // ---- File names ----------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "testinglogic/testing_logic.h"
 
 #include "core/support_unit.h"
+#include "fileio/regular_file.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -157,13 +158,25 @@ QString ImagePathInsideDataFolder(const QString &name)
     return clean;
 }
 
-QString ResolveImagePath(const QString &name, const QString &dataDir)
+TImageLocation LocateImage(const QString &name, const QString &dataDir)
 {
+    if (name.isEmpty())
+        return {};
     const QString inside = ImagePathInsideDataFolder(name);
     if (inside.isEmpty())
-        return QString();
+        return {TImageLocation::NameLeaves, QString()};
     const QString full = dataDir + inside;
-    return QFileInfo(full).isFile() ? full : QString();
+    if (!QFileInfo(full).isFile())
+        return {TImageLocation::Missing, QString()};
+    // The name stays inside, but a link on the way ("dirlink/passwd") may not.
+    if (!tavik::IsInsideFolder(full, dataDir))
+        return {TImageLocation::LinkLeaves, QString()};
+    return {TImageLocation::Present, full};
+}
+
+QString ResolveImagePath(const QString &name, const QString &dataDir)
+{
+    return LocateImage(name, dataDir).path;
 }
 
 TQuestionLayout ComputeQuestionLayout(const std::array<bool, QuestionSlots> &present)

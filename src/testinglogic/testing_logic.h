@@ -81,8 +81,21 @@ QString ElapsedTimeText(qint64 elapsedMs, const QLocale &locale = QLocale::syste
 // system.
 QString ImagePathInsideDataFolder(const QString &name);
 
-// The full path of an image named in a question, inside dataDir (with its trailing '/');
-// empty when ImagePathInsideDataFolder refuses the name or no file exists there.
+// Where the image named in a question is, inside dataDir (with its trailing '/').
+struct TImageLocation {
+    enum Status : quint8 {
+        NoName,     // the name is empty
+        NameLeaves, // ImagePathInsideDataFolder refuses the name
+        Missing,    // no regular file at the path
+        LinkLeaves, // the file is there, but a link leads it out of the data folder
+        Present,
+    };
+    Status status = NoName;
+    QString path; // the full path when Present
+};
+TImageLocation LocateImage(const QString &name, const QString &dataDir = DataDir());
+
+// The full path of an image named in a question when it is present (LocateImage), else empty.
 QString ResolveImagePath(const QString &name, const QString &dataDir = DataDir());
 
 // Geometry of the test page, in pixels.

@@ -1,7 +1,9 @@
 #include "core/settings.h"
 #include "test_support.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 class TestSettings : public QObject
@@ -59,8 +61,53 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray written = file.readAll();
         QVERIFY2(written.contains("[Main]"), written.constData());
-        QVERIFY2(written.contains(QByteArray("language=").append(QByteArray::number(language))), written.constData());
+        QVERIFY2(written.contains(QByteArray("language=").append(QByteArray::number(language))),
+                 written.constData());
         QCOMPARE(int(ReadLanguageSetting(path)), language);
+    }
+
+    // "Unable to write" means the write failed, nothing else: a linked file is written through,
+    // a file of junk is replaced, and neither is reported.
+    void writeWhateverTheFileHeld_data()
+    {
+        QTest::addColumn<QByteArray>("before"); // the file's bytes (the link's target's)
+        QTest::addColumn<QString>("link");      // how tavik.ini leads to it; empty: no link
+        QTest::newRow("link to another folder")
+            << QByteArray("[Main]\nlanguage=1\n") << QStringLiteral("absolute");
+        QTest::newRow("relative link")
+            << QByteArray("[Main]\nlanguage=1\n") << QStringLiteral("relative");
+        QTest::newRow("junk") << QByteArray("\x01\xff[[[garbage=\x02\n\0\0language") << QString();
+        QTest::newRow("linked junk") << QByteArray("x") << QStringLiteral("relative");
+        QTest::newRow("empty file") << QByteArray("") << QString();
+        QTest::newRow("language in another section")
+            << QByteArray("[Other]\nlanguage=0\n") << QString();
+    }
+    void writeWhateverTheFileHeld()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QString, link);
+        FakeShell shell;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("app/tavik.ini"));
+        const QString target =
+            link.isEmpty() ? path : dir.filePath(QStringLiteral("home/settings.ini"));
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("app"))));
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("home"))));
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(before);
+        file.close();
+        if (link == QStringLiteral("absolute"))
+            QVERIFY(QFile::link(target, path));
+        else if (!link.isEmpty())
+            QVERIFY(QFile::link(QStringLiteral("../home/settings.ini"), path));
+
+        QVERIFY(WriteLanguageSetting(path, langCzech));
+        QVERIFY2(shell.messages.isEmpty(), qPrintable(shell.messages.value(0).text));
+        QCOMPARE(int(ReadLanguageSetting(path)), 0);
+        QCOMPARE(QFileInfo(path).isSymLink(), !link.isEmpty());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY2(file.readAll().contains("language=0"), qPrintable(target));
     }
 
     void unwritableFileIsReported()
@@ -91,8 +138,8 @@ private Q_SLOTS:
         QStandardPaths::setTestModeEnabled(true);
         AppDir = QStringLiteral("/nonexistent/tavik/");
         const QString path = SettingsFilePath();
-        QCOMPARE(path, QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)
-                           + QStringLiteral("/tavik.ini"));
+        QCOMPARE(path, QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
+                           QStringLiteral("/tavik.ini"));
         FakeShell shell;
         QVERIFY(WriteLanguageSetting(path, langCzech));
         QCOMPARE(int(ReadLanguageSetting(path)), 0);

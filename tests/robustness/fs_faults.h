@@ -66,6 +66,12 @@ private:
 QByteArray ReadBytes(const QString &path);
 bool WriteBytes(const QString &path, const QByteArray &bytes);
 bool MakeFifo(const QString &path);
+// A listening Unix socket at path (closed again; the name stays).
+bool MakeSocket(const QString &path);
+// A character device node like the system's null device (only root may make one).
+bool MakeNullDevice(const QString &path);
+// Sets or clears the immutable attribute (only root may, on a file system that has it).
+bool SetImmutable(const QString &path, bool immutable);
 bool SetMode(const QString &path, unsigned mode);
 bool SetOwner(const QString &path, unsigned uid, unsigned gid);
 

@@ -1,15 +1,18 @@
-// A test saved where it cannot be: into a folder that cannot be written, over a file that
-// cannot be replaced, onto a full file system. Each time the failure is reported, the file
-// that was there keeps every byte, nothing is left beside it, and the question manager still
-// holds every question as edited, so that saving elsewhere then writes them all.
+// A test saved where it cannot be: into a read-only folder, over a file that cannot be
+// replaced, onto a full file system, onto a pipe, a device or a socket. Each time the failure is
+// reported, what was there stays as it was, nothing is left beside it, and the question manager
+// still holds every question as edited, so that saving elsewhere then writes them all. Where
+// only the folder forbids new files, an existing file is written over in place; and a saved
+// file keeps its permissions.
 
-#include "fs_faults.h"
 #include "editor/limited_fields.h"
 #include "editor/qm_unit.h"
-#include "testfile/test_file.h"
+#include "fs_faults.h"
 #include "test_support.h"
+#include "testfile/test_file.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -24,11 +27,10 @@ namespace
 {
 
 enum class Fault {
-    ReadOnlyFolder,   // a read-only bind mount of the folder
-    UnwritableFolder, // mode 0555, permission checks on
-    ReadOnlyFile,     // a read-only bind mount of the file itself: it cannot be replaced
-    ProtectedFile,    // another owner's file in a sticky folder: it cannot be replaced
-    FullFileSystem,   // a tmpfs of 64 KiB, or a file size limit where none can be mounted
+    ReadOnlyFolder, // a read-only bind mount of the folder
+    ReadOnlyFile,   // a read-only bind mount of the file itself: it cannot be replaced
+    ProtectedFile,  // another owner's file in a sticky folder: it cannot be replaced
+    FullFileSystem, // a tmpfs of 64 KiB, or a file size limit where none can be mounted
 };
 
 TQuestionRecord question(const QString &name, int correct)
@@ -100,7 +102,6 @@ private Q_SLOTS:
     {
         QTest::addColumn<Fault>("fault");
         QTest::newRow("read-only folder") << Fault::ReadOnlyFolder;
-        QTest::newRow("folder without write permission") << Fault::UnwritableFolder;
         QTest::newRow("read-only file") << Fault::ReadOnlyFile;
         QTest::newRow("another owner's file in a sticky folder") << Fault::ProtectedFile;
         QTest::newRow("full file system") << Fault::FullFileSystem;
@@ -144,12 +145,6 @@ private Q_SLOTS:
             mounted = faults::BindReadOnly(old, &whyNot);
             if (!mounted)
                 QSKIP(qPrintable(u"no read-only bind mount here: "_s + whyNot));
-            break;
-        case Fault::UnwritableFolder:
-            QVERIFY(faults::SetMode(store, 0555));
-            checks.emplace();
-            if (!checks->active())
-                QSKIP("root's permission overrides cannot be dropped here");
             break;
         case Fault::ProtectedFile:
             if (geteuid() != 0)
@@ -204,6 +199,103 @@ private Q_SLOTS:
             QVERIFY(faults::SetMode(store, 0755));
         }
         QVERIFY(faults::SetMode(store, 0755));
+    }
+
+    void saveOverAnExistingFile_data()
+    {
+        QTest::addColumn<QString>("folder"); // what keeps new files out of it
+        QTest::newRow("ordinary folder") << u""_s;
+        QTest::newRow("folder without write permission") << u"mode 0555"_s;
+        QTest::newRow("immutable folder") << u"immutable"_s;
+    }
+    // The old file is replaced, keeping its permissions; where the folder forbids the temporary
+    // file, it is written over in place instead of the save failing.
+    void saveOverAnExistingFile()
+    {
+        QFETCH(QString, folder);
+        const QString store = path(u"store"_s);
+        const QString old = store + u"/old.tkt"_s;
+        QVERIFY(QDir().mkpath(store));
+        QVERIFY(faults::WriteBytes(old, bytesOf({question(u"a"_s, 0), question(u"b"_s, 1)})));
+        QVERIFY(faults::SetMode(old, 0640));
+        m_shell->openAnswers << old;
+        click(u"BB_open_file"_s);
+        click(u"BB_q_add"_s);
+        memo1()->setStoredText(u"třetí"_s);
+
+        std::optional<faults::PermissionChecks> checks;
+        bool immutable = false;
+        if (folder == u"mode 0555") {
+            QVERIFY(faults::SetMode(store, 0555));
+            checks.emplace();
+            if (!checks->active())
+                QSKIP("root's permission overrides cannot be dropped here");
+        } else if (folder == u"immutable") {
+            immutable = faults::SetImmutable(store, true);
+            if (!immutable)
+                QSKIP("the immutable attribute cannot be set here (root on a file system that "
+                      "has it)");
+        }
+        m_shell->saveAnswers << old;
+        click(u"BB_save_file"_s);
+        checks.reset();
+        const QStringList left = QDir(store).entryList(QDir::Files | QDir::Hidden);
+        if (immutable)
+            QVERIFY(faults::SetImmutable(store, false));
+        QVERIFY(faults::SetMode(store, 0755));
+
+        QVERIFY2(m_shell->messages.isEmpty(), qPrintable(m_shell->messages.value(0).text));
+        QCOMPARE(faults::ReadBytes(old), bytesOf(EditorQuestions));
+        QCOMPARE(faults::ReadBytes(old).size(), 3 * QuestionRecordSize);
+        QCOMPARE(QFileInfo(old).permissions() & 0x7777,
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                     QFileDevice::WriteUser | QFileDevice::ReadGroup);
+        QCOMPARE(left, QStringList{u"old.tkt"_s});
+    }
+
+    void saveOntoWhatIsNoFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("named pipe") << u"fifo"_s;
+        QTest::newRow("socket") << u"socket"_s;
+        QTest::newRow("device") << u"device"_s;
+        QTest::newRow("folder") << u"folder"_s;
+    }
+    // A rename over it would turn it into a plain file: the save is refused and says why.
+    void saveOntoWhatIsNoFile()
+    {
+        QFETCH(QString, kind);
+        const QString target = path(u"target.tkt"_s);
+        if (kind == u"fifo")
+            QVERIFY(faults::MakeFifo(target));
+        else if (kind == u"socket")
+            QVERIFY(faults::MakeSocket(target));
+        else if (kind == u"folder")
+            QVERIFY(QDir().mkpath(target));
+        else if (!faults::MakeNullDevice(target))
+            QSKIP("only root can make a device node");
+        const QFileInfo before(target);
+
+        m_shell->saveAnswers << target;
+        click(u"BB_save_file"_s);
+        QCOMPARE(m_shell->messages.size(), 1);
+        QCOMPARE(m_shell->messages[0].type, MsgType::Error);
+        const QString text = m_shell->messages[0].text;
+        QVERIFY2(text.startsWith(QDir::toNativeSeparators(target) + u": "_s), qPrintable(text));
+        QVERIFY2(text.contains(kind == u"folder" ? u"folder"_s : u"not a regular file"_s),
+                 qPrintable(text));
+        const QFileInfo after(target);
+        QVERIFY(!after.isFile());
+        QCOMPARE(after.isDir(), before.isDir());
+        QCOMPARE(
+            QDir(path(QString()))
+                .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{u"target.tkt"_s});
+
+        // WriteTestFile itself refuses it the same way.
+        const TTestFileWriteResult written = WriteTestFile(target, EditorQuestions);
+        QVERIFY(!written.ok);
+        QCOMPARE(written.errorText, text);
     }
 
     // WriteTestFile itself on a full file system: false with the system's error, the old file

@@ -2,8 +2,8 @@
 // stays byte for byte, and a program folder that cannot be written sends the settings to the
 // user's configuration folder.
 
-#include "fs_faults.h"
 #include "core/settings.h"
+#include "fs_faults.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -131,6 +131,41 @@ private Q_SLOTS:
         QCOMPARE(read, langCzech);
         QCOMPARE(faults::ReadBytes(AppDir + u"tavik.ini"_s), CzechSettings);
         QFile::remove(path);
+    }
+
+    // A program folder that cannot be written may hold an administrator's default: it is read
+    // until the user has a file of their own, which is where the language is written.
+    void administratorsDefault()
+    {
+        FakeShell shell;
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        AppDir = dir.path() + u"/app/"_s;
+        QVERIFY(QDir().mkpath(AppDir));
+        QVERIFY(faults::WriteBytes(AppDir + u"tavik.ini"_s, CzechSettings));
+        const QString users =
+            QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + u"/tavik.ini"_s;
+        QFile::remove(users);
+        QString whyNot;
+        if (!faults::BindReadOnly(AppDir, &whyNot))
+            QSKIP(qPrintable(u"no read-only bind mount here: "_s + whyNot));
+        const QString firstRead = SettingsReadPath();
+        const quint8 first = ReadLanguageSetting(firstRead);
+        const QString writePath = SettingsFilePath();
+        const bool written = WriteLanguageSetting(writePath, langEnglish);
+        const QString secondRead = SettingsReadPath();
+        const quint8 second = ReadLanguageSetting(secondRead);
+        QVERIFY(faults::Unmount(AppDir));
+
+        QCOMPARE(firstRead, AppDir + u"tavik.ini"_s);
+        QCOMPARE(first, langCzech);
+        QVERIFY(written);
+        QVERIFY(shell.messages.isEmpty());
+        QCOMPARE(writePath, users);
+        QCOMPARE(secondRead, users);
+        QCOMPARE(second, langEnglish);
+        QCOMPARE(faults::ReadBytes(AppDir + u"tavik.ini"_s), CzechSettings);
+        QFile::remove(users);
     }
 
     // A settings file that cannot be read, or is not a file, reads as the default: English.

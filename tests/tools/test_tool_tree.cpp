@@ -41,6 +41,7 @@ private Q_SLOTS:
     void text();
     void defaultDataFolder();
     void missingContents();
+    void hostileCaptions();
 
 private:
     QTemporaryDir m_dir;
@@ -123,7 +124,8 @@ void TestToolTree::text()
     const Expected expected[] = {{0, u"Carbon steels"_s, u"none"_s, {0, 0, 0, 0, 0, 0}},
                                  {2, u"Hypoeutectoid steel"_s, u"steel1"_s, {1, 3, 0, 0, 0, 0}},
                                  {4, u"Annealed"_s, u"steel1a"_s, {0, 0, 0, 0, 0, 36}},
-                                 {2, u"Steel\twith a tab"_s, u"steel2"_s, {0, 0, 0, 0, 0, 0}},
+                                 // A TAB of a caption is shown escaped.
+                                 {2, u"Steel\\twith a tab"_s, u"steel2"_s, {0, 0, 0, 0, 0, 0}},
                                  {0, u"Cast irons"_s, u"none"_s, {0, 0, 0, 0, 0, 0}}};
     qsizetype countsColumn = -1;
     for (int i = 0; i < 5; ++i) {
@@ -166,6 +168,34 @@ void TestToolTree::missingContents()
     QCOMPARE(run.exitCode, 2);
     QVERIFY(run.out.isEmpty());
     QVERIFY2(QString::fromUtf8(run.err).contains(m_data + u"/toc9.txt"_s), run.err.constData());
+}
+
+// Captions are a file's text: terminal escapes come out escaped, and one runaway caption pads no
+// other line, so the output stays the size of the input.
+void TestToolTree::hostileCaptions()
+{
+    QTemporaryDir dir;
+    const QString data = dir.filePath(u"data"_s);
+    const QByteArray longCaption(200000, 'w');
+    WriteBytes(data + u"/toc.txt"_s, "10\tsteel1\tOcel\tSteel \x1b]0;owned\x07\x1b[2J end\n"
+                                     "10\tsteel2\tOcel\t" +
+                                         longCaption +
+                                         "\n"
+                                         "10\tsteel3\tOcel\tShort\n");
+    const ToolRun run = RunTool({u"tree"_s, u"--data"_s, data});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(!run.out.contains('\x1b'));
+    QVERIFY(!run.out.contains('\x07'));
+    const QStringList lines = run.outLines();
+    QCOMPARE(lines.size(), 3);
+    QVERIFY2(lines.at(0).startsWith(u"Steel \\u001b]0;owned\\u0007\\u001b[2J end [steel1]"_s),
+             qPrintable(lines.at(0)));
+    QVERIFY(lines.at(1).startsWith(QString::fromLatin1(longCaption) + u" [steel2]"_s));
+    // The short lines are aligned among themselves, not to the long one.
+    QVERIFY2(lines.at(0).size() < 100, qPrintable(lines.at(0)));
+    QVERIFY2(lines.at(2).size() < 100, qPrintable(lines.at(2)));
+    QCOMPARE(lines.at(0).indexOf(u"  X "_s), lines.at(2).indexOf(u"  X "_s));
+    QVERIFY(run.out.size() < longCaption.size() + 1000);
 }
 
 TAVIK_TEST_MAIN(TestToolTree)

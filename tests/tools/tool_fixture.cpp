@@ -9,6 +9,11 @@
 #include <QProcess>
 #include <QTest>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+
 using namespace Qt::StringLiterals;
 
 QStringList ToolRun::outLines() const
@@ -19,9 +24,19 @@ QStringList ToolRun::outLines() const
     return lines;
 }
 
-ToolRun RunTool(const QStringList &arguments, const QString &outFile, int timeoutMs)
+ToolRun RunTool(const QStringList &arguments, const QString &outFile, int timeoutMs,
+                qint64 fileSizeLimit)
 {
     QProcess process;
+    if (fileSizeLimit >= 0) {
+        process.setChildProcessModifier([fileSizeLimit] {
+            std::signal(SIGXFSZ, SIG_DFL);
+            rlimit limit{};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = rlim_t(fileSizeLimit);
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
+    }
     if (!outFile.isEmpty())
         process.setStandardOutputFile(outFile);
     process.start(QStringLiteral(TAVIK_DATA_TOOL), arguments);

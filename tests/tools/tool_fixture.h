@@ -21,8 +21,10 @@ struct ToolRun {
 
 // Runs the built tavik-data with the arguments; standard output goes to `outFile` instead of
 // being collected when one is given.
+// With fileSizeLimit >= 0 the tool runs under that file size limit (RLIMIT_FSIZE), with the
+// signal a write past it raises at its default action, which would kill it.
 ToolRun RunTool(const QStringList &arguments, const QString &outFile = QString(),
-                int timeoutMs = 60000);
+                int timeoutMs = 60000, qint64 fileSizeLimit = -1);
 
 QByteArray ReadBytes(const QString &path);
 void WriteBytes(const QString &path, const QByteArray &bytes); // creates missing folders
