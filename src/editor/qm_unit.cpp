@@ -261,7 +261,27 @@ bool TQM_Form::ControlsToQuestion(TQuestionRecord &question, TQuestionBuildRepor
         values.AnswersEN[i] = m_answersEN[i]->text();
         values.Correct[i] = m_correct[i]->isChecked();
     }
-    return BuildQuestionRecord(values, question, report);
+    if (!BuildQuestionRecord(values, question, report))
+        return false;
+    // A text not edited since it was shown keeps the bytes it was read with: the fields would
+    // write a lone CR or LF of a file made elsewhere as CR LF, and a long text would grow past
+    // its field and be cut.
+    const auto keepText = [](const QString &now, const QString &shown, const TTextBuffer &read,
+                             TTextBuffer &stored) {
+        if (now == shown)
+            StringToTextBuffer(TextBufferToString(read), stored);
+    };
+    keepText(values.TextCZ, m_shownValues.TextCZ, m_shownRecord.TextCZ, question.TextCZ);
+    keepText(values.TextEN, m_shownValues.TextEN, m_shownRecord.TextEN, question.TextEN);
+    for (size_t i = 0; i < size_t(QuestionSlots); ++i) {
+        keepText(values.AnswersCZ[i], m_shownValues.AnswersCZ[i], m_shownRecord.AnswersCZ[i],
+                 question.AnswersCZ[i]);
+        keepText(values.AnswersEN[i], m_shownValues.AnswersEN[i], m_shownRecord.AnswersEN[i],
+                 question.AnswersEN[i]);
+        if (values.Images[i] == m_shownValues.Images[i])
+            StringToShortString(ShortStringToString(m_shownRecord.Images[i]), question.Images[i]);
+    }
+    return true;
 }
 
 void TQM_Form::QuestionToControls(const TQuestionRecord &question)
@@ -274,6 +294,15 @@ void TQM_Form::QuestionToControls(const TQuestionRecord &question)
         m_answersCZ[i]->setFieldText(values.AnswersCZ[i]);
         m_answersEN[i]->setFieldText(values.AnswersEN[i]);
         m_correct[i]->setChecked(values.Correct[i]);
+    }
+    // What the fields say now, to tell later which of them were edited.
+    m_shownRecord = question;
+    m_shownValues.TextCZ = m_textCZ->storedText();
+    m_shownValues.TextEN = m_textEN->storedText();
+    for (size_t i = 0; i < size_t(QuestionSlots); ++i) {
+        m_shownValues.Images[i] = m_images[i]->text();
+        m_shownValues.AnswersCZ[i] = m_answersCZ[i]->text();
+        m_shownValues.AnswersEN[i] = m_answersEN[i]->text();
     }
 }
 

@@ -50,8 +50,10 @@ public:
 
     // Shows the file label, the counter and the question at EditorIndex.
     void RefreshEditor();
-    // Builds the question from the fields. Returns false, leaving `question` untouched, when a
-    // field holds a character that Windows-1250 cannot hold; the report names the fields.
+    // Builds the question from the fields. A text or image name not edited since the question
+    // was shown is stored as it was read, byte for byte. Returns false, leaving `question`
+    // untouched, when a field holds a character that Windows-1250 cannot hold; the report names
+    // the fields.
     bool ControlsToQuestion(TQuestionRecord &question,
                             TQuestionBuildReport *report = nullptr) const;
     // Shows the question in the fields, texts whatever their length.
@@ -86,4 +88,7 @@ private:
     std::array<LimitedLineEdit *, QuestionSlots> m_answersCZ{}; // EACZ1..EACZ6
     std::array<LimitedLineEdit *, QuestionSlots> m_answersEN{}; // EAEN1..EAEN6
     std::array<QCheckBox *, QuestionSlots> m_correct{};         // CB1..CB6
+    // The question last shown, and the fields' texts as they were then.
+    TQuestionRecord m_shownRecord{};
+    TQuestionValues m_shownValues;
 };

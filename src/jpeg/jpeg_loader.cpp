@@ -75,8 +75,40 @@ struct DecodeJob {
 
 QString refusalTooLarge(QSize size)
 {
-    return u"Image too large: %1 × %2 pixels"_s.arg(size.width()).arg(size.height());
+    return u"Image too large: %1 × %2 pixels; a question's picture may have at most %3 million "
+           u"pixels, so save it smaller"_s.arg(size.width())
+               .arg(size.height())
+               .arg(JpegMaxSourcePixels / 1000000);
 }
+
+QString refusalNeedsTooMuchMemory(QSize size)
+{
+    return u"Image too large: %1 × %2 pixels need more memory to decode than a question's "
+           u"picture may take, so save it smaller"_s.arg(size.width())
+               .arg(size.height());
+}
+
+// Memory for the whole coefficient buffer (64 coefficients of 2 bytes a block, blocks rounded
+// up to whole MCUs), which a progressive picture needs at once.
+qint64 coefficientBytes(const jpeg_decompress_struct &cinfo)
+{
+    qint64 bytes = 0;
+    for (int c = 0; c < cinfo.num_components; ++c) {
+        const jpeg_component_info &component = cinfo.comp_info[c];
+        const auto roundUp = [](qint64 value, qint64 step) {
+            return step > 0 ? (value + step - 1) / step * step : value;
+        };
+        bytes += roundUp(component.width_in_blocks, component.h_samp_factor) *
+                 roundUp(component.height_in_blocks, component.v_samp_factor) *
+                 qint64(sizeof(JBLOCK));
+    }
+    return bytes;
+}
+
+// The most any picture the pixel limit admits may need: four full-resolution components (CMYK),
+// with a block of slack on each edge.
+constexpr qint64 MaxCoefficientBytes =
+    4 * (JpegMaxSourcePixels / 64 + 2 * 8 * 1024) * qint64(sizeof(JBLOCK));
 
 void cmykRowToRgb(const JSAMPLE *cmyk, uchar *rgb, JDIMENSION width, bool inverted)
 {
@@ -175,6 +207,18 @@ bool runDecoder(DecodeJob &job)
     if (qint64(cinfo.image_width) * cinfo.image_height > JpegMaxSourcePixels) {
         job.refusal = refusalTooLarge(job.sourceSize);
         return false;
+    }
+
+    // A progressive picture is decoded from a coefficient buffer of the whole image, which
+    // libjpeg would otherwise want to keep on disk ("Backing store not supported"): let it
+    // have the memory that every picture within the pixel limit needs, and no more.
+    if (cinfo.progressive_mode) {
+        const qint64 coefficients = coefficientBytes(cinfo);
+        if (coefficients > MaxCoefficientBytes) {
+            job.refusal = refusalNeedsTooMuchMemory(job.sourceSize);
+            return false;
+        }
+        cinfo.mem->max_memory_to_use = long(coefficients + JpegMaxDecoderMemory);
     }
 
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
@@ -285,8 +329,12 @@ JpegResult DecodeJpegForSlot(const QByteArray &data, QSize slot)
     if (decoded) {
         result.image = std::move(job.image);
     } else {
-        result.error =
-            job.refusal.isEmpty() ? QString::fromLocal8Bit(job.error.message) : job.refusal;
+        if (!job.refusal.isEmpty())
+            result.error = job.refusal;
+        else if (job.cinfo.err && job.cinfo.err->msg_code == JERR_NO_BACKING_STORE)
+            result.error = refusalNeedsTooMuchMemory(job.sourceSize);
+        else
+            result.error = QString::fromLocal8Bit(job.error.message);
     }
     return result;
 }

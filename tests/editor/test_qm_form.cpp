@@ -1,11 +1,11 @@
 // The question manager window, driven through its real buttons offscreen; dialogs are answered
 // through the scripted shell.
 
+#include "core/support_unit.h"
 #include "editor/limited_fields.h"
 #include "editor/qm_unit.h"
-#include "core/support_unit.h"
-#include "testfile/test_file.h"
 #include "test_support.h"
+#include "testfile/test_file.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -116,6 +116,8 @@ private Q_SLOTS:
     void everyByteSurvivesTheFields();
     void nonZeroFlagShowsSetAndIsStoredAsOne();
     void lineBreaksAreStoredAsCrLf();
+    void uneditedTextsKeepTheirBytes_data();
+    void uneditedTextsKeepTheirBytes();
     void typingLimits_data();
     void typingLimits();
     void memoTypingLimitCountsLineBreaks();
@@ -628,6 +630,38 @@ void TestQmForm::lineBreaksAreStoredAsCrLf()
     QCOMPARE(TextBufferToString(EditorQuestions[0].TextCZ), QByteArray("ab\r\ncd"));
     click(u"BB_q_previous"_s);
     QCOMPARE(memo(1)->toPlainText(), u"ab\ncd"_s);
+}
+
+void TestQmForm::uneditedTextsKeepTheirBytes_data()
+{
+    QTest::addColumn<QByteArray>("text"); // Czech question text and answer (a), as read
+    QTest::addColumn<bool>("edit");       // type into the English text of the question
+    const QByteArray lf = QByteArray("line\n").repeated(150);         // 750 bytes, 900 as CR LF
+    const QByteArray cr = QByteArray("line\r").repeated(199);         // 995 bytes
+    const QByteArray mixed = QByteArray("a\rb\nc\r\n").repeated(120); // 960 bytes
+    QTest::newRow("lone LF") << lf << false;
+    QTest::newRow("lone CR") << cr << false;
+    QTest::newRow("mixed line ends") << mixed << false;
+    QTest::newRow("lone LF, another field edited") << lf << true;
+}
+// A question from a file the editor did not write may hold lone CR or LF: stored without an
+// edit, each text is the bytes it was read with, not its CR LF form cut at 1000 bytes.
+void TestQmForm::uneditedTextsKeepTheirBytes()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, edit);
+    TQuestionRecord question = namedQuestion(u"q"_s);
+    StringToTextBuffer(text, question.TextCZ);
+    StringToTextBuffer(text.left(999), question.AnswersCZ[0]);
+    openTest({question, namedQuestion(u"r"_s)});
+    if (edit)
+        memo(2)->setStoredText(u"edited"_s);
+    click(u"BB_q_next"_s);
+    QVERIFY(m_shell->messages.isEmpty());
+    QCOMPARE(TextBufferToString(EditorQuestions[0].TextCZ), text);
+    QCOMPARE(TextBufferToString(EditorQuestions[0].AnswersCZ[0]), text.left(999));
+    QCOMPARE(TextBufferToString(EditorQuestions[0].TextEN),
+             edit ? QByteArray("edited") : TextBufferToString(question.TextEN));
 }
 
 void TestQmForm::typingLimits_data()

@@ -67,6 +67,8 @@ private Q_SLOTS:
     void decodesAtTheChosenScale();
     void grayscale();
     void progressive();
+    void largeProgressive_data();
+    void largeProgressive();
     void progressiveAtOneEighth_data();
     void progressiveAtOneEighth();
     void progressiveCutShortAtOneEighth_data();
@@ -429,6 +431,30 @@ void TestJpegLoader::hostileInput()
     QVERIFY(!result.ok());
     QVERIFY(result.image.isNull());
     QVERIFY2(result.error.startsWith(error), qPrintable(result.error));
+}
+
+void TestJpegLoader::largeProgressive_data()
+{
+    QTest::addColumn<bool>("fullChroma");
+    QTest::newRow("colour at 4:2:0") << false;
+    QTest::newRow("colour at 4:4:4") << true;
+}
+// A genuine 36-megapixel progressive picture, within the pixel limit: its whole coefficient
+// buffer must fit the decoder's memory, which a fixed limit for baseline files did not allow.
+void TestJpegLoader::largeProgressive()
+{
+    QFETCH(bool, fullChroma);
+    JpegWriteOptions options;
+    options.progressive = true;
+    options.fullChroma = fullChroma;
+    const QByteArray jpeg =
+        EncodeJpeg(SolidPixels(6000, 6000, {200, 40, 40}), 6000, 6000, PixelKind::Rgb, options);
+    const JpegResult result = DecodeJpegForSlot(jpeg);
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    QCOMPARE(result.sourceSize, QSize(6000, 6000));
+    QVERIFY(result.image.width() >= 200 && result.image.width() <= 1000);
+    QVERIFY(colourDistance(result.image.pixelColor(result.image.width() / 2, 10),
+                           QColor(200, 40, 40)) < 24);
 }
 
 void TestJpegLoader::giganticHeaderIsRefusedQuickly()

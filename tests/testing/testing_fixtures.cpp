@@ -76,6 +76,10 @@ QByteArray EncodeJpeg(const std::vector<unsigned char> &pixels, int width, int h
         cinfo.write_Adobe_marker = options.adobeMarker ? TRUE : FALSE;
     }
     jpeg_set_quality(&cinfo, options.quality, TRUE);
+    if (options.fullChroma) {
+        for (int c = 0; c < cinfo.num_components; ++c)
+            cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
+    }
     if (options.progressive)
         jpeg_simple_progression(&cinfo);
 

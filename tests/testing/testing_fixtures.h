@@ -28,6 +28,7 @@ struct JpegWriteOptions {
     bool progressive = false;
     bool ycck = false;       // CMYK stored as YCCK
     bool adobeMarker = true; // CMYK only: write the Adobe marker (values then inverted)
+    bool fullChroma = false; // colour at full resolution (4:4:4) instead of the default 4:2:0
     int quality = 95;
 };
 
