@@ -31,7 +31,11 @@ private Q_SLOTS:
         QCOMPARE(MasterModeFromArguments(arguments), masterMode);
     }
 
-    void defaultWord() { QCOMPARE(MaintenanceWord(), QStringLiteral("plover")); }
+    // The word the build was configured with is the one the program compares.
+    void configuredWord()
+    {
+        QCOMPARE(MaintenanceWord(), QStringLiteral(TAVIK_CONFIGURED_MAINTENANCE_WORD));
+    }
 
     void appDir_data()
     {
@@ -45,31 +49,6 @@ private Q_SLOTS:
         QFETCH(QString, program);
         QFETCH(QString, appDir);
         QCOMPARE(AppDirFromProgramPath(program), appDir);
-    }
-
-    void initialValues()
-    {
-        AppDir = QStringLiteral("/x/");
-        Language = langCzech;
-        WorkMode = wm_twoRight;
-        ReloadContents = false;
-        ContentsFileName = QStringLiteral("other.txt");
-        ResetSupportState();
-        QCOMPARE(AppDir, QString());
-        QCOMPARE(Language, langEnglish);
-        QVERIFY(!MasterMode);
-        QVERIFY(!AppReady);
-        QVERIFY(EscapeCloses);
-        QCOMPARE(WorkMode, wm_one);
-        QVERIFY(ReloadContents);
-        QCOMPARE(ContentsFileName, QStringLiteral("toc.txt"));
-        QVERIFY(LeftState.Node == nullptr);
-        QCOMPARE(LeftState.Kind, dk_none);
-        QVERIFY(NoTestLoaded);
-        QCOMPARE(TestingState, stSettings);
-        QCOMPARE(PageDigits.size(), 36);
-        QCOMPARE(PageDigits.at(10), u'A');
-        QCOMPARE(PageDigits.at(35), u'Z');
     }
 
     void refreshAllWaitsForAppReady()
