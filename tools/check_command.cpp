@@ -197,7 +197,8 @@ private:
                 document(name, u"cannot be read: "_s + file.errorString());
                 continue;
             }
-            const DocumentText text = ExtractDocumentText(file.read(MaxDocumentBytes + 1));
+            const DocumentText text =
+                ExtractDocumentText(file.read(std::min<qint64>(file.size(), MaxDocumentBytes) + 1));
             for (const QString &problem : text.problems)
                 document(name, problem);
         }

@@ -12,8 +12,11 @@
 #include <QHash>
 #include <QLoggingCategory>
 #include <QMutexLocker>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStandardPaths>
+
+#include <memory>
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -126,7 +129,8 @@ QByteArray ReadDocument(const QString &path)
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         return QByteArray();
-    return file.read(MaxDocumentBytes + 1);
+    // The size asked for is allocated whole: ask for what the file holds.
+    return file.read(std::min<qint64>(file.size(), MaxDocumentBytes) + 1);
 }
 
 void RemoveDatabaseFiles(const QString &path)
@@ -357,6 +361,33 @@ bool SearchIndex::runUpdate(const QList<ReachableDocument> &documents,
         }
     };
 
+    // Prepared once for the whole update; the connection is only used under the mutex.
+    std::unique_ptr<Statement> statements[4];
+    {
+        const QMutexLocker locker(&m_mutex);
+        statements[0] = std::make_unique<Statement>(m_db, "DELETE FROM texts WHERE rowid = ?1");
+        statements[1] = std::make_unique<Statement>(m_db, "DELETE FROM documents WHERE id = ?1");
+        statements[2] = std::make_unique<Statement>(
+            m_db, "INSERT INTO documents(file, size, mtime, index_name, kind, page, lang, "
+                  "description, caption) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+        statements[3] = std::make_unique<Statement>(
+            m_db, "INSERT INTO texts(rowid, caption, title, body) VALUES(?1, ?2, ?3, ?4)");
+        for (const auto &statement : statements) {
+            if (!statement->ok())
+                return false;
+        }
+    }
+    Statement &dropText = *statements[0];
+    Statement &dropRow = *statements[1];
+    Statement &addRow = *statements[2];
+    Statement &addText = *statements[3];
+    // Finalised under the mutex, before the connection may be closed.
+    const auto finalise = qScopeGuard([&] {
+        const QMutexLocker locker(&m_mutex);
+        for (auto &statement : statements)
+            statement.reset();
+    });
+
     qint64 done = 0;
     for (const ReachableDocument &document : documents) {
         if (cancel && cancel->load())
@@ -375,38 +406,35 @@ bool SearchIndex::runUpdate(const QList<ReachableDocument> &documents,
             const QMutexLocker locker(&m_mutex);
             begin();
             if (known != stored.end()) {
-                Statement dropText(m_db, "DELETE FROM texts WHERE rowid = ?1");
                 dropText.bind(1, known->id);
-                Statement dropRow(m_db, "DELETE FROM documents WHERE id = ?1");
                 dropRow.bind(1, known->id);
                 if (Failed(dropText.step()) || Failed(dropRow.step()))
                     fail();
+                dropText.reset();
+                dropRow.reset();
                 stored.erase(known);
             }
-            Statement row(m_db, "INSERT INTO documents(file, size, mtime, index_name, kind, "
-                                "page, lang, description, caption) "
-                                "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
-            row.bind(1, document.file);
-            row.bind(2, stamp.size);
-            row.bind(3, stamp.mtimeNs);
-            row.bind(4, document.indexName);
-            row.bind(5, qint64(document.kind));
-            row.bind(6, qint64(document.page));
-            row.bind(7, qint64(document.language));
-            row.bind(8, qint64(document.description));
-            row.bind(9, document.caption);
-            if (Failed(row.step())) {
+            addRow.bind(1, document.file);
+            addRow.bind(2, stamp.size);
+            addRow.bind(3, stamp.mtimeNs);
+            addRow.bind(4, document.indexName);
+            addRow.bind(5, qint64(document.kind));
+            addRow.bind(6, qint64(document.page));
+            addRow.bind(7, qint64(document.language));
+            addRow.bind(8, qint64(document.description));
+            addRow.bind(9, document.caption);
+            if (Failed(addRow.step())) {
                 fail();
             } else {
-                Statement words(
-                    m_db, "INSERT INTO texts(rowid, caption, title, body) VALUES(?1, ?2, ?3, ?4)");
-                words.bind(1, qint64(sqlite3_last_insert_rowid(m_db)));
-                words.bind(2, document.caption);
-                words.bind(3, text.title);
-                words.bind(4, text.body);
-                if (Failed(words.step()))
+                addText.bind(1, qint64(sqlite3_last_insert_rowid(m_db)));
+                addText.bind(2, document.caption);
+                addText.bind(3, text.title);
+                addText.bind(4, text.body);
+                if (Failed(addText.step()))
                     fail();
+                addText.reset();
             }
+            addRow.reset();
             ++stats.indexed;
             if (ok && sinceCommit.elapsed() >= CommitEveryMs)
                 commit();
@@ -421,8 +449,6 @@ bool SearchIndex::runUpdate(const QList<ReachableDocument> &documents,
     if (ok && !(cancel && cancel->load())) {
         const QMutexLocker locker(&m_mutex);
         begin();
-        Statement dropText(m_db, "DELETE FROM texts WHERE rowid = ?1");
-        Statement dropRow(m_db, "DELETE FROM documents WHERE id = ?1");
         for (const Stored &row : std::as_const(stored)) {
             if (row.listed)
                 continue;

@@ -1,0 +1,300 @@
+// The search cases, apart from the others so that they can change on their own:
+//   bench_search generate DIR            a reference of 2,000 topics × 10 documents in DIR/data
+//   bench_search index DIR ROUNDS        building its index from nothing (ReferenceSearch's
+//                                        update, the cache file in a fresh folder) over `cat`
+//                                        of every document
+//   bench_search search DIR ROUNDS       a set of queries (ReferenceSearch::search, 100 hits
+//                                        of one language with snippets) over FTS5 answering
+//                                        them on a table of the same text made here
+// Prints the rounds to stderr and "ratio=R program_ms=P floor_ms=F" to stdout.
+
+#include "bench_common.h"
+
+#include "search/reference_search.h"
+#include "search/search_query.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <random>
+
+extern char **environ;
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+constexpr int Topics = 2000;
+constexpr int Warmups = 1;
+
+// What every round searches: a common word, a rare one, two words, a prefix, a word typed
+// without its diacritics.
+const QStringList Queries = {u"ocel"_s, u"martenzit"_s, u"ferit perlit"_s, u"žíh"_s, u"zusle"_s};
+
+// The documents of a topic: the main page, two further pages, a not-treated and a quenched
+// page, in each language.
+struct Page {
+    QString suffix; // after the index name
+    quint8 language;
+};
+const Page Pages[] = {{u"CZ"_s, 0}, {u"CZX0"_s, 0}, {u"CZX1"_s, 0}, {u"CZA0"_s, 0}, {u"CZD0"_s, 0},
+                      {u"EN"_s, 1}, {u"ENX0"_s, 1}, {u"ENX1"_s, 1}, {u"ENA0"_s, 1}, {u"END0"_s, 1}};
+
+const QStringList CzechWords = {
+    u"ocel"_s,        u"oceli"_s,      u"ocelí"_s,       u"žíhání"_s,     u"žíhaná"_s,
+    u"kalení"_s,      u"kalená"_s,     u"martenzit"_s,   u"martenzitu"_s, u"ferit"_s,
+    u"feritu"_s,      u"perlit"_s,     u"perlitu"_s,     u"cementit"_s,   u"austenit"_s,
+    u"zušlechtění"_s, u"popouštění"_s, u"tvrdost"_s,     u"pevnost"_s,    u"houževnatost"_s,
+    u"zrno"_s,        u"zrna"_s,       u"hranice"_s,     u"struktura"_s,  u"struktury"_s,
+    u"teplota"_s,     u"teplotě"_s,    u"ochlazování"_s, u"rychlost"_s,   u"uhlík"_s,
+    u"uhlíku"_s,      u"legura"_s,     u"chrom"_s,       u"nikl"_s,       u"molybden"_s,
+    u"lupínkový"_s,   u"grafit"_s,     u"litina"_s,      u"litiny"_s,     u"výbrus"_s,
+    u"leptání"_s,     u"nital"_s,      u"zvětšení"_s,    u"snímek"_s,     u"obrázek"_s,
+    u"je"_s,          u"a"_s,          u"v"_s,           u"se"_s,         u"při"_s,
+    u"po"_s,          u"na"_s,         u"z"_s,           u"do"_s,         u"který"_s,
+    u"která"_s,       u"vzniká"_s,     u"tvoří"_s,       u"vidíme"_s,     u"jemný"_s,
+    u"hrubý"_s,       u"světlý"_s,     u"tmavý"_s,       u"lamelární"_s,  u"globulární"_s};
+const QStringList EnglishWords = {
+    u"steel"_s,         u"steels"_s,     u"annealing"_s,  u"annealed"_s, u"quenching"_s,
+    u"quenched"_s,      u"martensite"_s, u"ferrite"_s,    u"pearlite"_s, u"cementite"_s,
+    u"austenite"_s,     u"tempering"_s,  u"tempered"_s,   u"hardness"_s, u"strength"_s,
+    u"toughness"_s,     u"grain"_s,      u"grains"_s,     u"boundary"_s, u"structure"_s,
+    u"temperature"_s,   u"cooling"_s,    u"rate"_s,       u"carbon"_s,   u"alloy"_s,
+    u"chromium"_s,      u"nickel"_s,     u"molybdenum"_s, u"flake"_s,    u"graphite"_s,
+    u"cast"_s,          u"iron"_s,       u"section"_s,    u"etching"_s,  u"nital"_s,
+    u"magnification"_s, u"picture"_s,    u"is"_s,         u"and"_s,      u"in"_s,
+    u"the"_s,           u"of"_s,         u"at"_s,         u"after"_s,    u"on"_s,
+    u"from"_s,          u"to"_s,         u"which"_s,      u"forms"_s,    u"shows"_s,
+    u"fine"_s,          u"coarse"_s,     u"light"_s,      u"dark"_s,     u"lamellar"_s};
+
+struct Text {
+    QString caption;
+    QString title;
+    QString body;
+};
+
+// The text of one document, the same for the generator and the floor.
+Text DocumentText(int topic, int page)
+{
+    std::mt19937 random(quint32(topic * 16 + page));
+    const bool czech = Pages[page].language == 0;
+    const QStringList &words = czech ? CzechWords : EnglishWords;
+    std::uniform_int_distribution<qsizetype> pick(0, words.size() - 1);
+    Text text;
+    text.caption = (czech ? u"Téma %1 ocel"_s : u"Topic %1 steel"_s).arg(topic);
+    text.title = text.caption + u' ' + words.at(pick(random));
+    for (int paragraph = 0; paragraph < 5; ++paragraph) {
+        for (int word = 0; word < 40; ++word) {
+            if (!text.body.isEmpty())
+                text.body += u' ';
+            text.body += words.at(pick(random));
+        }
+    }
+    return text;
+}
+
+QString IndexName(int topic)
+{
+    return u"topic"_s + QString::number(topic).rightJustified(4, u'0');
+}
+
+int generate(const QString &dir)
+{
+    const QString data = dir + u"/data"_s;
+    QDir().mkpath(data);
+    QByteArray toc;
+    for (int topic = 0; topic < Topics; ++topic) {
+        const Text cz = DocumentText(topic, 0);
+        const Text en = DocumentText(topic, 5);
+        if (topic % 20 == 0)
+            toc += "10\tnone\tSkupina\tGroup\r\n";
+        QStringEncoder cp1250("windows-1250");
+        toc += "20\t" + IndexName(topic).toLatin1() + '\t' + QByteArray(cp1250.encode(cz.caption)) +
+               '\t' + en.caption.toUtf8() + "\r\n";
+        for (int page = 0; page < int(std::size(Pages)); ++page) {
+            const Text text = DocumentText(topic, page);
+            // A page as authors write them: a title, a style sheet, a script, paragraphs with
+            // some markup and a picture.
+            QString html = u"<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>"_s +
+                           text.title +
+                           u"</title>\n<style>body { font: 12pt serif }</style>\n"
+                           u"<script>var shown = 0;</script></head>\n<body>\n"_s;
+            const QStringList words = text.body.split(u' ');
+            for (int paragraph = 0; paragraph < 5; ++paragraph) {
+                html += u"<p>"_s;
+                for (int word = 0; word < 40; ++word) {
+                    const QString &w = words.at(paragraph * 40 + word);
+                    html += word == 7 ? u"<b>"_s + w + u"</b>"_s : w;
+                    html += word == 39 ? u""_s : u" "_s;
+                }
+                html += u"</p>\n"_s;
+                if (paragraph == 1)
+                    html += u"<figure><img src=\"img/a.jpg\" alt=\"\"></figure>\n"_s;
+            }
+            html += u"</body></html>\n"_s;
+            QFile file(data + u'/' + IndexName(topic) + Pages[page].suffix + u".html"_s);
+            if (!file.open(QIODevice::WriteOnly) || file.write(html.toUtf8()) < 0)
+                return 1;
+        }
+    }
+    QFile contents(data + u"/toc.txt"_s);
+    if (!contents.open(QIODevice::WriteOnly) || contents.write(toc) != toc.size())
+        return 1;
+    std::fprintf(stderr, "  search: %d topics, %d documents in %s\n", Topics,
+                 Topics * int(std::size(Pages)), qPrintable(data));
+    return 0;
+}
+
+// `cat` of all the documents into /dev/null, a few thousand names per process.
+double FloorCatAll(const std::vector<std::string> &files)
+{
+    const std::int64_t start = bench::nowNs();
+    constexpr size_t Batch = 4000;
+    for (size_t from = 0; from < files.size(); from += Batch) {
+        std::vector<char *> argv;
+        static char cat[] = "cat";
+        argv.push_back(cat);
+        for (size_t i = from; i < std::min(files.size(), from + Batch); ++i)
+            argv.push_back(const_cast<char *>(files[i].c_str()));
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        ::posix_spawn_file_actions_init(&actions);
+        ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        pid_t pid = 0;
+        const int spawned = ::posix_spawnp(&pid, "cat", &actions, nullptr, argv.data(), environ);
+        ::posix_spawn_file_actions_destroy(&actions);
+        int status = 0;
+        if (spawned != 0 || ::waitpid(pid, &status, 0) != pid)
+            return -1;
+    }
+    return bench::msSince(start);
+}
+
+int indexCase(const QString &dir, int rounds)
+{
+    const QString data = dir + u"/data"_s;
+    std::vector<std::string> files;
+    for (const QString &name : QDir(data).entryList({u"*.html"_s}, QDir::Files))
+        files.push_back(QFile::encodeName(data + u'/' + name).toStdString());
+    bool failed = false;
+    qint64 indexed = 0;
+    const auto program = [&] {
+        QTemporaryDir cache; // from nothing: no cache file yet
+        tavik::ReferenceSearch search;
+        const std::int64_t start = bench::nowNs();
+        const tavik::IndexUpdateStats stats = search.updateNow(data, u"toc.txt"_s, cache.path());
+        const double ms = bench::msSince(start);
+        indexed = stats.indexed;
+        failed = failed || search.inMemory() || !search.isReady();
+        return ms;
+    };
+    const auto floor = [&] { return FloorCatAll(files); };
+    bench::runPair("index", Warmups, rounds, program, floor);
+    std::fprintf(stderr, "  index: %lld documents indexed, %zu files\n", qlonglong(indexed),
+                 files.size());
+    return failed || indexed != qint64(files.size()) ? 1 : 0;
+}
+
+int searchCase(const QString &dir, int rounds)
+{
+    const QString data = dir + u"/data"_s;
+    QTemporaryDir cache;
+    tavik::ReferenceSearch search;
+    search.updateNow(data, u"toc.txt"_s, cache.path());
+
+    // The floor's own index: the same caption, title and text of each document, in a table of
+    // FTS5 with the same tokenizer, and the language beside it.
+    sqlite3 *db = nullptr;
+    sqlite3_open(":memory:", &db);
+    sqlite3_exec(db,
+                 "CREATE VIRTUAL TABLE t USING fts5(caption, title, body, lang UNINDEXED, "
+                 "tokenize = 'unicode61 remove_diacritics 2');"
+                 "INSERT INTO t(t, rank) VALUES('rank', 'bm25(10.0, 4.0, 1.0)'); BEGIN;",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt *insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO t VALUES(?1, ?2, ?3, ?4)", -1, &insert, nullptr);
+    for (int topic = 0; topic < Topics; ++topic) {
+        for (int page = 0; page < int(std::size(Pages)); ++page) {
+            const Text text = DocumentText(topic, page);
+            const QByteArray caption = text.caption.toUtf8(), title = text.title.toUtf8(),
+                             body = text.body.toUtf8();
+            sqlite3_bind_text(insert, 1, caption.constData(), int(caption.size()), SQLITE_STATIC);
+            sqlite3_bind_text(insert, 2, title.constData(), int(title.size()), SQLITE_STATIC);
+            sqlite3_bind_text(insert, 3, body.constData(), int(body.size()), SQLITE_STATIC);
+            sqlite3_bind_int(insert, 4, Pages[page].language);
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        }
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_stmt *query = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT rowid, snippet(t, 2, char(2), char(3), '…', 16) FROM t "
+                       "WHERE t MATCH ?1 AND lang = 0 ORDER BY rank LIMIT 100",
+                       -1, &query, nullptr);
+
+    tavik::SearchOptions options;
+    options.language = 0;
+    options.limit = 100;
+    qsizetype programHits = 0, floorHits = 0;
+    const auto program = [&] {
+        programHits = 0;
+        const std::int64_t start = bench::nowNs();
+        for (const QString &q : Queries)
+            programHits += search.search(q, options).size();
+        return bench::msSince(start);
+    };
+    const auto floor = [&] {
+        floorHits = 0;
+        const std::int64_t start = bench::nowNs();
+        for (const QString &q : Queries) {
+            const QByteArray expression = tavik::FtsExpression(tavik::QueryWords(q)).toUtf8();
+            sqlite3_bind_text(query, 1, expression.constData(), int(expression.size()),
+                              SQLITE_STATIC);
+            while (sqlite3_step(query) == SQLITE_ROW) {
+                sqlite3_column_int64(query, 0);
+                sqlite3_column_text(query, 1);
+                ++floorHits;
+            }
+            sqlite3_reset(query);
+        }
+        return bench::msSince(start);
+    };
+    bench::runPair("search", Warmups, rounds * 3, program, floor);
+    sqlite3_finalize(query);
+    sqlite3_close(db);
+    std::fprintf(stderr, "  search: %lld hits by the program, %lld by the floor\n",
+                 qlonglong(programHits), qlonglong(floorHits));
+    return programHits == floorHits && programHits > 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 3) {
+        std::fprintf(stderr, "usage: bench_search generate|index|search DIR [ROUNDS]\n");
+        return 64;
+    }
+    const int rounds = bench::intArg(argc, argv, 3, 7);
+    if (args.at(1) == u"generate")
+        return generate(args.at(2));
+    if (args.at(1) == u"index")
+        return indexCase(args.at(2), rounds);
+    if (args.at(1) == u"search")
+        return searchCase(args.at(2), rounds);
+    return 64;
+}
