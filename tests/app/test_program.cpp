@@ -7,9 +7,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <memory>
+
+#include <sys/resource.h>
+
+#include <csignal>
 
 using namespace Qt::StringLiterals;
 
@@ -134,6 +139,35 @@ private Q_SLOTS:
         // Without a shell of its own the program keeps the one installed.
         TavikProgram program(ProgramSetup{m_folder->path() + u'/', {}, nullptr});
         QCOMPARE(&appShell(), &outer);
+    }
+
+    // After the program's preparation a write past the file size limit fails with EFBIG, to be
+    // reported like a full disk, instead of the signal killing the program and its edits.
+    void writePastTheFileSizeLimitFails()
+    {
+        std::signal(SIGXFSZ, SIG_DFL);
+        PrepareProgramStart();
+        struct sigaction action {
+        };
+        QCOMPARE(::sigaction(SIGXFSZ, nullptr, &action), 0);
+        QVERIFY(action.sa_handler == SIG_IGN);
+
+        rlimit saved{};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit limited = saved;
+        limited.rlim_cur = 4096;
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+        QFile file(m_folder->filePath(u"big.bin"_s));
+        const bool opened = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+        const qint64 written = opened ? file.write(QByteArray(8192, 'x')) : -1;
+        const qint64 after = opened ? file.write(QByteArray(1, 'x')) : -1;
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        // Still here: the writes came back short or failed, and the file stops at the limit.
+        QVERIFY(opened);
+        QVERIFY(written < 8192);
+        QCOMPARE(after, -1);
+        file.close();
+        QCOMPARE(QFileInfo(file.fileName()).size(), 4096);
     }
 };
 

@@ -2,8 +2,8 @@
 // or no file. The window reports that the contents were not found, does not wait on the pipe,
 // keeps trying at every refresh and reads the file once it is good again.
 
-#include "fs_faults.h"
 #include "browser/main_unit.h"
+#include "fs_faults.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -17,7 +17,7 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-enum class Fault { Missing, Folder, NamedPipe, Unreadable };
+enum class Fault { Missing, Folder, NamedPipe, Unreadable, Runaway };
 const QByteArray Contents = "10\tsteel1\tOcel\tSteel\n20\tsteel2\tOcel 2\tSteel 2\n";
 } // namespace
 Q_DECLARE_METATYPE(Fault)
@@ -69,6 +69,9 @@ private Q_SLOTS:
         QTest::newRow("folder on reload") << Fault::Folder << true;
         QTest::newRow("named pipe on reload") << Fault::NamedPipe << true;
         QTest::newRow("unreadable on reload") << Fault::Unreadable << true;
+        // Sparse: larger than any contents file may be, and read as one that cannot be.
+        QTest::newRow("over 64 MB at start") << Fault::Runaway << false;
+        QTest::newRow("over 64 MB on reload") << Fault::Runaway << true;
     }
     void contentsFileGoesBad()
     {
@@ -95,6 +98,13 @@ private Q_SLOTS:
             QFile::remove(toc());
             QVERIFY(faults::MakeFifo(toc()));
             break;
+        case Fault::Runaway: {
+            QVERIFY(faults::WriteBytes(toc(), Contents));
+            QFile file(toc());
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.resize((64LL << 20) + 1));
+            break;
+        }
         case Fault::Unreadable:
             QVERIFY(faults::WriteBytes(toc(), Contents));
             QVERIFY(faults::SetMode(toc(), 0));
@@ -117,7 +127,8 @@ private Q_SLOTS:
         QVERIFY(ReloadContents);
         // A file that was there but could not be read leaves no topic of the earlier reading;
         // one that is not there leaves the tree as it was.
-        const int expected = readFirst && fault != Fault::Unreadable ? 1 : 0;
+        const int expected =
+            readFirst && fault != Fault::Unreadable && fault != Fault::Runaway ? 1 : 0;
         QCOMPARE(tree()->topLevelItemCount(), expected);
 
         // Good again: the next refresh reads it.
