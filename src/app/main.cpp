@@ -13,12 +13,13 @@ TAVIK_DEFINE_VERSION_NOTE(TAVIK_VERSION_MAJOR, TAVIK_VERSION_MINOR, TAVIK_VERSIO
 int main(int argc, char *argv[])
 {
     PrepareProgramStart();
+    const QStringList arguments = ArgumentsAsGiven(argc, argv);
     QApplication app(argc, argv);
     SetApplicationIdentity();
 
     RealShell shell;
     TavikProgram program({AppDirFromProgramPath(QCoreApplication::applicationFilePath()),
-                          QApplication::arguments(), &shell});
+                          arguments, &shell});
     program.start();
     return app.exec();
 }

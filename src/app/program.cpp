@@ -29,6 +29,15 @@ void SetApplicationIdentity()
     QGuiApplication::setDesktopFileName(QStringLiteral("cz.tavik.Tavik"));
 }
 
+QStringList ArgumentsAsGiven(int argc, const char *const *argv)
+{
+    QStringList arguments;
+    arguments.reserve(argc);
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
 TavikProgram::ShellScope::ShellScope(Shell *shell) : m_installed(shell != nullptr)
 {
     if (m_installed)
@@ -92,13 +101,16 @@ void TavikProgram::connectWindows()
     TMain_Form *main = &m_mainForm;
     QObject::connect(main, &TMain_Form::testingRequested, &m_testingForm,
                      [this] { m_testingForm.exec(); });
+    // Modeless windows take the keyboard at once, as the modal ones do.
     QObject::connect(main, &TMain_Form::preferencesRequested, &m_optionsForm, [this] {
         m_optionsForm.show();
         m_optionsForm.raise();
+        m_optionsForm.activateWindow();
     });
     QObject::connect(main, &TMain_Form::masterRequested, &m_masterForm, [this] {
         m_masterForm.show();
         m_masterForm.raise();
+        m_masterForm.activateWindow();
     });
     QObject::connect(main, &TMain_Form::questionManagerRequested, &m_qmForm,
                      [this] { m_qmForm.exec(); });

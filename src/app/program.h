@@ -88,3 +88,7 @@ private:
 void PrepareProgramStart();
 // Names, version and desktop entry of the application object.
 void SetApplicationIdentity();
+// The command line as the system passed it. Take it before the QApplication exists: that
+// removes its own options (-reverse, -style, ...) from argv, and "tavik -reverse plover" would
+// then start with the maintenance word.
+QStringList ArgumentsAsGiven(int argc, const char *const *argv);

@@ -4,6 +4,7 @@
 #include "core/shell.h"
 #include "core/support_unit.h"
 #include "core/useful_routines_unit.h"
+#include "corewidgets/window_frame.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -59,6 +60,7 @@ TAbout_Form::TAbout_Form(QWidget *mainWindow, const TAuthors &authors)
         auto *author = new QLabel(m_authors[tag - 1].name, panel);
         author->setObjectName(u"Label"_s + QString::number(tag + 5));
         author->setProperty("tag", tag);
+        author->setTextFormat(Qt::PlainText); // as the distributor wrote it
         author->setPalette(navy);
         author->setCursor(Qt::PointingHandCursor);
         author->setToolTip(m_authors[tag - 1].mail);
@@ -66,6 +68,11 @@ TAbout_Form::TAbout_Form(QWidget *mainWindow, const TAuthors &authors)
         author->installEventFilter(this);
         m_authorLabels[size_t(tag - 1)] = author;
     }
+    // Placed again once its own frame is known: the centre depends on the outer size.
+    new FrameWatcher(this, [this] {
+        m_framed = true;
+        placeOnMainWindow();
+    });
     FormCreate();
 }
 
@@ -78,15 +85,13 @@ void TAbout_Form::FormCreate()
 
 void TAbout_Form::placeOnMainWindow()
 {
-    if (m_mainWindow)
-        move(CentredOn(m_mainWindow->frameGeometry(), frameGeometry().size()));
-}
-
-void TAbout_Form::showEvent(QShowEvent *event)
-{
-    // The box's own frame may only be known now that it has a native window.
-    placeOnMainWindow();
-    QDialog::showEvent(event);
+    if (!m_mainWindow)
+        return;
+    // Until then the box's frame is likely to be as wide as the main window's: so it seldom
+    // has to move once shown.
+    const QSize outer =
+        m_framed ? frameGeometry().size() : size().grownBy(FrameMargins(m_mainWindow));
+    move(CentredOn(m_mainWindow->frameGeometry(), outer));
 }
 
 QUrl TAbout_Form::MailUrl(const QString &address)

@@ -40,7 +40,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     void FormCreate();
@@ -50,4 +49,5 @@ private:
     TAuthors m_authors;
     QLabel *m_version = nullptr;
     std::array<QLabel *, 4> m_authorLabels{}; // tags 1 to 4
+    bool m_framed = false;
 };

@@ -40,6 +40,8 @@ QLabel *makeLabel(const QString &name, QWidget *parent)
 {
     auto *label = new QLabel(name, parent);
     label->setObjectName(name);
+    // The values come from the contents file.
+    label->setTextFormat(Qt::PlainText);
     return label;
 }
 
@@ -182,7 +184,7 @@ void TMaster_Form::BB_Load_TocClick()
     FileDialogRequest request;
     request.parent = this;
     request.directory = m_contentsDialogDirectory;
-    request.filter = u"all files|*.*|text file|*.txt"_s;
+    request.filter = u"all files|*|text file|*.txt"_s;
     request.filterIndex = 0;
     const QString chosen = appShell().getOpenFileName(request);
     if (chosen.isEmpty())

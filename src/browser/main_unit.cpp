@@ -11,6 +11,7 @@
 #include "core/shell.h"
 #include "core/support_unit.h"
 #include "core/useful_routines_unit.h"
+#include "corewidgets/window_frame.h"
 #include "testinglogic/results_record.h"
 
 #include <QApplication>
@@ -28,7 +29,6 @@
 #include <QSignalBlocker>
 #include <QStatusTipEvent>
 #include <QStyle>
-#include <QTimer>
 #include <QToolTip>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -133,6 +133,7 @@ TMain_Form::TMain_Form(const QStringList &arguments, const QString &appDir, QWid
 
     layOutPanels();
     updateStatusWidths();
+    new FrameWatcher(this, [this] { applyOuterSizes(); });
 
     FormCreate(arguments, appDir);
     m_questionManager->setVisible(MasterMode);
@@ -648,13 +649,12 @@ void TMain_Form::Shape1MouseDown(int shapeTag)
 
 void TMain_Form::FormResize()
 {
-    // In one-panel mode the left panel simply fills the document area.
     layOutPanels();
-    if (tavik::TwoPanels(WorkMode)) {
-        updateStatusWidths();
-        m_statusBar->redrawPanel(1);
-        m_statusBar->redrawPanel(2);
-    }
+    // Also in one-panel mode: the first refresh runs before the window has its size, and the
+    // left caption's panel must follow the left panel from then on.
+    updateStatusWidths();
+    m_statusBar->redrawPanel(1);
+    m_statusBar->redrawPanel(2);
 }
 
 void TMain_Form::StatusBarDrawPanel(QPainter &painter, int index, const QRect &rect)
@@ -781,19 +781,11 @@ void TMain_Form::DisplayHint(const QString &hint)
     m_statusBar->setPanelText(0, hint);
 }
 
-void TMain_Form::showEvent(QShowEvent *event)
-{
-    QMainWindow::showEvent(event);
-    applyOuterSizes();
-    // A window manager may add its frame only after the window is mapped.
-    QTimer::singleShot(200, this, [this] { applyOuterSizes(); });
-}
-
 void TMain_Form::applyOuterSizes()
 {
     const QSize frame = frameGeometry().size() - geometry().size();
     setMinimumSize(QSize(800, 700) - frame);
-    if (!m_outerSizeApplied && !frame.isEmpty()) {
+    if (!m_outerSizeApplied && !frame.isNull()) {
         m_outerSizeApplied = true;
         if (size() == QSize(1020, 770))
             resize(QSize(1020, 770) - frame);

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/useful_routines_unit.h"
+#include "corewidgets/window_frame.h"
 
 namespace {
 
@@ -145,14 +146,15 @@ MessageDialog::MessageDialog(const QString &text, MsgType type, MsgButtons butto
 
     auto *buttonRow = new QHBoxLayout;
     buttonRow->addStretch(1);
-    QPushButton *first = nullptr;
+    QList<QPushButton *> pushes;
     QPushButton *defaultPush = nullptr;
     for (MsgButton button : kButtonOrder) {
         if (!(buttons & button))
             continue;
         auto *push = new QPushButton(captionFor(button, captions), this);
         push->setObjectName(QStringLiteral("button%1").arg(int(button)));
-        push->setAutoDefault(false);
+        // Enter presses the button that has the focus; the default one only while none has.
+        push->setAutoDefault(true);
         const int result = resultFor(button);
         if (button == mbHelp) {
             // Help never closes the dialog.
@@ -160,20 +162,24 @@ MessageDialog::MessageDialog(const QString &text, MsgType type, MsgButtons butto
             connect(push, &QPushButton::clicked, this, [this, result] { done(result); });
         }
         buttonRow->addWidget(push);
-        if (!first)
-            first = push;
+        pushes << push;
         if (button == defaultButton)
             defaultPush = push;
     }
     buttonRow->addStretch(1);
-    if (!defaultPush)
-        defaultPush = first;
+    if (!defaultPush && !pushes.isEmpty())
+        defaultPush = pushes.first();
     if (defaultPush) {
         defaultPush->setDefault(true);
         defaultPush->setFocus(Qt::OtherFocusReason);
-        // The default button comes first in the tab order.
-        if (first && first != defaultPush)
-            QWidget::setTabOrder(defaultPush, first);
+        // The default button comes first in the tab order, the others follow in their order.
+        QWidget *previous = defaultPush;
+        for (QPushButton *push : std::as_const(pushes)) {
+            if (push == defaultPush)
+                continue;
+            QWidget::setTabOrder(previous, push);
+            previous = push;
+        }
     }
 
     if (buttons & mbCancel)
@@ -189,10 +195,26 @@ MessageDialog::MessageDialog(const QString &text, MsgType type, MsgButtons butto
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     adjustSize();
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
-    }
+    // Centred on its outer size, which is known only once the dialog is framed; until then
+    // its frame is taken to be that of the window it comes from.
+    if (const QWidget *active = QApplication::activeWindow())
+        m_likelyFrame = FrameMargins(active);
+    centreOnScreen();
+    new FrameWatcher(this, [this] {
+        m_framed = true;
+        centreOnScreen();
+    });
+}
+
+void MessageDialog::centreOnScreen()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QSize outer = m_framed ? frameGeometry().size() : size().grownBy(m_likelyFrame);
+    move(area.left() + area.width() / 2 - outer.width() / 2,
+         area.top() + area.height() / 2 - outer.height() / 2);
 }
 
 void MessageDialog::keyPressEvent(QKeyEvent *event)

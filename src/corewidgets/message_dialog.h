@@ -3,6 +3,7 @@
 #include "core/support_unit.h"
 
 #include <QDialog>
+#include <QMargins>
 
 class QPushButton;
 
@@ -28,7 +29,11 @@ protected:
     void reject() override;
 
 private:
+    void centreOnScreen();
+
     int m_escapeResult = mrNone;
+    QMargins m_likelyFrame;
+    bool m_framed = false;
 };
 
 // Modal dialog with Czech title and button captions; returns the result code of the button

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHash>
 #include <QKeyEvent>
@@ -183,6 +184,7 @@ TOptions_Form::TOptions_Form(QWidget *parent)
 
     // Only the user's clicks: the selection made in FormCreate is not a choice.
     connect(m_languageItems, &QButtonGroup::idClicked, this, &TOptions_Form::RG_LanguageClick);
+    fitTitle();
     FormCreate();
 }
 
@@ -252,6 +254,28 @@ void TOptions_Form::ApplyLanguage(quint8 language)
         }
         }
     }
+}
+
+void TOptions_Form::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowTitleChange || event->type() == QEvent::FontChange)
+        fitTitle();
+}
+
+void TOptions_Form::fitTitle()
+{
+    // The language choice alone would make a window so narrow that a window manager shows its
+    // title as "…". The title bar holds the title in bold beside the window's icon and, in
+    // many window managers, three buttons: room for them all.
+    constexpr int TitleBarButtons = 128;
+    if (!m_language || !layout())
+        return; // still being built
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    const int needed = QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + TitleBarButtons;
+    const QMargins margins = layout()->contentsMargins();
+    m_language->setMinimumWidth(qMax(0, needed - margins.left() - margins.right()));
 }
 
 void TOptions_Form::keyPressEvent(QKeyEvent *event)

@@ -34,11 +34,14 @@ Q_SIGNALS:
     void mainWindowForwardRequested();
 
 protected:
+    void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void FormCreate();
+    // Wide enough for the title to be read in full.
+    void fitTitle();
 
     QGroupBox *m_language = nullptr;
     QButtonGroup *m_languageItems = nullptr;

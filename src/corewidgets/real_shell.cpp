@@ -23,6 +23,9 @@ QString RealShell::getOpenFileName(const FileDialogRequest &request)
     QFileDialog dialog(request.parent, request.title, request.directory, filter);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
+    // Choosing a file to read is no occasion to delete or rename one (Delete, F2), least of
+    // all in the data folder.
+    dialog.setOption(QFileDialog::ReadOnly, true);
     if (!selected.isEmpty())
         dialog.selectNameFilter(selected);
     if (dialog.exec() != QDialog::Accepted)

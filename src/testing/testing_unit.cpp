@@ -3,6 +3,7 @@
 #include "core/shell.h"
 #include "core/support_unit.h"
 #include "core/useful_routines_unit.h"
+#include "corewidgets/window_frame.h"
 #include "jpeg/jpeg_loader.h"
 #include "testinglogic/results_record.h"
 
@@ -12,11 +13,10 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QStyle>
@@ -44,26 +44,18 @@ constexpr int AnswerRowStep = 38;
 const std::array<QStringView, QuestionSlots> SlotLetters{u"(a)", u"(b)", u"(c)",
                                                          u"(d)", u"(e)", u"(f)"};
 
-// A caption in a fixed place: when the system font is wider than the one the positions were
-// made for, the text gets a smaller font rather than being cut off.
-class FittingLabel final : public QLabel
+// The caption of a field in a fixed place, centred on the field's height: a caption longer
+// than its room ("Number of questions:") takes a second line rather than a smaller font.
+QLabel *newFieldCaption(const QString &name, const QString &text, const QRect &room,
+                        QWidget *parent)
 {
-public:
-    FittingLabel(const QString &text, QWidget *parent) : QLabel(text, parent) {}
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QFont fitted = font();
-        const int room = contentsRect().width();
-        while (QFontMetrics(fitted).horizontalAdvance(text()) > room && fitted.pointSizeF() > 6)
-            fitted.setPointSizeF(fitted.pointSizeF() - 0.5);
-        QPainter painter(this);
-        painter.setFont(fitted);
-        style()->drawItemText(&painter, contentsRect(), int(alignment()), palette(), isEnabled(),
-                              text(), foregroundRole());
-    }
-};
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setGeometry(room);
+    return label;
+}
 
 QString withUnixLineBreaks(QString text)
 {
@@ -83,6 +75,12 @@ TTesting_Form::TTesting_Form(QWidget *parent) : QDialog(parent)
                    Qt::WindowCloseButtonHint);
     setWindowTitle(u"Testing interface"_s);
     buildControls();
+    // No button answers Enter for the window: Enter in a number field must not open the file
+    // dialog or end the test. A button with the focus still takes Enter (keyPressEvent).
+    for (QPushButton *button : findChildren<QPushButton *>())
+        button->setAutoDefault(false);
+    // The sizes are outer sizes: applied again once the window manager has framed the window.
+    new FrameWatcher(this, [this] { setOuterSize(m_outerSize); });
     FormCreate();
 }
 
@@ -102,6 +100,7 @@ void TTesting_Form::buildControls()
     for (int i = 0; i < 3; ++i) {
         auto *panel = new QLabel(StatusBar);
         panel->setObjectName(u"StatusPanel%1"_s.arg(i));
+        panel->setTextFormat(Qt::PlainText); // the test file's name
         panel->setAlignment(Qt::AlignCenter);
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         m_panels[size_t(i)] = panel;
@@ -144,9 +143,8 @@ void TTesting_Form::buildSettingsPage()
     GP_Preferences->setObjectName(u"GP_Preferences"_s);
     GP_Preferences->setGeometry(142, 4, 258, 100);
 
-    LnmQ = new FittingLabel(QString(), GP_Preferences);
-    LnmQ->setObjectName(u"LnmQ"_s);
-    LnmQ->setGeometry(8, 30, 114, 18);
+    // Each caption is two lines high around the middle of its field.
+    LnmQ = newFieldCaption(u"LnmQ"_s, QString(), QRect(8, 21, 114, 34), GP_Preferences);
 
     SE_nmQuestions = new QSpinBox(GP_Preferences);
     SE_nmQuestions->setObjectName(u"SE_nmQuestions"_s);
@@ -155,9 +153,7 @@ void TTesting_Form::buildSettingsPage()
     SE_nmQuestions->setSingleStep(1);
     SE_nmQuestions->setValue(1);
 
-    LnmL = new FittingLabel(QString(), GP_Preferences);
-    LnmL->setObjectName(u"LnmL"_s);
-    LnmL->setGeometry(8, 64, 100, 18);
+    LnmL = newFieldCaption(u"LnmL"_s, QString(), QRect(8, 55, 100, 34), GP_Preferences);
 
     SE_TestLength = new QSpinBox(GP_Preferences);
     SE_TestLength->setObjectName(u"SE_TestLength"_s);
@@ -166,9 +162,7 @@ void TTesting_Form::buildSettingsPage()
     SE_TestLength->setSingleStep(1);
     SE_TestLength->setValue(10);
 
-    LMin = new FittingLabel(QString(), GP_Preferences);
-    LMin->setObjectName(u"LMin"_s);
-    LMin->setGeometry(166, 64, 80, 18);
+    LMin = newFieldCaption(u"LMin"_s, QString(), QRect(166, 55, 80, 34), GP_Preferences);
 }
 
 void TTesting_Form::buildTestPage()
@@ -242,6 +236,8 @@ void TTesting_Form::buildTestPage()
 
         auto *text = new QLabel(GB_Answers);
         text->setObjectName(u"Label%1"_s.arg(k + 1));
+        // An answer is the test file's text: "<b>" or "<img>" in it are characters.
+        text->setTextFormat(Qt::PlainText);
         text->setWordWrap(true);
         text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         // One line high: a long answer shows its first line only.
@@ -655,6 +651,14 @@ void TTesting_Form::FormKeyPress(QKeyEvent *event)
         close();
         return;
     }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // Only the button that has the focus; Enter anywhere else does nothing.
+        if (auto *button = qobject_cast<QPushButton *>(focusWidget());
+            button && button->isVisible() && button->isEnabled())
+            button->click();
+        event->accept();
+        return;
+    }
     QDialog::keyPressEvent(event);
 }
 
@@ -673,27 +677,22 @@ void TTesting_Form::FormHide()
     RefreshTesting();
 }
 
-void TTesting_Form::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    // The frame is known only once the window is on screen; size it again to the outer size.
-    setOuterSize(m_outerSize);
-    QPointer<TTesting_Form> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (self && self->isVisible())
-            self->setOuterSize(self->m_outerSize);
-    });
-}
-
 void TTesting_Form::setOuterSize(QSize size)
 {
     m_outerSize = size;
-    QSize frame(0, 0);
-    if (isVisible())
-        frame = frameGeometry().size() - geometry().size();
-    setFixedSize(QSize(size.width() - frame.width(), size.height() - frame.height())
-                     .expandedTo(QSize(1, 1)));
+    const QMargins frame = isVisible() ? FrameMargins(this) : QMargins();
+    setFixedSize(size.shrunkBy(frame).expandedTo(QSize(1, 1)));
     layoutFrame();
+    // A question with a second row of pictures makes the window taller than many screens
+    // leave room for below it: it moves up rather than hide answers and the status bar.
+    if (isVisible() && !frame.isNull()) {
+        if (const QScreen *onScreen = screen()) {
+            const QRect outer(frameGeometry().topLeft(), size);
+            const QPoint corner = KeptWithin(outer, onScreen->availableGeometry());
+            if (corner != outer.topLeft())
+                move(corner);
+        }
+    }
 }
 
 void TTesting_Form::resizeEvent(QResizeEvent *event)

@@ -74,7 +74,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;  // FormCloseQuery
     void keyPressEvent(QKeyEvent *event) override; // FormKeyPress
     void hideEvent(QHideEvent *event) override;    // FormHide
-    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -5,6 +5,7 @@
 #include "auxiliary/app_icon.h"
 #include "test_support.h"
 #include "core/version_note.h"
+#include "corewidgets/window_frame.h"
 
 #include <QFile>
 #include <QLabel>
@@ -134,8 +135,9 @@ private Q_SLOTS:
         TAbout_Form box(m_main.get(), sampleAuthors());
         box.show();
         QVERIFY(QTest::qWaitForWindowExposed(&box));
+        // A tool window's frame need not be the main window's: the box's own counts.
         const QSize outer = box.frameGeometry().size();
-        QCOMPARE(outer, QSize(248, 130) + frame);
+        QCOMPARE(outer, box.size().grownBy(FrameMargins(&box)));
         QTRY_COMPARE(box.frameGeometry().topLeft(),
                      QPoint(100 + 510 - outer.width() / 2, 50 + 385 - outer.height() / 2));
     }
@@ -275,6 +277,43 @@ private Q_SLOTS:
         QCOMPARE(read[1].name, u"Author 2"_s);
         QCOMPARE(read[2].name, u"Eva"_s);
         QCOMPARE(read[2].mail, u"author3@example.invalid"_s);
+    }
+
+    // Each value is one string as written, whatever it holds.
+    void authorsFileValues_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("comma")
+            << QByteArray("name1=doc. Ing. Kv\xc4\x9btoslava Nov\xc3\xa1kov\xc3\xa1, CSc.")
+            << u"doc. Ing. Květoslava Nováková, CSc."_s;
+        QTest::newRow("two commas") << QByteArray("name1=a,b , c") << u"a,b , c"_s;
+        QTest::newRow("quoted") << QByteArray("name1=\" Eva \"") << u" Eva "_s;
+        QTest::newRow("equals and semicolon") << QByteArray("name1=A=B; C") << u"A=B; C"_s;
+        QTest::newRow("blanks around") << QByteArray("  name1 =  Eva  ") << u"Eva"_s;
+        QTest::newRow("empty") << QByteArray("name1=") << QString();
+        QTest::newRow("markup stays text") << QByteArray("name1=<b>Eva</b>") << u"<b>Eva</b>"_s;
+    }
+    void authorsFileValues()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"authors.ini"_s);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        // With a byte-order mark and Windows line ends, as an editor there may save it.
+        file.write("\xef\xbb\xbf[Other]\r\nname1=not this\r\n[Authors]\r\n" + line +
+                   "\r\nmail1=a@example.invalid\r\n");
+        file.close();
+        const TAuthors read = ReadAuthors(path);
+        QCOMPARE(read[0].name, name);
+        QCOMPARE(read[0].mail, u"a@example.invalid"_s);
+
+        TAbout_Form box(m_main.get(), read);
+        QLabel *shown = label(&box, 6);
+        QCOMPARE(shown->text(), name);
+        QCOMPARE(shown->textFormat(), Qt::PlainText);
     }
 
     void shippedAuthorsFileBesideTheProgram()

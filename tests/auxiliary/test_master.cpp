@@ -166,6 +166,17 @@ private Q_SLOTS:
         QCOMPARE(values(), (QStringList{u"Oceli"_s, u"Steels"_s, u"none"_s, u"0"_s, u"0"_s, u"0"_s,
                                         u"0"_s, u"0"_s, u"0"_s}));
 
+        // Captions from a contents file are characters, not markup.
+        TNodeRecord marked{u"<img src=x>"_s, u"a < b > c"_s, u"<b>S</b>"_s};
+        m_selected = &marked;
+        m_master->RefreshNodeInfo();
+        QCOMPARE(values().mid(0, 3),
+                 (QStringList{u"a < b > c"_s, u"<b>S</b>"_s, u"<img src=x>"_s}));
+        for (int number = 2; number <= 18; number += 2) {
+            const auto *value = m_master->findChild<QLabel *>(u"Label"_s + QString::number(number));
+            QCOMPARE(value->textFormat(), Qt::PlainText);
+        }
+
         // No selection, or a contents file still to be read: the labels keep their texts.
         const QStringList shown = values();
         m_selected = nullptr;
@@ -308,7 +319,7 @@ private Q_SLOTS:
         m_master->findChild<QPushButton *>(u"BB_Load_Toc"_s)->click();
         QCOMPARE(shell.openRequests.size(), 1);
         const FileDialogRequest &first = shell.openRequests.at(0);
-        QCOMPARE(first.filter, u"all files|*.*|text file|*.txt"_s);
+        QCOMPARE(first.filter, u"all files|*|text file|*.txt"_s);
         QCOMPARE(first.filterIndex, 0);
         QCOMPARE(first.directory, QString());
         QCOMPARE(ContentsFileName, u"toc2.txt"_s);

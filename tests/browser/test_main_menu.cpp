@@ -55,6 +55,9 @@ class TestMainMenu : public QObject
         m_form->show();
         m_form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+        // Under a window manager the window takes its outer size once framed; the pointer
+        // is aimed at controls only after that.
+        QTRY_COMPARE(m_form->frameGeometry().size(), QSize(1020, 770));
     }
     QAction *action(const QString &name) const { return m_form->findChild<QAction *>(name); }
     void press(Qt::Key key) { QTest::keyClick(m_form.get(), key); }
@@ -202,6 +205,9 @@ private Q_SLOTS:
         auto *status = m_form->findChild<StatusPanels *>(u"StatusBar"_s);
         QPushButton *theme = m_form->findChild<QPushButton *>(u"BB_lTheme3"_s);
         theme->setStatusTip(u"choose theme"_s);
+        // From elsewhere: on a desktop the pointer may rest on the button since an earlier run,
+        // and a pointer that does not move enters nothing.
+        QTest::mouseMove(m_form.get(), QPoint(5, 5));
         QTest::mouseMove(theme);
         QTRY_COMPARE(status->panelText(0), u"choose theme"_s);
 

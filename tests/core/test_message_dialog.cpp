@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 struct Seen {
@@ -107,6 +109,107 @@ private Q_SLOTS:
         QCOMPARE(seen.captions, captions);
         QCOMPARE(seen.text, QStringLiteral("Zpráva"));
         QCOMPARE(answer, result);
+    }
+
+    // Enter presses the button that has the focus, the default one only until the focus moves;
+    // Tab goes from the default button through the others in their order.
+    void enterPressesTheFocusedButton_data()
+    {
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<int>("defaultButton");
+        QTest::addColumn<QStringList>("tabOrder"); // the focused button's caption, Tab by Tab
+        QTest::addColumn<int>("tabs");             // Tab presses before Enter
+        QTest::addColumn<int>("result");
+
+        const int yesNo = mbYes | mbNo;
+        const QStringList anoNe{u"ano"_s, u"ne"_s};
+        QTest::newRow("default yes") << yesNo << int(mbYes) << anoNe << 0 << mrYes;
+        QTest::newRow("tab to no") << yesNo << int(mbYes) << anoNe << 1 << mrNo;
+        QTest::newRow("tab round to yes") << yesNo << int(mbYes) << anoNe << 2 << mrYes;
+        QTest::newRow("default no, tab to yes")
+            << yesNo << int(mbNo) << QStringList{u"ne"_s, u"ano"_s} << 1 << mrYes;
+        const QStringList fromOk{u"potvrdit"_s, u"ano"_s, u"ne"_s, u"zrušit"_s};
+        const int four = mbYes | mbNo | mbOK | mbCancel;
+        QTest::newRow("four, default third") << four << int(mbOK) << fromOk << 0 << mrOk;
+        QTest::newRow("four, tab twice") << four << int(mbOK) << fromOk << 2 << mrNo;
+        QTest::newRow("four, tab thrice") << four << int(mbOK) << fromOk << 3 << mrCancel;
+    }
+    void enterPressesTheFocusedButton()
+    {
+        QFETCH(int, buttons);
+        QFETCH(int, defaultButton);
+        QFETCH(QStringList, tabOrder);
+        QFETCH(int, tabs);
+        QFETCH(int, result);
+
+        QStringList order;
+        WhenModalOpens([&](QWidget *modal) {
+            const auto focusedCaption = [] {
+                auto *button = qobject_cast<QPushButton *>(QApplication::focusWidget());
+                return button ? button->text() : QString();
+            };
+            if (!QTest::qWaitFor([&] { return !focusedCaption().isEmpty(); })) {
+                modal->close();
+                return;
+            }
+            // Around the whole chain once, back to the default button.
+            for (qsizetype i = 0; i < tabOrder.size(); ++i) {
+                order << focusedCaption();
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            }
+            for (int i = 0; i < tabs; ++i)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        const int answer = LocalMessageDlg(u"Zpráva"_s, MsgType::Confirmation, MsgButtons(buttons),
+                                           MsgButton(defaultButton));
+        QCOMPARE(order, tabOrder);
+        QCOMPARE(answer, result);
+    }
+
+    // Centred on the screen by its outer size, frame included.
+    void centredOnTheScreen_data()
+    {
+        QTest::addColumn<bool>("czech");
+        QTest::newRow("LocalMessageDlg") << true;
+        QTest::newRow("standard dialog") << false;
+    }
+    void centredOnTheScreen()
+    {
+        QFETCH(bool, czech);
+        QRect outer;
+        QRect area;
+        QSize client;
+        WhenModalOpens([&](QWidget *modal) {
+            area = modal->screen()->availableGeometry();
+            const auto centred = [&] {
+                const QRect frame = modal->frameGeometry();
+                return qAbs(frame.center().x() - area.center().x()) <= 1 &&
+                       qAbs(frame.center().y() - area.center().y()) <= 1;
+            };
+            if (QTest::qWaitForWindowExposed(modal))
+                (void)QTest::qWaitFor(centred, 2000); // judged below
+            outer = modal->frameGeometry();
+            client = modal->size();
+            QTest::keyClick(modal, Qt::Key_Escape);
+        });
+        const QString text = u"Soubor testu (/home/student/testy/ocel.tkt) nebyl nalezen."_s;
+        if (czech)
+            LocalMessageDlg(text, MsgType::Error, mbOK, mbOK);
+        else
+            StandardMessageDlg(text, MsgType::Error, mbOK, mbOK);
+        QVERIFY(!outer.isNull());
+        QVERIFY2(qAbs(outer.center().y() - area.center().y()) <= 1 &&
+                     qAbs(outer.center().x() - area.center().x()) <= 1,
+                 qPrintable(u"outer %1,%2 %3x%4 in %5x%6"_s.arg(outer.x())
+                                .arg(outer.y())
+                                .arg(outer.width())
+                                .arg(outer.height())
+                                .arg(area.width())
+                                .arg(area.height())));
+        // Under a window manager the frame was there to be counted.
+        if (UnderWindowManager())
+            QVERIFY(outer.size() != client);
     }
 
     void standardDialogInEnglish()

@@ -103,6 +103,7 @@ private Q_SLOTS:
     void deleteSecondOfFiveDropsItsEdits();
     void openCancelledChangesNothing();
     void openEmptyFileGivesOneEmptyQuestion();
+    void fileLabelShowsMarkupAsWritten();
     void openDropsEditsOnScreen();
     void openMissingFileReportsAndKeepsTest();
     void saveCancelledStoresButWritesNothing();
@@ -362,6 +363,17 @@ void TestQmForm::openCancelledChangesNothing()
     QCOMPARE(EditorIndex, 1);
     QCOMPARE(counter(), u"2/3"_s);
     QCOMPARE(memo(1)->storedText(), u"neuloženo"_s);
+}
+
+void TestQmForm::fileLabelShowsMarkupAsWritten()
+{
+    // A file's name is no markup: "<b>" in it is three characters.
+    const QString name = path(u"a <b>c <img src=x>.tkt"_s);
+    QVERIFY(putFile(name, QByteArray()));
+    m_shell->openAnswers << name;
+    click(u"BB_open_file"_s);
+    QCOMPARE(label(u"Label1"_s), u"soubor: a <b>c <img src=x>.tkt"_s);
+    QCOMPARE(control<QLabel>(u"Label1"_s)->textFormat(), Qt::PlainText);
 }
 
 void TestQmForm::openEmptyFileGivesOneEmptyQuestion()

@@ -320,6 +320,45 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(m_main->frameGeometry().size(), outer, 1000);
     }
 
+    // The settings page's captions in both languages: whole, in the window's own font (a
+    // second line where one is not enough), and clear of the field they name.
+    void fieldCaptionsFitInTheirFont_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("field"); // empty: none to the right
+        for (const int language : {int(langCzech), int(langEnglish)}) {
+            const char *tag = language == langCzech ? "czech" : "english";
+            QTest::addRow("%s questions", tag) << language << u"LnmQ"_s << u"SE_nmQuestions"_s;
+            QTest::addRow("%s length", tag) << language << u"LnmL"_s << u"SE_TestLength"_s;
+            QTest::addRow("%s minutes", tag) << language << u"LMin"_s << QString();
+        }
+    }
+    void fieldCaptionsFitInTheirFont()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, caption);
+        QFETCH(QString, field);
+        start({QCoreApplication::applicationFilePath()});
+        chooseLanguage(language);
+        auto *label = in<QLabel>(m_testing, caption);
+        QVERIFY(!label->text().isEmpty());
+        QCOMPARE(label->font(), m_testing->font());
+        const QRect room = label->contentsRect();
+        const QRect needed =
+            QFontMetrics(label->font())
+                .boundingRect(room, int(label->alignment()) | Qt::TextWordWrap, label->text());
+        QVERIFY2(room.contains(needed),
+                 qPrintable(u"%1 needs %2 x %3 in %4 x %5"_s.arg(label->text())
+                                .arg(needed.width())
+                                .arg(needed.height())
+                                .arg(room.width())
+                                .arg(room.height())));
+        // The text ends before its field begins (the label's box may reach under it).
+        if (!field.isEmpty())
+            QVERIFY(label->x() + needed.right() < in<QWidget>(m_testing, field)->x());
+    }
+
     void aboutBoxOnTheMainWindow()
     {
         start({QCoreApplication::applicationFilePath()});

@@ -2,9 +2,12 @@
 
 #include "corewidgets/message_dialog.h"
 #include "corewidgets/webengine_env.h"
+#include "corewidgets/window_frame.h"
 
 #include <QStandardPaths>
 #include <QTimer>
+
+#include <cstdio>
 
 FakeShell::FakeShell()
 {
@@ -116,8 +119,28 @@ void WhenModalOpens(std::function<void(QWidget *)> answer, int timeoutMs)
     timer->start(20);
 }
 
+bool UnderWindowManager()
+{
+    static const bool framed = [] {
+        if (QGuiApplication::platformName() != u"xcb")
+            return false;
+        QWidget probe;
+        probe.resize(100, 100);
+        probe.show();
+        if (!QTest::qWaitForWindowExposed(&probe))
+            return false;
+        // A window manager frames a window as it maps it; give it a moment all the same.
+        return QTest::qWaitFor([&] { return !FrameMargins(&probe).isNull(); }, 2000);
+    }();
+    return framed;
+}
+
 int RunTavikTest(int argc, char **argv, QObject *test)
 {
+    // ctest sets the offscreen platform for every test; the desktop run asks for another.
+    const QByteArray platform = qgetenv("TAVIK_TEST_PLATFORM");
+    if (!platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform);
     PrepareWebEngineEnvironment();
     InitCoreResources();
     QApplication app(argc, argv);
@@ -125,6 +148,12 @@ int RunTavikTest(int argc, char **argv, QObject *test)
     // What a test writes to the user's folders (the record of results, for one) stays in
     // Qt's test folders.
     QStandardPaths::setTestModeEnabled(true);
+    // The desktop run is worth nothing if its checks skip for want of a window manager.
+    if (qEnvironmentVariableIsSet("TAVIK_REQUIRE_WINDOW_MANAGER") && !UnderWindowManager()) {
+        std::fprintf(stderr, "no window manager frames the windows on %s\n",
+                     qPrintable(QGuiApplication::platformName()));
+        return 1;
+    }
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(test, argc, argv);
 }

@@ -78,6 +78,12 @@ QString SourceDir();
 // later than the call); used with the real dialogs.
 void WhenModalOpens(std::function<void(QWidget *)> answer, int timeoutMs = 5000);
 
+// True when a window manager frames the windows (the desktop run: Xvfb with openbox).
+// Placement and focus that only a window manager decides are checked only then.
+bool UnderWindowManager();
+
+// Runs the test on the platform TAVIK_TEST_PLATFORM names (the desktop run sets "xcb"),
+// offscreen otherwise.
 int RunTavikTest(int argc, char **argv, QObject *test);
 
 #define TAVIK_TEST_MAIN(TestObject)                                                                \

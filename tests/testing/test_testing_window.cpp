@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -75,10 +76,15 @@ private Q_SLOTS:
     void tooFewQuestionsDisablesUntilChosenAgain();
     void startCommand();
     void settingsPagePresetsTheWholeFileAgain();
+    void enterInANumberFieldPressesNothing_data();
+    void enterInANumberFieldPressesNothing();
+    void outerSizeFromTheFirstShowing();
+    void secondRowOfPicturesStaysOnTheScreen();
 
     void showQuestionLayout_data();
     void showQuestionLayout();
     void textsByLanguage();
+    void markupInTextsIsShownAsWritten();
     void navigationWrapsAndKeepsTicks();
     void nextPicturesDecodedAhead();
     void refreshOnlyDraws();
@@ -358,6 +364,74 @@ void TestTestingWindow::settingsPagePresetsTheWholeFileAgain()
     QCOMPARE(child<QSpinBox>(form.get(), u"SE_TestLength"_s)->value(), 33);
 }
 
+void TestTestingWindow::enterInANumberFieldPressesNothing_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::newRow("number of questions") << u"SE_nmQuestions"_s;
+    QTest::newRow("length") << u"SE_TestLength"_s;
+}
+
+void TestTestingWindow::enterInANumberFieldPressesNothing()
+{
+    QFETCH(QString, field);
+    QVERIFY(WriteTest(dataPath(u"qtest.tkt"_s), MakeTest(3)));
+    auto form = makeForm();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    // No button of the window answers Enter: neither the file dialog nor a start.
+    auto *spin = child<QSpinBox>(form.get(), field);
+    spin->setFocus();
+    QTest::keyClick(spin, Qt::Key_Return);
+    QTest::keyClick(spin, Qt::Key_Enter);
+    QCOMPARE(m_shell->openRequests.size(), 0);
+    QCOMPARE(TestingState, stSettings);
+    QVERIFY(form->isVisible());
+    // The button that has the focus still does.
+    auto *start = child<QPushButton>(form.get(), u"BB_Start_Test"_s);
+    start->setFocus();
+    QTest::keyClick(start, Qt::Key_Return);
+    QCOMPARE(TestingState, stTest);
+}
+
+void TestTestingWindow::outerSizeFromTheFirstShowing()
+{
+    QVERIFY(WriteTest(dataPath(u"qtest.tkt"_s), MakeTest(3)));
+    auto form = makeForm();
+    for (int showing = 1; showing <= 2; ++showing) {
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        // From edge to edge, frame included, at every showing.
+        QTRY_COMPARE(form->frameGeometry().size(), QSize(420, 200));
+        form->hide();
+    }
+}
+
+void TestTestingWindow::secondRowOfPicturesStaysOnTheScreen()
+{
+    for (const QString &name : {u"a.jpg"_s, u"b.jpg"_s, u"c.jpg"_s, u"d.jpg"_s})
+        QVERIFY(WriteBytes(dataPath(name), PlainJpeg(200, 200)));
+    QVERIFY(WriteTest(
+        dataPath(u"qtest.tkt"_s),
+        {MakeQuestion(1, u"100000"_s, {u"a.jpg"_s, u"b.jpg"_s, u"c.jpg"_s, u"d.jpg"_s})}));
+    auto form = makeForm();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    const QRect area = form->screen()->availableGeometry();
+    if (area.height() < 925)
+        QSKIP("the screen is lower than the window with two rows of pictures");
+    // Low on the screen, where a window opened over a main window may well be.
+    const QPoint low(area.left() + 40, area.bottom() - 400);
+    form->move(low);
+    QTRY_COMPARE(form->frameGeometry().topLeft(), low);
+    startTest(*form, 1);
+    QCOMPARE(form->outerSize(), QSize(655, 925));
+    QTRY_COMPARE(form->frameGeometry().size(), QSize(655, 925));
+    QTRY_VERIFY2(area.contains(form->frameGeometry()),
+                 qPrintable(u"top %1, bottom %2"_s.arg(form->frameGeometry().top())
+                                .arg(form->frameGeometry().bottom())));
+    QCOMPARE(form->frameGeometry().left(), low.x());
+}
+
 void TestTestingWindow::showQuestionLayout_data()
 {
     QTest::addColumn<QStringList>("images");
@@ -492,6 +566,32 @@ void TestTestingWindow::textsByLanguage()
     QCOMPARE(memo->toPlainText(), u"Příliš žluťoučký kůň"_s);
     QCOMPARE(child<QLabel>(form.get(), u"Label1"_s)->text(), u"ano"_s);
     QCOMPARE(child<QLabel>(form.get(), u"Label2"_s)->text(), u"ne"_s);
+}
+
+void TestTestingWindow::markupInTextsIsShownAsWritten()
+{
+    // Texts from the test file and its name are characters, never markup: rich text would show
+    // "a < b > c" as a bold "c" and load a picture named in an answer from anywhere.
+    TQuestionValues values;
+    values.AnswersEN[0] = u"a < b > c"_s;
+    values.AnswersEN[1] = u"<img src=\"/any/file.jpg\">"_s;
+    values.AnswersEN[2] = u"<b>bold</b>"_s;
+    TQuestionRecord record{};
+    QVERIFY(BuildQuestionRecord(values, record));
+    const QString name = dataPath(u"<i>x.tkt"_s);
+    QVERIFY(WriteTest(name, {record}));
+    m_shell->openAnswers << name;
+
+    auto form = makeForm();
+    child<QPushButton>(form.get(), u"BB_Choose_Test"_s)->click();
+    QCOMPARE(form->statusPanelText(0), u"<i>x.tkt"_s);
+    QCOMPARE(child<QLabel>(form.get(), u"StatusPanel0"_s)->textFormat(), Qt::PlainText);
+    startTest(*form, 1);
+    for (int k = 0; k < 3; ++k) {
+        auto *label = child<QLabel>(form.get(), u"Label%1"_s.arg(k + 1));
+        QCOMPARE(label->text(), values.AnswersEN[size_t(k)]);
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+    }
 }
 
 void TestTestingWindow::navigationWrapsAndKeepsTicks()
