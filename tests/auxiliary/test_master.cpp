@@ -2,14 +2,18 @@
 // the size fields' correction rules and the choice of another contents file.
 
 #include "auxiliary/master_unit.h"
-#include "corewidgets/preferences_unit.h"
 #include "auxiliary/spin_edit.h"
+#include "corewidgets/preferences_unit.h"
+#include "corewidgets/real_shell.h"
 #include "test_support.h"
 
+#include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLoggingCategory>
 #include <QLineEdit>
+#include <QListView>
+#include <QLoggingCategory>
 #include <QPushButton>
 
 #include <memory>
@@ -333,6 +337,43 @@ private Q_SLOTS:
         QCOMPARE(ContentsFileName, u"toc3.txt"_s);
         QCOMPARE(m_master->contentsDialogDirectory(), u"/srv/"_s);
         QCOMPARE(updates, 2);
+    }
+
+    // In the real dialog "all files", the entry shown first, lists names without a dot too.
+    void realDialogListsEveryFile()
+    {
+        QTemporaryDir dir;
+        for (const QString &name : {u"toc2"_s, u"toc.txt"_s, u"README"_s}) {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const QStringList all{u"README"_s, u"toc.txt"_s, u"toc2"_s};
+        QStringList shown;
+        WhenModalOpens([&](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            auto *view = modal->findChild<QListView *>(u"listView"_s);
+            if (!dialog || !view) {
+                modal->close();
+                return;
+            }
+            dialog->setDirectory(dir.path());
+            const auto names = [&] {
+                QStringList names;
+                const QModelIndex root = view->rootIndex();
+                for (int row = 0; row < view->model()->rowCount(root); ++row)
+                    names << view->model()->index(row, 0, root).data().toString();
+                names.sort();
+                return names;
+            };
+            (void)QTest::qWaitFor([&] { return names() == all; }, 3000); // judged below
+            shown = names();
+            dialog->reject();
+        });
+        RealShell real;
+        setAppShell(&real);
+        m_master->BB_Load_TocClick();
+        setAppShell(nullptr);
+        QCOMPARE(shown, all);
     }
 
     void cancellingChangesNothing()
