@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTest>
 #include <QTreeWidget>
@@ -121,6 +122,22 @@ int main(int argc, char *argv[])
     click(&main, "BB_lNext");
     QTest::qWait(2500);
     grab(&main, QStringLiteral("screenshot-main-two.png"));
+
+    // The search window beside the main window, once the index is up to date; the chosen
+    // result shows its page with the words marked.
+    for (int i = 0; i < 400 && !program.search().isReady(); ++i)
+        QTest::qWait(50);
+    TSearch_Form &search = program.searchForm();
+    search.move(main.frameGeometry().right() - 560, 80);
+    showAndWait(&search);
+    search.findChild<QLineEdit *>(QStringLiteral("ED_Search"))
+        ->setText(czech ? QStringLiteral("martenzit kalen") : QStringLiteral("martensite quench"));
+    QTest::qWait(300);
+    grab(&search, QStringLiteral("screenshot-search.png"));
+    search.LB_ResultsClick(0);
+    QTest::qWait(2500);
+    grab(&main, QStringLiteral("screenshot-search-result.png"));
+    search.hide();
 
     // The modal windows are shown without blocking here, one at a time.
     TTesting_Form &testing = program.testingForm();

@@ -75,12 +75,23 @@ void TavikProgram::start()
     RefreshAll();
     m_mainForm.show();
     // After the first refresh, so that the window is up before the index's work begins.
+    startSearchIndex();
+}
+
+void TavikProgram::startSearchIndex()
+{
+    m_indexedContents = ContentsFileName;
     m_search.start(AppDir + u"data"_s, ContentsFileName, tavik::DefaultSearchCacheFolder());
 }
 
 void TavikProgram::UpdateMainWindow()
 {
+    const bool reading = ReloadContents;
     m_mainForm.UpdateMainWindow();
+    // Another contents file (the maintenance window's) reaches other documents.
+    if (reading && !ReloadContents && !m_indexedContents.isNull() &&
+        ContentsFileName != m_indexedContents)
+        startSearchIndex();
 }
 
 void TavikProgram::RefreshNodeInfo()

@@ -69,6 +69,8 @@ private:
     void ApplyLanguage(quint8 language) override;
 
     void connectWindows();
+    // Brings the search index up to date with the documents of the current contents file.
+    void startSearchIndex();
     void showAbout();
     void bringMainWindowForward();
 
@@ -81,6 +83,7 @@ private:
     // The index is brought up to date from the start on; the window only asks it.
     tavik::ReferenceSearch m_search;
     TSearch_Form m_searchForm;
+    QString m_indexedContents; // the contents file the index follows; null before the start
 };
 
 // Everything before the QApplication exists: a write past the file size limit fails instead of

@@ -58,6 +58,9 @@ private Q_SLOTS:
     {
         QVERIFY(m_folder.isValid());
         SearchFixture fixture(m_folder.filePath(u"data"_s));
+        QFile other(fixture.path(u"other.txt"_s));
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write("20\tiron\tLitina\tCast iron\r\n");
     }
     void init()
     {
@@ -161,6 +164,22 @@ private Q_SLOTS:
         QCOMPARE(state.Kind, dk_X);
         QVERIFY(!state.Description);
         QVERIFY(!(twoPanels ? RightDescriptionOn : LeftDescriptionOn));
+    }
+
+    void anotherContentsFile()
+    {
+        type(u"c45"_s);
+        QCOMPARE(form().hits().size(), 1);
+        // As the maintenance window's "load" does it.
+        ContentsFileName = u"other.txt"_s;
+        ReloadContents = true;
+        RefreshAll();
+        QTRY_VERIFY(m_program->search().isReady());
+        form().RefreshSearch();
+        QVERIFY(form().hits().isEmpty());
+        type(u"grafit"_s);
+        QCOMPARE(form().hits().size(), 1);
+        QCOMPARE(form().hits().first().caption, u"Litina"_s);
     }
 
     void progressInTheStatusBar()
