@@ -2,6 +2,7 @@
 
 #include "auxiliary/about_unit.h"
 #include "auxiliary/app_icon.h"
+#include "core/settings.h"
 #include "core/shell.h"
 #include "core/support_unit.h"
 #include "corewidgets/webengine_env.h"
@@ -73,6 +74,8 @@ void TavikProgram::start()
 {
     AppReady = true;
     RefreshAll();
+    // Where the program was left, as far as it still makes sense, before the window shows.
+    m_mainForm.RestoreSession(tavik::ReadSessionMemory(SettingsReadPath()));
     m_mainForm.show();
     // After the first refresh, so that the window is up before the index's work begins.
     startSearchIndex();

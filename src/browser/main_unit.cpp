@@ -21,10 +21,12 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPalette>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QStatusTipEvent>
@@ -36,6 +38,8 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcSession, "tavik.session")
 
 namespace
 {
@@ -169,8 +173,74 @@ void TMain_Form::FormDestroy()
 {
     // No calls out to other windows while this one goes away.
     const QSignalBlocker quiet(m_treeView);
+    const QString settingsPath = SettingsFilePath();
+    tavik::SessionMemory memory = SessionToRemember();
+    // Outside the maintenance mode the contents file cannot be changed, nor is it restored:
+    // what the maintenance mode left stays for its next run.
+    if (!MasterMode)
+        memory.contentsFile = tavik::ReadSessionMemory(SettingsReadPath()).contentsFile;
     FreeNodeRecords();
-    WriteLanguageSetting(SettingsFilePath(), Language);
+    // A failure is reported once, by the language's write to the same file.
+    tavik::WriteSessionMemory(settingsPath, memory);
+    WriteLanguageSetting(settingsPath, Language);
+}
+
+tavik::SessionMemory TMain_Form::SessionToRemember() const
+{
+    tavik::SessionMemory memory;
+    memory.present = true;
+    memory.workMode = WorkMode;
+    memory.activePanel = tavik::RightPanelActive(WorkMode) ? u"right"_s : u"left"_s;
+    memory.panels[0] = tavik::RememberPanel(LeftState, LeftDescriptionOn);
+    memory.panels[1] = tavik::RememberPanel(RightState, RightDescriptionOn);
+    memory.geometry = saveGeometry();
+    if (ContentsFileName != u"toc.txt")
+        memory.contentsFile = ContentsFileName;
+    return memory;
+}
+
+void TMain_Form::RestoreSession(const tavik::SessionMemory &memory)
+{
+    if (!memory.present)
+        return;
+    QStringList dropped;
+    // Another contents file only where it can be changed back, and only when it reads well:
+    // a start never ends in a message about it.
+    if (MasterMode && !memory.contentsFile.isEmpty()) {
+        QString dataDir = DataDir();
+        dataDir.replace(u'\\', u'/');
+        if (tavik::ContentsFileUsable(memory.contentsFile, dataDir) &&
+            tavik::ReadContentsFile(dataDir + memory.contentsFile, Language, dataDir).ok) {
+            ContentsFileName = memory.contentsFile;
+            ReloadContents = true;
+            RefreshAll();
+        } else {
+            dropped << u"contents file %1"_s.arg(memory.contentsFile);
+        }
+    }
+
+    const tavik::FindTopic find = [this](const QString &name) { return FindNodeRecord(name); };
+    const tavik::RestoredPanel left = tavik::RestorePanel(memory.panels[0], find);
+    const tavik::RestoredPanel right = tavik::RestorePanel(memory.panels[1], find);
+    dropped << left.dropped << right.dropped;
+    LeftState = left.state;
+    RightState = right.state;
+    LeftDescriptionOn = left.descriptionOn;
+    RightDescriptionOn = right.descriptionOn;
+    WorkMode = tavik::RestoreWorkMode(memory, LeftState.Node, RightState.Node);
+
+    if (!memory.geometry.isEmpty()) {
+        QList<QRect> screens;
+        for (const QScreen *screen : QGuiApplication::screens())
+            screens << screen->geometry();
+        if (tavik::GeometryFitsScreens(memory.geometry, screens) && restoreGeometry(memory.geometry))
+            m_outerSizeApplied = true; // the saved size is the outer one already
+        else
+            dropped << u"geometry"_s;
+    }
+    if (!dropped.isEmpty())
+        qCInfo(lcSession, "not restored: %s", qPrintable(dropped.join(u", "_s)));
+    RefreshAll();
 }
 
 // Building the window

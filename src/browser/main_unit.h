@@ -1,6 +1,7 @@
 #pragma once
 
 #include "contents/contents.h"
+#include "contents/session_memory.h"
 #include "core/support_unit.h"
 
 #include <QMainWindow>
@@ -64,6 +65,12 @@ public:
     const TNodeRecord *FindNodeRecord(const QString &indexName) const;
     // Shows a topic in the active panel as a click on it in the tree would, and selects it.
     void ShowTopic(const QString &indexName);
+
+    // Where the window was left, as the end of the program stores it.
+    tavik::SessionMemory SessionToRemember() const;
+    // At start, after the first RefreshAll: what of the memory still makes sense comes back,
+    // item by item; the rest stays as the start made it.
+    void RestoreSession(const tavik::SessionMemory &memory);
 
     // Event handlers. The theme, paging and description buttons of both panels share one
     // handler each, told apart by the button's tag: themes 1 to 6 left, 11 to 16 right;
