@@ -142,11 +142,34 @@ void TavikProgram::connectWindows()
                      &TMaster_Form::RefreshNodeInfo);
 
     QObject::connect(&m_testingForm, &TTesting_Form::topicRequested, main, &TMain_Form::ShowTopic);
+    m_testingForm.reviewForm().setLookUp(
+        [this](const QStringList &words) { return lookUpTopics(words); });
 
     QObject::connect(&m_optionsForm, &TOptions_Form::treeCaptionsRequested, main,
                      &TMain_Form::ApplyTreeCaptions);
     QObject::connect(&m_optionsForm, &TOptions_Form::mainWindowForwardRequested, main,
                      [this] { bringMainWindowForward(); });
+}
+
+TTopicLookup TavikProgram::lookUpTopics(const QStringList &words) const
+{
+    TTopicLookup found;
+    found.ready = m_search.isReady();
+    tavik::SearchOptions options;
+    options.language = Language;
+    options.onePerTopic = true;
+    options.limit = 8;
+    // Pages must hold every word of a search: fewer words until some page does.
+    for (const QStringList &attempt : LookUpAttempts(words)) {
+        const QList<tavik::SearchHit> hits = m_search.searchWords(attempt, options);
+        for (const tavik::SearchHit &hit : hits) {
+            if (hit.language == Language)
+                found.topics << TFoundTopic{hit.indexName, hit.caption};
+        }
+        if (!found.topics.isEmpty())
+            break;
+    }
+    return found;
 }
 
 void TavikProgram::showAbout()

@@ -319,3 +319,24 @@ QStringList LookUpWords(const TReviewQuestion &question, int limit)
         words << candidates.at(i);
     return words;
 }
+
+QList<QStringList> LookUpAttempts(const QStringList &words)
+{
+    // Drop the shortest first; among equals the later one, the text's order kept otherwise.
+    QList<qsizetype> order(words.size());
+    for (qsizetype i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        return words.at(a).size() > words.at(b).size();
+    });
+    QList<QStringList> attempts;
+    for (qsizetype keep = order.size(); keep > 0; --keep) {
+        QList<qsizetype> kept = order.first(keep);
+        std::sort(kept.begin(), kept.end());
+        QStringList attempt;
+        for (const qsizetype i : kept)
+            attempt << words.at(i);
+        attempts << attempt;
+    }
+    return attempts;
+}

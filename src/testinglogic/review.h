@@ -88,3 +88,8 @@ private:
 // languages and words of fewer than three characters; the longest `limit` of them, each once,
 // in the order they first appear.
 QStringList LookUpWords(const TReviewQuestion &question, int limit = 5);
+
+// The searches to try in turn for the words, each asking for pages with all of its words: all
+// of them first, then without the shortest one, and so on down to the longest alone; the
+// first that finds something answers.
+QList<QStringList> LookUpAttempts(const QStringList &words);

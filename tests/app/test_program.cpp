@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -116,6 +118,36 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&options));
         options.close();
         QTRY_COMPARE(QApplication::activeWindow(), &m_program->mainForm());
+    }
+
+    void reviewLooksUpTheReference()
+    {
+        const auto write = [this](const QString &name, const QByteArray &bytes) {
+            QFile file(m_folder->path() + u"/data/"_s + name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        };
+        write(u"toc.txt"_s, "10\tsteel1\tOcel\tSteel\r\n10\tiron1\tLitina\tCast iron\r\n");
+        write(u"steel1EN.html"_s, "<html><body>Martensite forms when austenite is quenched "
+                                  "fast.</body></html>");
+        write(u"iron1EN.html"_s, "<html><body>Graphite flakes in a steel matrix.</body></html>");
+        start(false);
+        QTRY_VERIFY_WITH_TIMEOUT(m_program->search().isReady(), 20000);
+
+        TReviewQuestion question;
+        question.text = u"Which structure forms when steel is quenched?"_s;
+        question.answers[0] = {u"Martensite"_s, true, 1, true, TAnswerVerdict::Found};
+        question.answers[1] = {u"Graphite"_s, false, 0, false, TAnswerVerdict::None};
+        TReview_Form &review = m_program->testingForm().reviewForm();
+        review.setReview({question});
+        review.findChild<QPushButton *>(u"BB_Review_LookUp"_s)->click();
+        // No page holds all the words; the longest ones that one page holds find it.
+        auto *list = review.findChild<QListWidget *>(u"LB_Review_Topics"_s);
+        QCOMPARE(list->count(), 1);
+        QCOMPARE(list->item(0)->text(), u"Steel"_s);
+        list->setCurrentRow(0);
+        Q_EMIT list->itemActivated(list->currentItem());
+        QCOMPARE(LeftState.Node ? LeftState.Node->IndexName : QString(), u"steel1"_s);
     }
 
     void shellOnlyWhileTheProgramExists()

@@ -270,6 +270,20 @@ private Q_SLOTS:
         question.answers[1].text = answers.at(1);
         QCOMPARE(LookUpWords(question), words);
     }
+
+    void lookUpAttempts()
+    {
+        const QList<QStringList> attempts =
+            LookUpAttempts({u"pearlite"_s, u"steel"_s, u"austenite"_s, u"slow"_s});
+        const QList<QStringList> expected{
+            {u"pearlite"_s, u"steel"_s, u"austenite"_s, u"slow"_s},
+            {u"pearlite"_s, u"steel"_s, u"austenite"_s},
+            {u"pearlite"_s, u"austenite"_s},
+            {u"austenite"_s},
+        };
+        QCOMPARE(attempts, expected);
+        QVERIFY(LookUpAttempts({}).isEmpty());
+    }
 };
 
 TAVIK_TEST_MAIN(TestReview)
