@@ -103,15 +103,15 @@ set(CPACK_PACKAGE_DESCRIPTION
     "Tavik is a Czech and English reference of the structures of materials for
 teaching: a tree of topics with documents for each heat-treatment state,
 timed multiple-choice tests with images, and an editor of the test files.")
-# dpkg-shlibdeps finds the libraries the programs link (Qt Widgets and WebEngine, libjpeg,
-# libelf); the SVG plugins that draw the window's icon are loaded at run time, so they are
-# named here. Without dpkg-shlibdeps the libraries are named by hand.
+# dpkg-shlibdeps finds the libraries the programs link (Qt Widgets, Print Support and WebEngine,
+# libjpeg, libelf); the SVG plugins that draw the window's icon are loaded at run time, so they
+# are named here. Without dpkg-shlibdeps the libraries are named by hand.
 find_program(TAVIK_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(TAVIK_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6")
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
-      "libqt6widgets6, libqt6webenginewidgets6, libqt6webenginecore6, libqt6gui6, libqt6core6, libjpeg62-turbo, libelf1, libqt6svg6")
+      "libqt6widgets6, libqt6printsupport6, libqt6webenginewidgets6, libqt6webenginecore6, libqt6gui6, libqt6core6, libjpeg62-turbo, libelf1, libqt6svg6")
 endif()
 include(CPack)

@@ -11,9 +11,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -179,6 +181,15 @@ int main(int argc, char *argv[])
     master.RefreshNodeInfo();
     grab(&master, QStringLiteral("screenshot-maintenance.png"));
     master.hide();
+
+    TPrint_Form &print = program.printForm();
+    print.PresetFields();
+    print.findChild<QSpinBox *>(QStringLiteral("SE_PrintQuestions"))->setValue(10);
+    print.findChild<QCheckBox *>(QStringLiteral("CB_PrintKey"))->setChecked(true);
+    print.move(0, 0);
+    showAndWait(&print);
+    grab(&print, QStringLiteral("screenshot-print-dialog.png"));
+    print.hide();
 
     TAbout_Form about(&main, ReadAuthors(AppDir + u"authors.ini"));
     showAndWait(&about);

@@ -53,7 +53,7 @@ TavikProgram::ShellScope::~ShellScope()
 
 TavikProgram::TavikProgram(const ProgramSetup &setup)
     : m_shell(setup.shell), m_mainForm(setup.arguments, setup.appDir), m_qmForm(&m_mainForm),
-      m_testingForm(&m_mainForm), m_searchForm(m_search)
+      m_testingForm(&m_mainForm), m_searchForm(m_search), m_printForm(&m_mainForm)
 {
     m_mainForm.setWindowIcon(TavikIcon());
     m_masterForm.setMainWindow(&m_mainForm);
@@ -128,6 +128,10 @@ void TavikProgram::connectWindows()
     });
     QObject::connect(main, &TMain_Form::questionManagerRequested, &m_qmForm,
                      [this] { m_qmForm.exec(); });
+    QObject::connect(main, &TMain_Form::printRequested, &m_printForm, [this] {
+        m_printForm.PresetFields();
+        m_printForm.exec();
+    });
     QObject::connect(main, &TMain_Form::aboutRequested, main, [this] { showAbout(); });
     QObject::connect(main, &TMain_Form::searchRequested, &m_searchForm, [this] {
         m_searchForm.show();

@@ -8,6 +8,7 @@
 #include "core/refresh.h"
 #include "corewidgets/preferences_unit.h"
 #include "editor/qm_unit.h"
+#include "printdialog/print_unit.h"
 #include "search/reference_search.h"
 #include "searchwindow/search_unit.h"
 #include "testing/testing_unit.h"
@@ -47,6 +48,7 @@ public:
     TQM_Form &qmForm() { return m_qmForm; }
     TTesting_Form &testingForm() { return m_testingForm; }
     TSearch_Form &searchForm() { return m_searchForm; }
+    TPrint_Form &printForm() { return m_printForm; }
     tavik::ReferenceSearch &search() { return m_search; }
 
 private:
@@ -85,6 +87,7 @@ private:
     // The index is brought up to date from the start on; the window only asks it.
     tavik::ReferenceSearch m_search;
     TSearch_Form m_searchForm;
+    TPrint_Form m_printForm;
     QString m_indexedContents; // the contents file the index follows; null before the start
 };
 

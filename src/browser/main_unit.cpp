@@ -262,6 +262,9 @@ void TMain_Form::createMenu()
 
     m_fileMenu = bar->addMenu(QString());
     m_fileMenu->setObjectName(u"MI_File"_s);
+    m_print = addItem(m_fileMenu, u"MI_File_Print"_s, QKeySequence(Qt::CTRL | Qt::Key_P),
+                      &TMain_Form::MI_File_PrintClick);
+    m_fileMenu->addSeparator()->setObjectName(u"N2"_s);
     m_exit = addItem(m_fileMenu, u"MI_File_Exit"_s, QKeySequence(Qt::Key_F10),
                      &TMain_Form::MI_File_ExitClick);
 
@@ -748,6 +751,11 @@ void TMain_Form::StatusBarDrawPanel(QPainter &painter, int index, const QRect &r
     painter.fillRect(textRect, background);
     painter.setPen(Navy);
     painter.drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, caption);
+}
+
+void TMain_Form::MI_File_PrintClick()
+{
+    Q_EMIT printRequested();
 }
 
 void TMain_Form::MI_File_ExitClick()

@@ -85,6 +85,7 @@ public:
     void FormResize();
     void StatusBarDrawPanel(QPainter &painter, int index, const QRect &rect);
 
+    void MI_File_PrintClick();
     void MI_File_ExitClick();
     void MI_View_TestingClick();
     void MI_View_PreferencesClick();
@@ -109,6 +110,7 @@ public:
 Q_SIGNALS:
     // Menu commands for the other windows (the maintenance and question manager ones only in
     // the maintenance mode).
+    void printRequested();
     void testingRequested();
     void preferencesRequested();
     void masterRequested();
@@ -162,6 +164,7 @@ private:
     QMenu *m_fileMenu = nullptr;
     QMenu *m_viewMenu = nullptr;
     QMenu *m_helpMenu = nullptr;
+    QAction *m_print = nullptr;
     QAction *m_exit = nullptr;
     QAction *m_testing = nullptr;
     QAction *m_preferences = nullptr;

@@ -47,12 +47,14 @@ constexpr QStringView Q = QMFormName;
 constexpr QStringView O = OptionsFormName;
 constexpr QStringView R = ReviewFormName;
 constexpr QStringView S = SearchFormName;
+constexpr QStringView P = PrintFormName;
 
 // clang-format off
 constexpr auto rows = std::to_array<TLanguageRow>({
     // Main window: title (the maintenance suffix is added by the walk) and menu captions.
     title(M, u"Tavik", u"Tavik"),
     caption(M, u"MI_File", u"Soubor", u"File"),
+    caption(M, u"MI_File_Print", u"Tisk testu…", u"Print test…"),
     caption(M, u"MI_File_Exit", u"Konec", u"Exit"),
     caption(M, u"MI_View", u"Zobrazit", u"View"),
     caption(M, u"MI_View_Testing", u"Testovací rozhraní", u"Testing interface"),
@@ -87,6 +89,8 @@ constexpr auto rows = std::to_array<TLanguageRow>({
 
     rule(LanguageStep::Positions, M),
 
+    hint(M, u"MI_File_Print", u"vytisknout test na papír nebo do PDF",
+         u"print a test on paper or as a PDF"),
     hint(M, u"MI_File_Exit", u"ukončit aplikaci", u"quit tavik"),
     hint(M, u"MI_View_Testing", u"spustit testovací rozhraní", u"show testing interface"),
     hint(M, u"MI_View_Preferences", u"zobrazit nastavení", u"change settings"),
@@ -218,6 +222,34 @@ constexpr auto rows = std::to_array<TLanguageRow>({
          u"search the pages of the other language too"),
     hint(S, u"LB_Results", u"kliknutím otevřete stránku v aktivním panelu",
          u"click to open the page in the active panel"),
+
+    // Print dialog.
+    title(P, u"Tisk testu", u"Print test"),
+    caption(P, u"LPrintFile", u"Soubor testu:", u"Test file:"),
+    caption(P, u"BB_PrintChoose", u"Zvolit…", u"Choose…"),
+    hint(P, u"BB_PrintChoose", u"zvolit soubor testu (*.tkt)", u"choose test file (*.tkt)"),
+    caption(P, u"RG_PrintLanguage", u"[Jazyk testu]", u"[Language of the test]"),
+    item(P, u"RG_PrintLanguage", 0, u"Čeština", u"Czech"),
+    item(P, u"RG_PrintLanguage", 1, u"Angličtina", u"English"),
+    caption(P, u"LPrintQuestions", u"Počet otázek:", u"Number of questions:"),
+    hint(P, u"SE_PrintQuestions",
+         u"kolik otázek vylosovat; „všechny“ vytiskne celý soubor v jeho pořadí",
+         u"how many questions to draw; \"all\" prints the whole file in its order"),
+    format(P, u"AllQuestions", u"všechny", u"all"),
+    caption(P, u"LPrintSeed", u"Varianta:", u"Variant:"),
+    hint(P, u"ED_PrintSeed", u"stejné číslo varianty vylosuje stejné otázky",
+         u"the same variant number draws the same questions"),
+    caption(P, u"BB_PrintNewSeed", u"Nová", u"New"),
+    hint(P, u"BB_PrintNewSeed", u"vylosovat jinou variantu", u"draw another variant"),
+    caption(P, u"CB_PrintKey", u"s klíčem správných odpovědí", u"with the answer key"),
+    hint(P, u"CB_PrintKey", u"na konec přidat stránku se správnými odpověďmi",
+         u"add a last page with the correct answers"),
+    caption(P, u"BB_Print", u"&Tisk…", u"&Print…"),
+    hint(P, u"BB_Print", u"vytisknout test na tiskárně", u"print the test on a printer"),
+    caption(P, u"BB_PrintPdf", u"&Uložit jako PDF…", u"&Save as PDF…"),
+    hint(P, u"BB_PrintPdf", u"uložit test jako soubor PDF", u"save the test as a PDF file"),
+    caption(P, u"BB_PrintClose", u"&Zavřít", u"&Close"),
+    format(P, u"PdfFilter", u"dokument PDF|*.pdf", u"PDF document|*.pdf"),
 
     // Question manager (it has no hints). The English title has two blanks at its end.
     title(Q, u":: editor testu ::", u":: test manager  ::"),

@@ -81,7 +81,8 @@ private:
     static bool isTargetWindow(const QString &name)
     {
         return name == MainFormName || name == TestingFormName || name == QMFormName ||
-               name == OptionsFormName || name == ReviewFormName || name == SearchFormName;
+               name == OptionsFormName || name == ReviewFormName || name == SearchFormName ||
+               name == PrintFormName;
     }
 
     // A window's own controls: its descendants, without those of other windows it parents

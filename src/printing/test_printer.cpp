@@ -1,5 +1,6 @@
 #include "printing/test_printer.h"
 
+#include "fileio/regular_file.h"
 #include "jpeg/jpeg_loader.h"
 #include "testinglogic/testing_logic.h"
 
@@ -337,6 +338,11 @@ TPrintResult PrintTestToPdf(const daTest &test, const TPrintOptions &options,
                             const QString &pdfPath)
 {
     TPrintResult result;
+    if (!tavik::IsRegularFileOrNothing(pdfPath)) {
+        // A rename over it would turn a pipe or a device into a plain file.
+        result.error = pdfPath + u": not a regular file, nothing was written"_s;
+        return result;
+    }
     QSaveFile file(pdfPath);
     if (!file.open(QIODevice::WriteOnly)) {
         result.error = pdfPath + u": "_s + file.errorString();

@@ -38,6 +38,7 @@ struct TPrintResult {
 // Prints onto the device (a QPdfWriter or a QPrinter, A4 set by the caller or here).
 TPrintResult PrintTest(const daTest &test, const TPrintOptions &options, QPagedPaintDevice &device);
 
-// Writes the PDF through a temporary file that replaces `pdfPath` only once it is complete.
+// Writes the PDF through a temporary file that replaces `pdfPath` only once it is complete. A
+// target that exists and is not a regular file is refused.
 TPrintResult PrintTestToPdf(const daTest &test, const TPrintOptions &options,
                             const QString &pdfPath);

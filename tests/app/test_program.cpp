@@ -8,8 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -88,6 +90,7 @@ private Q_SLOTS:
         QTest::newRow("testing") << u"testing"_s << u"Testing_Form"_s;
         QTest::newRow("question manager") << u"qManager"_s << u"QM_Form"_s;
         QTest::newRow("about") << u"about"_s << u"About_Form"_s;
+        QTest::newRow("print") << u"print"_s << u"Print_Form"_s;
     }
     void modalWindowsFromTheMenu()
     {
@@ -104,9 +107,29 @@ private Q_SLOTS:
             main.MI_View_TestingClick();
         else if (command == u"qManager")
             main.MI_View_qManagerClick();
+        else if (command == u"print")
+            main.MI_File_PrintClick();
         else
             main.MI_Help_AboutClick();
         QCOMPARE(opened, window);
+    }
+
+    void printDialogStartsFromTheTestingWindowsFile()
+    {
+        start(false);
+        // As the testing window leaves it after another file was chosen there.
+        TestFileName = m_folder->path() + u"/elsewhere/chosen.tkt"_s;
+        Language = langCzech;
+        QString file;
+        bool czech = false;
+        WhenModalOpens([&](QWidget *modal) {
+            file = modal->findChild<QLineEdit *>(u"ED_PrintFile"_s)->text();
+            czech = modal->findChild<QRadioButton *>(u"RG_PrintLanguage_0"_s)->isChecked();
+            modal->close();
+        });
+        QTest::keyClick(&m_program->mainForm(), Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(file, TestFileName);
+        QVERIFY(czech);
     }
 
     void closingPreferencesGivesTheMainWindowBack()

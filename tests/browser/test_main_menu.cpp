@@ -49,6 +49,7 @@ class TestMainMenu : public QObject
         record(&TMain_Form::masterRequested, u"master"_s);
         record(&TMain_Form::questionManagerRequested, u"qManager"_s);
         record(&TMain_Form::aboutRequested, u"about"_s);
+        record(&TMain_Form::printRequested, u"print"_s);
         AppReady = true;
         QVERIFY(m_app->write(u"toc.txt"_s, "10\tsteel1\tOcel\tSteel\n"));
         m_form->RefreshAll();
@@ -86,6 +87,15 @@ private Q_SLOTS:
         for (QAction *menuAction : bar->actions())
             menus << menuAction->menu()->objectName();
         QCOMPARE(menus, QStringList({u"MI_File"_s, u"MI_View"_s, u"MI_Help"_s}));
+        const auto itemsOf = [this](const QString &menu) {
+            QStringList items;
+            for (QAction *item : m_form->findChild<QMenu *>(menu)->actions())
+                items << item->objectName() + (item->isSeparator() ? u"-"_s : QString());
+            return items;
+        };
+        QCOMPARE(itemsOf(u"MI_File"_s),
+                 QStringList({u"MI_File_Print"_s, u"N2-"_s, u"MI_File_Exit"_s}));
+        QCOMPARE(action(u"MI_File_Print"_s)->shortcut(), QKeySequence(u"Ctrl+P"_s));
         QStringList view;
         for (QAction *item : m_form->findChild<QMenu *>(u"MI_View"_s)->actions())
             view << item->objectName() + (item->isSeparator() ? u"-"_s : QString());
@@ -157,7 +167,8 @@ private Q_SLOTS:
         press(Qt::Key_F5);
         press(Qt::Key_F6);
         action(u"MI_Help_About"_s)->trigger();
-        QCOMPARE(m_calls, QStringList({u"testing"_s, u"preferences"_s, u"about"_s}));
+        QTest::keyClick(m_form.get(), Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(m_calls, QStringList({u"testing"_s, u"preferences"_s, u"about"_s, u"print"_s}));
         press(Qt::Key_F10);
         QTRY_VERIFY(!m_form->isVisible());
     }

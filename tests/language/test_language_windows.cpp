@@ -62,6 +62,7 @@ private:
     TMaster_Form *m_master = nullptr;
     TQM_Form *m_qm = nullptr;
     TTesting_Form *m_testing = nullptr;
+    TPrint_Form *m_print = nullptr;
     QString m_settingsFile;
 
     // The program, started on a program folder of the test's own.
@@ -74,6 +75,7 @@ private:
         m_master = &m_program->masterForm();
         m_qm = &m_program->qmForm();
         m_testing = &m_program->testingForm();
+        m_print = &m_program->printForm();
         m_program->start();
     }
 
@@ -102,7 +104,7 @@ private:
     QStringList snapshot() const
     {
         QStringList all{HelpFile};
-        const QList<QWidget *> windows = {m_main, m_testing, m_qm, m_options, m_master};
+        const QList<QWidget *> windows = {m_main, m_testing, m_qm, m_options, m_master, m_print};
         for (QWidget *window : windows) {
             all << window->objectName() + u": "_s + window->windowTitle();
             const auto widgets = window->findChildren<QWidget *>();
@@ -175,6 +177,11 @@ private Q_SLOTS:
         QCOMPARE(in<QMenu>(m_main, u"MI_View"_s)->title(), u"Zobrazit"_s);
         QCOMPARE(in<QAction>(m_main, u"MI_Help_Show"_s)->text(), u"Zobrazit nápovědu"_s);
         QCOMPARE(in<QAction>(m_main, u"MI_File_Exit"_s)->statusTip(), u"ukončit aplikaci"_s);
+        QCOMPARE(in<QAction>(m_main, u"MI_File_Print"_s)->text(), u"Tisk testu…"_s);
+        QCOMPARE(in<QAction>(m_main, u"MI_File_Print"_s)->statusTip(),
+                 u"vytisknout test na papír nebo do PDF"_s);
+        QCOMPARE(m_print->windowTitle(), u"Tisk testu"_s);
+        QCOMPARE(in<QAbstractButton>(m_print, u"RG_PrintLanguage_1"_s)->text(), u"Angličtina"_s);
         QCOMPARE(in<QPushButton>(m_main, u"BB_rTheme3"_s)->text(), u"žíháno naměkko"_s);
         QCOMPARE(in<QPushButton>(m_main, u"BB_rTheme3"_s)->x(), 151);
         QCOMPARE(tree()->toolTip(), u"vyberte téma"_s);
@@ -196,6 +203,10 @@ private Q_SLOTS:
 
         chooseLanguage(langEnglish);
         QCOMPARE(in<QPushButton>(m_testing, u"BB_Quit_Test"_s)->text(), u"End Test"_s);
+        QCOMPARE(in<QAction>(m_main, u"MI_File_Print"_s)->text(), u"Print test…"_s);
+        QCOMPARE(in<QAction>(m_main, u"MI_File_Print"_s)->statusTip(),
+                 u"print a test on paper or as a PDF"_s);
+        QCOMPARE(m_print->windowTitle(), u"Print test"_s);
         QCOMPARE(m_qm->windowTitle(), u":: test manager  ::"_s);
         QCOMPARE(in<QWidget>(m_testing, u"SE_nmQuestions"_s)->x(), 124);
         QCOMPARE(snapshot(), english);
