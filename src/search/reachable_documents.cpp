@@ -2,6 +2,7 @@
 
 #include "contents/contents.h"
 #include "contents/document_path.h"
+#include "fileio/regular_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,9 +22,10 @@ ReachableDocuments ListReachableDocuments(const QString &dataDir, const QString 
         result.errorText = u"contents file not found"_s;
         return result;
     }
+    // The contents file's own rules: a regular file of at most MaxContentsFileBytes.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.errorText = file.errorString();
+    if (const OpenResult opened = OpenRegularFile(file, MaxContentsFileBytes); !opened.ok()) {
+        result.errorText = opened.errorText;
         return result;
     }
     // One listing of the folder serves both languages.

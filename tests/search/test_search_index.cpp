@@ -2,6 +2,7 @@
 // case, prefixes, both languages, syntax characters taken as words), how it follows changed
 // and removed documents, and how it copes with a cache it cannot use.
 
+#include "contents/contents.h"
 #include "search/reachable_documents.h"
 #include "search/reference_search.h"
 #include "search/search_index.h"
@@ -111,6 +112,14 @@ void TestSearchIndex::reachableDocuments()
     QCOMPARE(reachable.documents.at(6).caption, u"Hypoeutectoid steel"_s);
 
     QVERIFY(!ListReachableDocuments(m_fixture->dataDir, u"missing.txt"_s).ok);
+    // A contents file larger than any may be is one that cannot be read, here too (sparse).
+    QFile runaway(m_fixture->dataDir + u"/runaway.txt"_s);
+    QVERIFY(runaway.open(QIODevice::WriteOnly) && runaway.resize(MaxContentsFileBytes + 1));
+    runaway.close();
+    const ReachableDocuments refused = ListReachableDocuments(m_fixture->dataDir, u"runaway.txt"_s);
+    QVERIFY(!refused.ok);
+    QVERIFY(refused.documents.isEmpty());
+    QFile::remove(runaway.fileName());
 }
 
 void TestSearchIndex::queryWords_data()
