@@ -170,8 +170,10 @@ TTopicLookup TavikProgram::lookUpTopics(const QStringList &words) const
             if (hit.language == Language)
                 found.topics << TFoundTopic{hit.indexName, hit.caption};
         }
-        if (!found.topics.isEmpty())
+        if (!found.topics.isEmpty()) {
+            found.words = attempt;
             break;
+        }
     }
     return found;
 }

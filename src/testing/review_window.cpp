@@ -130,6 +130,7 @@ void TReview_Form::buildControls()
         picture->setScaledContents(true);
         auto *letter = new QLabel(SlotLetters[size_t(k)].toString(), GB_Review_Images);
         letter->setAlignment(Qt::AlignHCenter);
+        letter->setFixedWidth(200); // centred below its picture
         cell->addWidget(picture);
         cell->addWidget(letter);
         grid->addLayout(cell, k / 3, k % 3);
@@ -368,7 +369,7 @@ void TReview_Form::BB_Review_LookUpClick()
     else if (found.topics.isEmpty())
         LReview_Search->setText(text(u"NothingFound"));
     else
-        LReview_Search->setText(words.join(u' '));
+        LReview_Search->setText((found.words.isEmpty() ? words : found.words).join(u' '));
     for (const TFoundTopic &topic : found.topics) {
         auto *item = new QListWidgetItem(topic.caption, LB_Review_Topics);
         item->setData(IndexNameRole, topic.indexName);

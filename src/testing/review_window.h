@@ -24,6 +24,7 @@ struct TFoundTopic {
 struct TTopicLookup {
     bool ready = false; // the search index is complete
     QList<TFoundTopic> topics;
+    QStringList words; // the words that found them
 };
 
 // The review of an evaluated test, question by question; read-only. A handler changes the

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -168,6 +169,7 @@ private Q_SLOTS:
         auto *list = review.findChild<QListWidget *>(u"LB_Review_Topics"_s);
         QCOMPARE(list->count(), 1);
         QCOMPARE(list->item(0)->text(), u"Steel"_s);
+        QCOMPARE(review.findChild<QLabel *>(u"LReview_Search"_s)->text(), u"martensite"_s);
         list->setCurrentRow(0);
         Q_EMIT list->itemActivated(list->currentItem());
         QCOMPARE(LeftState.Node ? LeftState.Node->IndexName : QString(), u"steel1"_s);
