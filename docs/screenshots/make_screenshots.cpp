@@ -5,6 +5,7 @@
 
 #include "app/program.h"
 #include "auxiliary/about_unit.h"
+#include "contents/session_memory.h"
 #include "core/shell.h"
 #include "core/support_unit.h"
 #include "core/version_note.h"
@@ -14,8 +15,11 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QScreen>
+#include <QSettings>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -103,11 +107,19 @@ int main(int argc, char *argv[])
     QDir().mkpath(g_outputDir);
     const bool czech = argc > 2 && qstrcmp(argv[2], "cz") == 0;
 
+    // The user's record of results stays as it was; and the program starts as on a first run,
+    // not where an earlier run left it.
+    QStandardPaths::setTestModeEnabled(true);
+    const QString appDir = AppDirFromProgramPath(QCoreApplication::applicationFilePath());
+    {
+        QSettings settings(appDir + u"tavik.ini", QSettings::IniFormat);
+        settings.remove(tavik::SessionSection.toString());
+    }
+
     ScriptedShell shell;
     // In maintenance mode, so that every window can be shown.
-    TavikProgram program({AppDirFromProgramPath(QCoreApplication::applicationFilePath()),
-                          {QApplication::applicationFilePath(), MaintenanceWord()},
-                          &shell});
+    TavikProgram program(
+        {appDir, {QApplication::applicationFilePath(), MaintenanceWord()}, &shell});
     Language = czech ? langCzech : langEnglish;
     program.start();
     TMain_Form &main = program.mainForm();
@@ -158,6 +170,20 @@ int main(int argc, char *argv[])
     grab(&testing, QStringLiteral("screenshot-testing.png"));
     click(&testing, "BB_Quit_Test");
     grab(&testing, QStringLiteral("screenshot-testing-results.png"));
+
+    // The review of that test at a question with pictures, looked up in the reference.
+    TReview_Form &review = testing.reviewForm();
+    review.setReview(BuildReview(testing.session(), Language));
+    review.move(0, 0);
+    showAndWait(&review);
+    for (int i = 0;
+         i < 40 && !review.findChild<QWidget *>(QStringLiteral("GB_Review_Images"))->isVisible();
+         ++i)
+        click(&review, "BB_Review_Next");
+    click(&review, "BB_Review_LookUp");
+    QTest::qWait(300);
+    grab(&review, QStringLiteral("screenshot-review.png"));
+    review.hide();
     testing.hide();
 
     TQM_Form &editor = program.qmForm();
