@@ -53,15 +53,18 @@ void PicturePrefetch::start(qint32 key, Held &held)
         const std::shared_ptr<std::atomic_bool> wanted = held.wanted;
         m_pool.start([self, key, slot, path, wanted] {
             // A question left behind before its turn came costs nothing.
-            JpegResult result;
-            if (*wanted)
-                result = LoadJpegForSlot(path, JpegSlotSize);
+            Picture picture;
+            if (*wanted) {
+                picture.result = LoadJpegForSlot(path, JpegSlotSize);
+                if (picture.result.ok())
+                    picture.display = displayImage(picture.result.image);
+            }
             // The destructor waits for this run, so the object is still there to post to.
             QMetaObject::invokeMethod(
                 self.data(),
-                [self, key, slot, path, wanted, result] {
+                [self, key, slot, path, wanted, picture] {
                     if (self)
-                        self->deliver(key, slot, path, wanted, result);
+                        self->deliver(key, slot, path, wanted, picture);
                 },
                 Qt::QueuedConnection);
         });
@@ -70,14 +73,14 @@ void PicturePrefetch::start(qint32 key, Held &held)
 
 void PicturePrefetch::deliver(qint32 key, int slot, const QString &path,
                               const std::shared_ptr<std::atomic_bool> &wanted,
-                              const JpegResult &result)
+                              const Picture &picture)
 {
     --m_pending;
     const auto it = m_groups.find(key);
     if (!*wanted || it == m_groups.end() || it->wanted != wanted || it->paths.value(slot) != path ||
         it->results[size_t(slot)])
         return;
-    it->results[size_t(slot)] = result;
+    it->results[size_t(slot)] = picture;
     Q_EMIT pictureReady(key, slot);
 }
 
@@ -86,10 +89,18 @@ void PicturePrefetch::store(qint32 key, int slot, const QString &path, const Jpe
     const auto it = m_groups.find(key);
     if (it == m_groups.end() || slot < 0 || slot >= MaxPictures || it->paths.value(slot) != path)
         return;
-    it->results[size_t(slot)] = result;
+    it->results[size_t(slot)] = Picture{result, QImage()};
 }
 
-std::optional<JpegResult> PicturePrefetch::ready(qint32 key, int slot, const QString &path) const
+QImage PicturePrefetch::displayImage(const QImage &decoded)
+{
+    // In the order a label takes: the pixmap's format first, then the smooth scaling.
+    return decoded.convertToFormat(QImage::Format_RGB32)
+        .scaled(JpegSlotSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+std::optional<PicturePrefetch::Picture> PicturePrefetch::ready(qint32 key, int slot,
+                                                               const QString &path) const
 {
     const auto it = m_groups.constFind(key);
     if (it == m_groups.constEnd() || slot < 0 || slot >= MaxPictures ||

@@ -46,9 +46,18 @@ public:
     void keep(const QList<Group> &groups);
     // A picture decoded elsewhere (on the spot), kept for a later return to its group.
     void store(qint32 key, int slot, const QString &path, const JpegResult &result);
-    // The decoded picture of a slot of a kept group, when its decode has finished and the path
-    // is still the one it was decoded from.
-    std::optional<JpegResult> ready(qint32 key, int slot, const QString &path) const;
+    // A decoded picture, and the same picture made ready for the screen on the worker too:
+    // smoothly scaled to the slot and in the format a pixmap takes, so that showing it costs the
+    // interface thread no conversion (what a label that stretches its picture would draw).
+    struct Picture {
+        JpegResult result;
+        QImage display; // null when the decode failed, or for a picture stored from elsewhere
+    };
+    // The picture of a slot of a kept group, when its decode has finished and the path is still
+    // the one it was decoded from.
+    std::optional<Picture> ready(qint32 key, int slot, const QString &path) const;
+    // The display form of a decoded image, as the workers make it.
+    static QImage displayImage(const QImage &decoded);
     void clear();
 
     int keptGroups() const { return int(m_groups.size()); }
@@ -63,12 +72,12 @@ private:
     struct Held {
         QStringList paths;
         std::shared_ptr<std::atomic_bool> wanted;
-        std::array<std::optional<JpegResult>, MaxPictures> results;
+        std::array<std::optional<Picture>, MaxPictures> results;
     };
 
     void start(qint32 key, Held &held);
     void deliver(qint32 key, int slot, const QString &path,
-                 const std::shared_ptr<std::atomic_bool> &wanted, const JpegResult &result);
+                 const std::shared_ptr<std::atomic_bool> &wanted, const Picture &picture);
     void drop(Held &held);
 
     QHash<qint32, Held> m_groups;

@@ -395,10 +395,13 @@ bool TTesting_Form::loadQuestionPictures(qint32 q)
     std::array<JpegResult, QuestionSlots> results;
     for (int k = 0; k < m_loaded.layout.ImageCount; ++k) {
         // Decoded ahead while the previous question was on screen, or else now.
-        const std::optional<JpegResult> early = m_prefetch.ready(q, k, paths[size_t(k)]);
-        JpegResult decoded = early ? *early : LoadJpegForSlot(paths[size_t(k)], JpegSlotSize);
+        const std::optional<PicturePrefetch::Picture> early =
+            m_prefetch.ready(q, k, paths[size_t(k)]);
+        JpegResult decoded =
+            early ? early->result : LoadJpegForSlot(paths[size_t(k)], JpegSlotSize);
         images[size_t(k)] = decoded.image;
         m_loaded.decoded[size_t(k)] = decoded.ok();
+        m_loaded.display[size_t(k)] = early ? early->display : QImage();
         results[size_t(k)] = decoded;
         if (!decoded.ok()) {
             // The picture stays empty; the test goes on.
@@ -480,8 +483,12 @@ void TTesting_Form::ShowQuestion(qint32 q)
     if (layout.inOrder) {
         const std::array<QImage, QuestionSlots> &images = JpegImages();
         for (int k = 0; k < layout.ImageCount; ++k) {
-            if (m_loaded.decoded[size_t(k)])
-                Image[size_t(k)]->setPixmap(QPixmap::fromImage(images[size_t(k)]));
+            if (!m_loaded.decoded[size_t(k)])
+                continue;
+            // The slot stretches its picture: one made ready ahead looks the same.
+            const QImage &display = m_loaded.display[size_t(k)];
+            Image[size_t(k)]->setPixmap(
+                QPixmap::fromImage(display.isNull() ? images[size_t(k)] : display));
         }
         for (int k = 0; k < QuestionSlots; ++k) {
             Image[size_t(k)]->hide();

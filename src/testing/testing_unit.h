@@ -114,6 +114,7 @@ private:
         qint32 q = -1;
         TQuestionLayout layout;
         std::array<bool, QuestionSlots> decoded{};
+        std::array<QImage, QuestionSlots> display; // made ready ahead, or null
     } m_loaded;
     PicturePrefetch m_prefetch;
 

@@ -37,15 +37,18 @@ private Q_SLOTS:
         QCOMPARE(prefetch.pending(), 0);
         const QStringList paths{a, b, broken};
         for (int slot = 0; slot < 3; ++slot) {
-            const std::optional<JpegResult> early = prefetch.ready(7, slot, paths.at(slot));
+            const std::optional<PicturePrefetch::Picture> early =
+                prefetch.ready(7, slot, paths.at(slot));
             QVERIFY(early);
             const JpegResult now = LoadJpegForSlot(paths.at(slot), JpegSlotSize);
-            QCOMPARE(early->image, now.image);
-            QCOMPARE(early->error, now.error);
-            QCOMPARE(early->scaleNumerator, now.scaleNumerator);
+            QCOMPARE(early->result.image, now.image);
+            QCOMPARE(early->result.error, now.error);
+            QCOMPARE(early->result.scaleNumerator, now.scaleNumerator);
+            QCOMPARE(early->display.isNull(), !now.ok());
         }
-        QVERIFY(prefetch.ready(7, 1, b)->ok());
-        QVERIFY(!prefetch.ready(7, 2, broken)->ok());
+        QVERIFY(prefetch.ready(7, 1, b)->result.ok());
+        QCOMPARE(prefetch.ready(7, 1, b)->display.size(), JpegSlotSize);
+        QVERIFY(!prefetch.ready(7, 2, broken)->result.ok());
         // Not the path it was decoded from, another slot, another question: nothing.
         QVERIFY(!prefetch.ready(7, 0, b));
         QVERIFY(!prefetch.ready(7, 3, a));
@@ -99,8 +102,8 @@ private Q_SLOTS:
         prefetch.store(4, 0, a, onTheSpot);
         QTRY_COMPARE(prefetch.pending(), 0);
         QVERIFY(prefetch.ready(4, 0, a));
-        QVERIFY(prefetch.ready(4, 0, a)->ok());
-        QCOMPARE(prefetch.ready(4, 0, a)->image, onTheSpot.image);
+        QVERIFY(prefetch.ready(4, 0, a)->result.ok());
+        QCOMPARE(prefetch.ready(4, 0, a)->result.image, onTheSpot.image);
     }
 
     void destroyedWhileDecoding()

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -634,6 +635,17 @@ void TestTestingWindow::navigationWrapsAndKeepsTicks()
 
 void TestTestingWindow::nextPicturesDecodedAhead()
 {
+    // Stripes and a gradient, so that a picture scaled or shifted otherwise would look different.
+    std::vector<unsigned char> pixels;
+    // Decoded at 2/8 to 250 × 250, then stretched over the slot.
+    for (int y = 0; y < 1000; ++y) {
+        for (int x = 0; x < 1000; ++x) {
+            pixels.push_back(static_cast<unsigned char>((x / 7) % 2 ? 250 : 10));
+            pixels.push_back(static_cast<unsigned char>(y * 255 / 999));
+            pixels.push_back(static_cast<unsigned char>((x + y) % 256));
+        }
+    }
+    const QByteArray picture = EncodeJpeg(pixels, 1000, 1000, PixelKind::Rgb);
     // Four questions, each with pictures of its own.
     const QList<QStringList> pictures{{u"a.jpg"_s},
                                       {u"b1.jpg"_s, u"b2.jpg"_s},
@@ -642,7 +654,7 @@ void TestTestingWindow::nextPicturesDecodedAhead()
     daTest test;
     for (int i = 0; i < pictures.size(); ++i) {
         for (const QString &name : pictures.at(i))
-            QVERIFY(WriteBytes(dataPath(name), PlainJpeg(400, 400)));
+            QVERIFY(WriteBytes(dataPath(name), picture));
         test.push_back(MakeQuestion(i + 1, u"100000"_s, pictures.at(i)));
     }
     QVERIFY(WriteTest(dataPath(u"qtest.tkt"_s), test));
@@ -666,7 +678,17 @@ void TestTestingWindow::nextPicturesDecodedAhead()
             QVERIFY(!child<QLabel>(form.get(), u"Image%1"_s.arg(k + 1))->pixmap().isNull());
         // Put back for the next round, since a question further on is decoded from its files.
         for (const QString &name : next)
-            QVERIFY(WriteBytes(dataPath(name), PlainJpeg(400, 400)));
+            QVERIFY(WriteBytes(dataPath(name), picture));
+        // What the slot shows looks as a picture decoded on the spot would.
+        QLabel spot;
+        spot.setScaledContents(true);
+        spot.resize(200, 200);
+        spot.setPixmap(QPixmap::fromImage(LoadJpegForSlot(dataPath(next.at(0))).image));
+        QCOMPARE(child<QLabel>(form.get(), u"Image1"_s)
+                     ->grab()
+                     .toImage()
+                     .convertToFormat(QImage::Format_RGB32),
+                 spot.grab().toImage().convertToFormat(QImage::Format_RGB32));
         // Never more than the one on screen, the next and the previous.
         QVERIFY(form->prefetch().readyPictures() <= 3 * QuestionSlots);
     }
