@@ -41,6 +41,8 @@ constexpr char16_t MarkClose = 0x03;
 // How long the writer keeps one transaction open: long enough to write in bulk, short enough
 // that an end of the program loses little.
 constexpr qint64 CommitEveryMs = 500;
+// How long a write waits for another run of the program (or tavik-data) holding the cache.
+constexpr int BusyTimeoutMs = 2000;
 
 const char *const SchemaSql = R"(
 CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT);
@@ -238,7 +240,8 @@ void SearchIndex::openMemory()
 bool SearchIndex::prepare()
 {
     m_failed = false;
-    sqlite3_busy_timeout(m_db, 2000);
+    m_failure = SQLITE_OK;
+    sqlite3_busy_timeout(m_db, BusyTimeoutMs);
     // A cache: losing the last moments to a power cut is fine, a damaged file is found below.
     if (!m_cacheFile.isEmpty() && !exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"))
         return false;
@@ -294,8 +297,11 @@ IndexUpdateStats SearchIndex::update(const QList<ReachableDocument> &documents,
             return stats;
         qCInfo(lcSearchIndex) << "cache failed, indexing in memory";
         const QString cacheFile = m_cacheFile;
+        // Only a damaged file goes: a busy one may be another run's, a full disk may clear.
+        const bool damaged =
+            m_failed && (m_failure == SQLITE_CORRUPT || m_failure == SQLITE_NOTADB);
         openMemory();
-        if (m_failed)
+        if (damaged)
             RemoveDatabaseFiles(cacheFile);
     }
     stats = IndexUpdateStats{};
@@ -334,6 +340,7 @@ bool SearchIndex::runUpdate(const QList<ReachableDocument> &documents,
         }
         if (Failed(rc)) {
             m_failed = true;
+            m_failure = rc;
             return false;
         }
     }
@@ -344,6 +351,8 @@ bool SearchIndex::runUpdate(const QList<ReachableDocument> &documents,
     QElapsedTimer sinceCommit;
     bool ok = true;
     const auto fail = [&] {
+        if (!m_failed)
+            m_failure = sqlite3_errcode(m_db);
         m_failed = true;
         ok = false;
     };

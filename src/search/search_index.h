@@ -98,7 +98,8 @@ private:
     sqlite3 *m_db = nullptr;
     QString m_cacheFile;   // empty in memory
     QString m_dataDir;     // with a trailing '/'
-    bool m_failed = false; // the last statement failed with the file (not the query)
+    bool m_failed = false; // an update failed on the database
+    int m_failure = 0;     // the SQLite error it failed with
 };
 
 // The cache file of a data folder in a cache folder: one file per data folder, named from a

@@ -15,6 +15,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -73,6 +75,7 @@ private Q_SLOTS:
     void damagedCache_data();
     void damagedCache();
     void cacheThatCannotBeWritten();
+    void cacheThatFailsOnTheWay();
     void cacheOfAnotherDataFolder();
     void updatesOnAWorker();
 
@@ -405,6 +408,30 @@ void TestSearchIndex::cacheThatCannotBeWritten()
     second.open(cacheFile, fixture.dataDir);
     QVERIFY(second.inMemory());
     QVERIFY(QFileInfo(cacheFile).isDir());
+}
+
+void TestSearchIndex::cacheThatFailsOnTheWay()
+{
+    QTemporaryDir root;
+    SearchFixture fixture(root.filePath(u"data"_s));
+    const QString cacheFile = SearchCacheFile(root.filePath(u"cache"_s), fixture.dataDir);
+    SearchIndex index;
+    index.open(cacheFile, fixture.dataDir);
+    QVERIFY(!index.inMemory());
+    // Another run holds the cache for writing longer than a write waits.
+    sqlite3 *other = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(cacheFile).constData(), &other), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const IndexUpdateStats stats = index.update(Reachable(fixture.dataDir));
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    QVERIFY(stats.rebuiltInMemory);
+    QVERIFY(index.inMemory());
+    QCOMPARE(stats.indexed, 9);
+    QCOMPARE(Sorted(Files(index.search({u"zihani"_s}, Options(langCzech)))),
+             (QStringList{u"ironCZ.html"_s, u"steel1CZ.html"_s}));
+    // Busy is not damaged: the other run's cache stays.
+    QVERIFY(QFileInfo(cacheFile).isFile());
 }
 
 void TestSearchIndex::cacheOfAnotherDataFolder()
