@@ -1,9 +1,30 @@
 #include "browser/document_view.h"
 
+#include "browser/document_page.h"
+#include "core/language_table.h"
+#include "core/support_unit.h"
+
+#include <QEvent>
 #include <QShowEvent>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWebEngineFindTextResult>
 #include <QWebEngineView>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <array>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+// The steps of zooming in and out, as browsers take them.
+constexpr std::array<int, 13> ZoomSteps{30, 50, 67, 80, 90, 100, 110, 125, 150, 175, 200, 250, 300};
+
+} // namespace
 
 DocumentView::DocumentView(QWidget *parent, Creation creation) : QWidget(parent)
 {
@@ -18,12 +39,39 @@ void DocumentView::createWebView()
 {
     m_web = new QWebEngineView(this);
     m_web->setContextMenuPolicy(Qt::NoContextMenu);
+    m_page = new DocumentPage(m_web);
+    m_page->setScriptsEnabled(m_scripts);
+    m_page->documentLink = [this](const QString &path) {
+        return documentLink && documentLink(path);
+    };
+    m_web->setPage(m_page);
+    m_page->setZoomFactor(m_zoom / 100.0);
     layout()->addWidget(m_web);
     // Following a link leaves the page we loaded: the next order to show it must load it.
     connect(m_web, &QWebEngineView::urlChanged, this, [this](const QUrl &url) {
         if (!m_shownPath.isEmpty() && url != QUrl::fromLocalFile(m_shownPath))
             m_shownPath.clear();
     });
+    connect(m_page, &DocumentPage::leftDocument, this, [this] { m_shownPath.clear(); });
+    // The engine may reset the zoom when it shows another page.
+    connect(m_page, &QWebEnginePage::loadFinished, this, [this] {
+        if (!qFuzzyCompare(m_page->zoomFactor(), m_zoom / 100.0))
+            m_page->setZoomFactor(m_zoom / 100.0);
+    });
+    connect(m_page, &QWebEnginePage::findTextFinished, this,
+            [this](const QWebEngineFindTextResult &result) {
+                Q_EMIT findFinished(result.activeMatch(), result.numberOfMatches());
+            });
+    connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus status) {
+                if (status != QWebEnginePage::NormalTerminationStatus)
+                    // Not from inside the engine's own notification.
+                    QTimer::singleShot(0, this, &DocumentView::showStoppedPage);
+            });
+    // The engine draws into a child widget that takes the input; a new renderer may bring a
+    // new one.
+    m_web->installEventFilter(this);
+    watchRenderWidget();
     Q_EMIT webViewCreated(m_web);
 }
 
@@ -34,6 +82,11 @@ void DocumentView::navigate(const QString &path, bool mayBeShown)
     m_lastUrl = mayBeShown ? QUrl::fromLocalFile(path) : QUrl(QStringLiteral("about:blank"));
     if (m_web)
         loadLastPath();
+}
+
+bool DocumentView::leftPath() const
+{
+    return m_web && !m_lastPath.isEmpty() && m_shownPath != m_lastPath;
 }
 
 void DocumentView::loadLastPath()
@@ -74,4 +127,102 @@ void DocumentView::showEvent(QShowEvent *event)
     // Showing is often the first step of an update that then tells the view where to go: load
     // only once that update is over, so the path it was last told is not loaded in vain.
     QMetaObject::invokeMethod(this, &DocumentView::loadLastPath, Qt::QueuedConnection);
+}
+
+void DocumentView::setScriptsEnabled(bool enabled)
+{
+    m_scripts = enabled;
+    if (m_page)
+        m_page->setScriptsEnabled(enabled);
+}
+
+void DocumentView::setZoomPercent(int percent)
+{
+    percent = std::clamp(percent, MinimumZoom, MaximumZoom);
+    if (m_page)
+        m_page->setZoomFactor(percent / 100.0);
+    if (percent == m_zoom)
+        return;
+    m_zoom = percent;
+    Q_EMIT zoomChanged(m_zoom);
+}
+
+void DocumentView::zoomIn()
+{
+    const auto next = std::upper_bound(ZoomSteps.begin(), ZoomSteps.end(), m_zoom);
+    setZoomPercent(next == ZoomSteps.end() ? MaximumZoom : *next);
+}
+
+void DocumentView::zoomOut()
+{
+    const auto before = std::lower_bound(ZoomSteps.begin(), ZoomSteps.end(), m_zoom);
+    setZoomPercent(before == ZoomSteps.begin() ? MinimumZoom : *(before - 1));
+}
+
+void DocumentView::find(const QString &text, bool backward)
+{
+    if (!m_page || text.isEmpty()) {
+        if (m_page)
+            m_page->findText(QString());
+        Q_EMIT findFinished(0, 0);
+        return;
+    }
+    m_page->findText(text, backward ? QWebEnginePage::FindBackward : QWebEnginePage::FindFlags());
+}
+
+void DocumentView::showStoppedPage()
+{
+    if (!m_page)
+        return;
+    m_shownPath.clear();
+    const QString text = LanguageText(MainFormName, u"StoppedPage", Language).toHtmlEscaped();
+    m_page->setHtml(
+        u"<!DOCTYPE html><html><body style=\"font-family:sans-serif;margin:2em\"><p>"_s + text +
+        u"</p></body></html>"_s);
+}
+
+void DocumentView::watchRenderWidget()
+{
+    QWidget *proxy = m_web ? m_web->focusProxy() : nullptr;
+    if (!proxy || proxy == m_watched)
+        return;
+    if (m_watched)
+        m_watched->removeEventFilter(this);
+    m_watched = proxy;
+    proxy->installEventFilter(this);
+    connect(proxy, &QObject::destroyed, this, [this, proxy] {
+        if (m_watched == proxy)
+            m_watched = nullptr;
+    });
+}
+
+bool DocumentView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_web) {
+        if (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildPolished)
+            watchRenderWidget();
+    } else if (watched == m_watched) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::KeyPress:
+            m_page->noteUserInput();
+            break;
+        case QEvent::Wheel: {
+            auto *wheel = static_cast<QWheelEvent *>(event);
+            if (wheel->modifiers() & Qt::ControlModifier) {
+                const int delta = wheel->angleDelta().y();
+                if (delta > 0)
+                    zoomIn();
+                else if (delta < 0)
+                    zoomOut();
+                return true;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }

@@ -4,6 +4,9 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <functional>
+
+class DocumentPage;
 class QWebEngineView;
 
 // The HTML view of a document panel. It remembers what it was last told to show, so the
@@ -13,6 +16,9 @@ class QWebEngineView;
 // run (the right one) creates its view only when it is first shown; until then it keeps the
 // last path it was told and loads that when it appears. A path that the view already shows is
 // not loaded again, which would reset its scroll position.
+//
+// Every web view gets the confined page of document_page.h. The zoom is the panel's own and
+// survives every page it shows.
 class DocumentView final : public QWidget
 {
     Q_OBJECT
@@ -20,6 +26,8 @@ class DocumentView final : public QWidget
 
 public:
     enum class Creation : bool { Now, WhenShown };
+    static constexpr int MinimumZoom = 30;
+    static constexpr int MaximumZoom = 300;
 
     explicit DocumentView(QWidget *parent = nullptr, Creation creation = Creation::Now);
 
@@ -27,8 +35,9 @@ public:
     // the file may not be shown; does not wait and reports nothing.
     void navigate(const QString &path, bool mayBeShown = true);
 
-    // The web view, or nullptr while it has not been needed yet.
+    // The web view and its page, or nullptr while they have not been needed yet.
     QWebEngineView *webView() const { return m_web; }
+    DocumentPage *documentPage() const { return m_page; }
 
     // Starts loading a page that the view will very likely be told to show, before it is told:
     // the web engine's start then runs beside whatever comes before that order. Only while the
@@ -42,25 +51,54 @@ public:
     int loadCount() const { return m_loads; }
     QString lastPath() const { return m_lastPath; }
     QUrl lastUrl() const { return m_lastUrl; }
+    // Whether the page on screen is not lastPath(): a link led elsewhere, or the renderer
+    // stopped. The next navigate() loads lastPath() again.
+    bool leftPath() const;
+
+    // Asked, while a clicked link is followed, whether a file of the data folder is a
+    // document of the reference that the panel's state takes over.
+    std::function<bool(const QString &path)> documentLink;
+
+    void setScriptsEnabled(bool enabled);
+
+    // Zoom in percent, 30 to 300.
+    int zoomPercent() const { return m_zoom; }
+    void setZoomPercent(int percent);
+    void zoomIn();
+    void zoomOut();
+
+    // Finds the text on the page (the next match, or the previous one), or clears the
+    // highlight for an empty text; findFinished reports the outcome.
+    void find(const QString &text, bool backward = false);
 
 Q_SIGNALS:
     // The web view has just been made (connect to its signals here).
     void webViewCreated(QWebEngineView *view);
+    void zoomChanged(int percent);
+    // activeMatch counts from 1; 0 with no match.
+    void findFinished(int activeMatch, int matches);
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void createWebView();
     void loadLastPath();
+    void watchRenderWidget();
+    void showStoppedPage();
 
     QWebEngineView *m_web = nullptr;
+    DocumentPage *m_page = nullptr;
+    QObject *m_watched = nullptr;
     int m_navigations = 0;
     int m_loads = 0;
     bool m_preloaded = false;
     QString m_lastPath;
     // The path of the page the web view shows or is loading; empty once it has moved
-    // elsewhere (a followed link).
+    // elsewhere (a followed link, the page of a stopped renderer).
     QString m_shownPath;
     QUrl m_lastUrl;
+    bool m_scripts = false;
+    int m_zoom = 100;
 };

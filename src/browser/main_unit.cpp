@@ -1,6 +1,8 @@
 #include "browser/main_unit.h"
 
+#include "browser/document_page.h"
 #include "browser/document_view.h"
+#include "browser/find_bar.h"
 #include "browser/page_highlight.h"
 #include "browser/panel_widgets.h"
 #include "browser/status_panels.h"
@@ -15,6 +17,7 @@
 #include "testinglogic/results_record.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDateTime>
 #include <QDir>
 #include <QEvent>
@@ -32,6 +35,7 @@
 #include <QStatusTipEvent>
 #include <QStyle>
 #include <QToolTip>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QUrl>
@@ -167,6 +171,14 @@ void TMain_Form::FormCreate(const QStringList &arguments, const QString &appDir)
     HelpFile = AppDir + u"tavik_cz.html";
     resize(1020, 770);
     Language = ReadLanguageSetting(SettingsReadPath());
+    ReadPanelSettings();
+}
+
+void TMain_Form::ReadPanelSettings()
+{
+    const bool scripts = ReadDocumentScriptsSetting(SettingsReadPath());
+    for (const PanelControls &controls : m_panels)
+        controls.view->setScriptsEnabled(scripts);
 }
 
 void TMain_Form::FormDestroy()
@@ -193,6 +205,8 @@ tavik::SessionMemory TMain_Form::SessionToRemember() const
     memory.activePanel = tavik::RightPanelActive(WorkMode) ? u"right"_s : u"left"_s;
     memory.panels[0] = tavik::RememberPanel(LeftState, LeftDescriptionOn);
     memory.panels[1] = tavik::RememberPanel(RightState, RightDescriptionOn);
+    for (int side = 0; side < 2; ++side)
+        memory.panels[side].zoom = PanelZoom(side) / 100.0;
     memory.geometry = saveGeometry();
     if (ContentsFileName != u"toc.txt")
         memory.contentsFile = ContentsFileName;
@@ -228,12 +242,17 @@ void TMain_Form::RestoreSession(const tavik::SessionMemory &memory)
     LeftDescriptionOn = left.descriptionOn;
     RightDescriptionOn = right.descriptionOn;
     WorkMode = tavik::RestoreWorkMode(memory, LeftState.Node, RightState.Node);
+    for (int side = 0; side < 2; ++side) {
+        if (const std::optional<double> zoom = (side == 0 ? left : right).zoom)
+            SetPanelZoom(side, qRound(*zoom * 100));
+    }
 
     if (!memory.geometry.isEmpty()) {
         QList<QRect> screens;
         for (const QScreen *screen : QGuiApplication::screens())
             screens << screen->geometry();
-        if (tavik::GeometryFitsScreens(memory.geometry, screens) && restoreGeometry(memory.geometry))
+        if (tavik::GeometryFitsScreens(memory.geometry, screens) &&
+            restoreGeometry(memory.geometry))
             m_outerSizeApplied = true; // the saved size is the outer one already
         else
             dropped << u"geometry"_s;
@@ -291,6 +310,25 @@ void TMain_Form::createMenu()
     m_search =
         addItem(m_viewMenu, u"MI_View_Search"_s, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F),
                 &TMain_Form::MI_View_SearchClick);
+
+    m_viewMenu->addSeparator()->setObjectName(u"N2"_s);
+    m_find = addItem(m_viewMenu, u"MI_View_Find"_s, QKeySequence(Qt::CTRL | Qt::Key_F),
+                     &TMain_Form::MI_View_FindClick);
+    m_findNext = addItem(m_viewMenu, u"MI_View_FindNext"_s, QKeySequence(Qt::Key_F3),
+                         &TMain_Form::MI_View_FindNextClick);
+    m_findPrevious =
+        addItem(m_viewMenu, u"MI_View_FindPrevious"_s, QKeySequence(Qt::SHIFT | Qt::Key_F3),
+                &TMain_Form::MI_View_FindPreviousClick);
+    m_viewMenu->addSeparator()->setObjectName(u"N3"_s);
+    m_zoomIn = addItem(m_viewMenu, u"MI_View_ZoomIn"_s, QKeySequence(Qt::CTRL | Qt::Key_Plus),
+                       &TMain_Form::MI_View_ZoomInClick);
+    // Plus needs Shift on many keyboards; Ctrl+= is the same key without it.
+    m_zoomIn->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    m_zoomOut = addItem(m_viewMenu, u"MI_View_ZoomOut"_s, QKeySequence(Qt::CTRL | Qt::Key_Minus),
+                        &TMain_Form::MI_View_ZoomOutClick);
+    m_zoomReset = addItem(m_viewMenu, u"MI_View_ZoomReset"_s, QKeySequence(Qt::CTRL | Qt::Key_0),
+                          &TMain_Form::MI_View_ZoomResetClick);
 
     m_helpMenu = bar->addMenu(QString());
     m_helpMenu->setObjectName(u"MI_Help"_s);
@@ -374,6 +412,21 @@ void TMain_Form::createDocumentPanel(int side, QWidget *mainPanel)
                                                           : DocumentView::Creation::WhenShown);
     controls.view->setObjectName(left ? u"WebBrowser1"_s : u"WebBrowser2"_s);
     column->addWidget(controls.view, 1);
+    DocumentView *view = controls.view;
+    view->documentLink = [this, side](const QString &path) {
+        return FollowDocumentLink(side, path);
+    };
+
+    controls.find = new FindBar(left ? u'l' : u'r', controls.panel);
+    column->addWidget(controls.find);
+    FindBar *find = controls.find;
+    connect(find, &FindBar::findRequested, view,
+            [view](const QString &text, bool backward) { view->find(text, backward); });
+    connect(view, &DocumentView::findFinished, find, &FindBar::showResult);
+    connect(find, &FindBar::closed, view, [view] {
+        view->find(QString());
+        view->setFocus();
+    });
 
     controls.bar = new BevelPanel(controls.panel);
     controls.bar->setObjectName(left ? u"panel_bLeft"_s : u"panel_bRight"_s);
@@ -562,6 +615,8 @@ void TMain_Form::UpdateMainWindow()
     updatePanelBar(0, LeftState, LeftDescriptionOn);
     updatePanelBar(1, RightState, RightDescriptionOn);
     markThemes();
+    for (const PanelControls &controls : m_panels)
+        controls.find->retranslate();
 }
 
 void TMain_Form::layOutPanels()
@@ -673,8 +728,12 @@ void TMain_Form::ShowTopic(const QString &indexName)
 void TMain_Form::treeViewClick()
 {
     const TNodeRecord *node = SelectedNodeRecord();
-    TStateRecord &target = tavik::RightPanelActive(WorkMode) ? RightState : LeftState;
+    const int side = activeSide();
+    TStateRecord &target = side == 1 ? RightState : LeftState;
     if (tavik::ShowTopic(target, node))
+        RefreshAll();
+    // The topic of a panel that a link took to a plain file: show the topic's page again.
+    else if (node && node == target.Node && m_panels[side].view->leftPath())
         RefreshAll();
 }
 
@@ -789,6 +848,126 @@ void TMain_Form::MI_View_qManagerClick()
         return;
     }
     Q_EMIT questionManagerRequested();
+}
+
+int TMain_Form::activeSide() const
+{
+    return tavik::RightPanelActive(WorkMode) ? 1 : 0;
+}
+
+int TMain_Form::zoomSide() const
+{
+    for (int side = 0; side < 2; ++side) {
+        const DocumentView *view = m_panels[side].view;
+        if (view->isVisible() && view->rect().contains(view->mapFromGlobal(QCursor::pos())))
+            return side;
+    }
+    return activeSide();
+}
+
+int TMain_Form::PanelZoom(int side) const
+{
+    return m_panels[side == 1 ? 1 : 0].view->zoomPercent();
+}
+
+void TMain_Form::SetPanelZoom(int side, int percent)
+{
+    m_panels[side == 1 ? 1 : 0].view->setZoomPercent(percent);
+}
+
+void TMain_Form::MI_View_ZoomInClick()
+{
+    m_panels[zoomSide()].view->zoomIn();
+}
+
+void TMain_Form::MI_View_ZoomOutClick()
+{
+    m_panels[zoomSide()].view->zoomOut();
+}
+
+void TMain_Form::MI_View_ZoomResetClick()
+{
+    m_panels[zoomSide()].view->setZoomPercent(100);
+}
+
+void TMain_Form::MI_View_FindClick()
+{
+    m_panels[activeSide()].find->open();
+}
+
+void TMain_Form::MI_View_FindNextClick()
+{
+    findInActivePanel(false);
+}
+
+void TMain_Form::MI_View_FindPreviousClick()
+{
+    findInActivePanel(true);
+}
+
+void TMain_Form::findInActivePanel(bool backward)
+{
+    const PanelControls &controls = m_panels[activeSide()];
+    if (controls.find->isHidden() || controls.find->text().isEmpty()) {
+        controls.find->open();
+        return;
+    }
+    controls.view->find(controls.find->text(), backward);
+}
+
+QTreeWidgetItem *TMain_Form::itemOf(const TNodeRecord *node) const
+{
+    for (QTreeWidgetItemIterator it(m_treeView); *it; ++it) {
+        if (NodeRecordOf(*it) == node)
+            return *it;
+    }
+    return nullptr;
+}
+
+std::optional<TMain_Form::LinkTarget> TMain_Form::linkTarget(int side,
+                                                             const QString &nameInFolder) const
+{
+    const TStateRecord &state = side == 1 ? RightState : LeftState;
+    for (const tavik::DocumentName &name : tavik::DocumentNamesOf(nameInFolder)) {
+        QTreeWidgetItem *item = nullptr;
+        if (state.Node && state.Node->IndexName == name.indexName)
+            item = itemOf(state.Node);
+        for (QTreeWidgetItemIterator it(m_treeView); *it && !item; ++it) {
+            const TNodeRecord *record = NodeRecordOf(*it);
+            if (record && record->IndexName == name.indexName && name.indexName != u"none")
+                item = *it;
+        }
+        TStateRecord trial = state;
+        bool toggle = false;
+        if (item && tavik::FollowDocumentLink(trial, toggle, NodeRecordOf(item), name))
+            return LinkTarget{item, name};
+    }
+    return std::nullopt;
+}
+
+bool TMain_Form::FollowDocumentLink(int side, const QString &path)
+{
+    if (side != 0 && side != 1)
+        return false;
+    const QString name = tavik::NameInFolder(DocumentFolder(), CanonicalDocumentFolder(), path);
+    if (name.isEmpty() || !linkTarget(side, name))
+        return false;
+    // Not from inside the engine's call: the refresh navigates this very view.
+    QTimer::singleShot(0, this, [this, side, name] {
+        const std::optional<LinkTarget> target = linkTarget(side, name);
+        if (!target)
+            return;
+        TStateRecord &state = side == 1 ? RightState : LeftState;
+        bool &toggle = side == 1 ? RightDescriptionOn : LeftDescriptionOn;
+        if (!tavik::FollowDocumentLink(state, toggle, NodeRecordOf(target->item), target->name))
+            return;
+        if (side == activeSide()) {
+            m_treeView->setCurrentItem(target->item);
+            m_treeView->scrollToItem(target->item);
+        }
+        RefreshAll();
+    });
+    return true;
 }
 
 void TMain_Form::MI_Help_ShowClick()

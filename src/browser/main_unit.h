@@ -1,6 +1,7 @@
 #pragma once
 
 #include "contents/contents.h"
+#include "contents/document_links.h"
 #include "contents/session_memory.h"
 #include "core/support_unit.h"
 
@@ -8,9 +9,11 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 
 class BevelPanel;
 class DocumentView;
+class FindBar;
 class PanelShape;
 class QAction;
 class QLabel;
@@ -57,6 +60,18 @@ public:
     // unless the nodes already carry the captions of that language.
     void ApplyTreeCaptions(quint8 language);
 
+    // Zoom of the left (0) or right (1) panel in percent, 30 to 300; the session memory keeps
+    // it.
+    int PanelZoom(int side) const;
+    void SetPanelZoom(int side, int percent);
+    // Reads from tavik.ini whether pages may run scripts.
+    void ReadPanelSettings();
+
+    // A link clicked in a panel (0 left, 1 right) to a file of the data folder: when it is a
+    // document of the reference, the panel's state moves there (after the engine's call has
+    // returned) and true is returned.
+    bool FollowDocumentLink(int side, const QString &path);
+
     static const TNodeRecord *NodeRecordOf(const QTreeWidgetItem *item);
     // The record of the selected tree node, or nullptr.
     const TNodeRecord *SelectedNodeRecord() const;
@@ -91,6 +106,12 @@ public:
     void MI_View_PreferencesClick();
     void MI_View_MasterClick();
     void MI_View_qManagerClick();
+    void MI_View_FindClick();
+    void MI_View_FindNextClick();
+    void MI_View_FindPreviousClick();
+    void MI_View_ZoomInClick();
+    void MI_View_ZoomOutClick();
+    void MI_View_ZoomResetClick();
     void MI_Help_ShowClick();
     // Opens the folder of the record of results in the file manager.
     void MI_Help_ResultsClick();
@@ -133,7 +154,21 @@ private:
         QLabel *counter = nullptr;
         QPushButton *description = nullptr;
         std::array<QPushButton *, 6> themes{}; // theme buttons 1 to 6
+        FindBar *find = nullptr;
     };
+
+    struct LinkTarget {
+        QTreeWidgetItem *item = nullptr;
+        tavik::DocumentName name;
+    };
+    // The tree node and document a link names; the panel's own topic first when the index
+    // name is its own, else the first topic of that name in the tree.
+    std::optional<LinkTarget> linkTarget(int side, const QString &nameInFolder) const;
+    QTreeWidgetItem *itemOf(const TNodeRecord *node) const;
+    int activeSide() const;
+    // The panel under the mouse pointer, else the active one.
+    int zoomSide() const;
+    void findInActivePanel(bool backward);
 
     void FormCreate(const QStringList &arguments, const QString &appDir);
     // The size limits and the size at start are outer sizes; the frame is known once shown.
@@ -170,6 +205,12 @@ private:
     QAction *m_preferences = nullptr;
     QAction *m_master = nullptr;
     QAction *m_questionManager = nullptr;
+    QAction *m_find = nullptr;
+    QAction *m_findNext = nullptr;
+    QAction *m_findPrevious = nullptr;
+    QAction *m_zoomIn = nullptr;
+    QAction *m_zoomOut = nullptr;
+    QAction *m_zoomReset = nullptr;
     QAction *m_helpShow = nullptr;
     QAction *m_helpResults = nullptr;
     QAction *m_search = nullptr;

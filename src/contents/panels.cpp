@@ -63,6 +63,26 @@ bool ChooseTheme(TStateRecord &state, int theme)
     return true;
 }
 
+bool FollowDocumentLink(TStateRecord &state, bool &descriptionOn, const TNodeRecord *node,
+                        const DocumentName &name)
+{
+    if (!node || node->IndexName == u"none" || node->IndexName != name.indexName)
+        return false;
+    if (name.kind == dk_info) {
+        if (name.page != 0)
+            return false;
+    } else if (name.kind < dk_X || name.kind > dk_E || name.page < 0 ||
+               name.page >= PageCount(*node, name.kind)) {
+        // A page behind a gap exists as a file, but paging could never reach it.
+        return false;
+    }
+    state.Node = node;
+    state.Kind = name.kind;
+    state.Page = name.page;
+    descriptionOn = name.description;
+    return true;
+}
+
 void TurnPage(TStateRecord &state, bool forward)
 {
     if (state.Kind == dk_info && state.Node && state.Node->docsX > 0) {

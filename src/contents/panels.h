@@ -3,6 +3,7 @@
 // What the document panels show and how the buttons change it: the rules on TStateRecord and
 // WorkMode that the main window's handlers apply before they refresh. No widgets here.
 
+#include "contents/document_links.h"
 #include "core/support_unit.h"
 
 #include <QString>
@@ -31,6 +32,12 @@ bool ChooseTheme(TStateRecord &state, int theme);
 // Previous (forward false) or next page, wrapping around; from the main page either button
 // goes to the first X page when there are any. Without pages to walk the page stays.
 void TurnPage(TStateRecord &state, bool forward);
+
+// A clicked link to the document `name` of the topic `node` (whose index name it carries):
+// the panel shows that document with its description toggle as the link has it. False (and
+// no change) without a node, for a heading, and for a page past the pages the node counts.
+bool FollowDocumentLink(TStateRecord &state, bool &descriptionOn, const TNodeRecord *node,
+                        const DocumentName &name);
 
 // Settles Description and Path for the panel's toggle. fileExists answers for full paths.
 // Returns whether the description variant of the current document exists (false without a

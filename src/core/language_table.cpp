@@ -30,8 +30,7 @@ constexpr TLanguageRow item(QStringView window, QStringView control, qint8 index
     return {LanguageStep::Text, window, control, TextRole::Item, cz, en, TextWhen::Always, index};
 }
 
-constexpr TLanguageRow format(QStringView window, QStringView name, QStringView cz,
-                              QStringView en)
+constexpr TLanguageRow format(QStringView window, QStringView name, QStringView cz, QStringView en)
 {
     return {LanguageStep::Text, window, name, TextRole::Format, cz, en};
 }
@@ -62,6 +61,12 @@ constexpr auto rows = std::to_array<TLanguageRow>({
     caption(M, u"MI_View_Master", u":: extra nastavení ::", u":: master form ::"),
     caption(M, u"MI_View_qManager", u":: editor testu ::", u":: test manager ::"),
     caption(M, u"MI_View_Search", u"Hledat…", u"Search…"),
+    caption(M, u"MI_View_Find", u"Najít na stránce…", u"Find on page…"),
+    caption(M, u"MI_View_FindNext", u"Najít další", u"Find next"),
+    caption(M, u"MI_View_FindPrevious", u"Najít předchozí", u"Find previous"),
+    caption(M, u"MI_View_ZoomIn", u"Zvětšit", u"Zoom in"),
+    caption(M, u"MI_View_ZoomOut", u"Zmenšit", u"Zoom out"),
+    caption(M, u"MI_View_ZoomReset", u"Původní velikost", u"Actual size"),
     caption(M, u"MI_Help", u"Nápověda", u"Help"),
     caption(M, u"MI_Help_Show", u"Zobrazit nápovědu", u"View Help"),
     caption(M, u"MI_Help_Results", u"Výsledky…", u"Results…"),
@@ -86,6 +91,16 @@ constexpr auto rows = std::to_array<TLanguageRow>({
     caption(M, u"BB_rTheme6", u"info", u"info"),
     caption(M, u"BB_lDescription", u"popis", u"description"),
     caption(M, u"BB_rDescription", u"popis", u"description"),
+    caption(M, u"ED_lFind", u"hledat na stránce", u"find on page"),
+    caption(M, u"ED_rFind", u"hledat na stránce", u"find on page"),
+    // Filled in by the find bar and by a panel whose renderer has stopped.
+    format(M, u"FindCount", u"%1 z %2", u"%1 of %2"),
+    format(M, u"FindNone", u"nenalezeno", u"not found"),
+    format(M, u"StoppedPage",
+           u"Stránku nelze zobrazit: proces, který ji vykresloval, skončil. Zvolte téma nebo "
+           u"tlačítko pod panelem.",
+           u"The page cannot be shown: the process that drew it has stopped. Choose a topic or "
+           u"a button below the panel."),
 
     rule(LanguageStep::Positions, M),
 
@@ -97,6 +112,13 @@ constexpr auto rows = std::to_array<TLanguageRow>({
     hint(M, u"MI_View_Master", u"::extra nastavení::", u"::extra options::"),
     hint(M, u"MI_View_qManager", u"::editor testu::", u"::open test editor::"),
     hint(M, u"MI_View_Search", u"hledat slova ve všech stránkách", u"find words in all pages"),
+    hint(M, u"MI_View_Find", u"hledat text na stránce aktivního panelu",
+         u"find text on the active panel's page"),
+    hint(M, u"MI_View_FindNext", u"další výskyt hledaného textu", u"next match"),
+    hint(M, u"MI_View_FindPrevious", u"předchozí výskyt hledaného textu", u"previous match"),
+    hint(M, u"MI_View_ZoomIn", u"zvětšit stránku panelu", u"enlarge the panel's page"),
+    hint(M, u"MI_View_ZoomOut", u"zmenšit stránku panelu", u"reduce the panel's page"),
+    hint(M, u"MI_View_ZoomReset", u"stránka panelu ve 100 %", u"the panel's page at 100 %"),
     hint(M, u"MI_Help_Show", u"zobrazit nápovědu k aplikaci", u"browse help"),
     hint(M, u"MI_Help_Results", u"otevřít složku se záznamem výsledků testů",
          u"open the folder with the record of test results"),
@@ -126,6 +148,12 @@ constexpr auto rows = std::to_array<TLanguageRow>({
     hint(M, u"BB_rTheme4", u"vyberte téma", u"choose theme"),
     hint(M, u"BB_rTheme5", u"vyberte téma", u"choose theme"),
     hint(M, u"BB_rTheme6", u"vyberte téma", u"choose theme"),
+    hint(M, u"BB_lFindPrevious", u"předchozí výskyt (Shift+Enter)", u"previous match (Shift+Enter)"),
+    hint(M, u"BB_rFindPrevious", u"předchozí výskyt (Shift+Enter)", u"previous match (Shift+Enter)"),
+    hint(M, u"BB_lFindNext", u"další výskyt (Enter)", u"next match (Enter)"),
+    hint(M, u"BB_rFindNext", u"další výskyt (Enter)", u"next match (Enter)"),
+    hint(M, u"BB_lFindClose", u"zavřít hledání (Esc)", u"close find (Esc)"),
+    hint(M, u"BB_rFindClose", u"zavřít hledání (Esc)", u"close find (Esc)"),
 
     // Testing window.
     title(T, u"Testovací rozhraní", u"Testing interface"),

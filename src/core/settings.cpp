@@ -13,6 +13,7 @@
 namespace
 {
 const QString kLanguageKey = QStringLiteral("Main/language");
+const QString kScriptsKey = QStringLiteral("Documents/javascript");
 
 // QSettings opens whatever the path names; a named pipe would hold the program at its open
 // until some writer came along. Only a regular file (or none yet) is read or written.
@@ -95,4 +96,12 @@ bool WriteLanguageSetting(const QString &path, quint8 language)
         return false;
     }
     return true;
+}
+
+bool ReadDocumentScriptsSetting(const QString &path)
+{
+    if (!IsFileOrNothing(path))
+        return false;
+    const QSettings settings(path, QSettings::IniFormat);
+    return settings.value(kScriptsKey).toString().trimmed() == u"1";
 }

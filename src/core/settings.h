@@ -19,3 +19,7 @@ quint8 ReadLanguageSetting(const QString &path);
 // Writes the language; when the write fails (and only then) reports "Unable to write to <path>"
 // and returns false. A file of junk is replaced, a link is written through.
 bool WriteLanguageSetting(const QString &path, quint8 language);
+
+// Whether pages may run scripts: "javascript=1" in section "Documents" (off otherwise). The
+// program never writes it; a data folder's author sets it.
+bool ReadDocumentScriptsSetting(const QString &path);

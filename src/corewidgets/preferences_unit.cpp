@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QPointer>
@@ -130,6 +131,8 @@ void setCaption(QObject *target, const QString &text)
             button->setText(text);
         else if (auto *label = qobject_cast<QLabel *>(widget))
             label->setText(text);
+        else if (auto *edit = qobject_cast<QLineEdit *>(widget))
+            edit->setPlaceholderText(text);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QUrl>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 
 #include <memory>
@@ -25,8 +26,11 @@ class TestDocumentView : public QObject
 private Q_SLOTS:
     void init()
     {
+        ResetAllState();
         m_app = std::make_unique<AppFolder>();
         QVERIFY(m_app->isValid());
+        // Views load only from the program's data folder.
+        AppDir = m_app->appDir();
         QVERIFY(
             m_app->write(u"a.html"_s, "<html><body><a id=go href=\"b.html\">b</a></body></html>"));
         QVERIFY(m_app->write(u"b.html"_s, "<html><body>b</body></html>"));
@@ -83,7 +87,9 @@ private Q_SLOTS:
         QSignalSpy loaded(view.webView(), &QWebEngineView::loadFinished);
         view.navigate(page(u"a.html"_s));
         QTRY_COMPARE(loaded.size(), 1);
-        view.webView()->page()->runJavaScript(u"document.getElementById('go').click()"_s);
+        // Pages run no scripts of their own; the test's world does.
+        view.webView()->page()->runJavaScript(u"document.getElementById('go').click()"_s,
+                                              QWebEngineScript::ApplicationWorld);
         QTRY_COMPARE(view.webView()->url(), QUrl::fromLocalFile(page(u"b.html"_s)));
         // The view shows another page now: told to show the first one, it loads it again.
         view.navigate(page(u"a.html"_s));

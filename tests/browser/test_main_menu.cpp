@@ -99,9 +99,19 @@ private Q_SLOTS:
         QStringList view;
         for (QAction *item : m_form->findChild<QMenu *>(u"MI_View"_s)->actions())
             view << item->objectName() + (item->isSeparator() ? u"-"_s : QString());
+        // The fixed items first, then the panels' own commands.
         QCOMPARE(view, QStringList({u"MI_View_Testing"_s, u"MI_View_Preferences"_s, u"N1-"_s,
-                                    u"MI_View_Master"_s, u"MI_View_qManager"_s,
-                                    u"MI_View_Search"_s}));
+                                    u"MI_View_Master"_s, u"MI_View_qManager"_s, u"MI_View_Search"_s,
+                                    u"N2-"_s, u"MI_View_Find"_s, u"MI_View_FindNext"_s,
+                                    u"MI_View_FindPrevious"_s, u"N3-"_s, u"MI_View_ZoomIn"_s,
+                                    u"MI_View_ZoomOut"_s, u"MI_View_ZoomReset"_s}));
+        QCOMPARE(action(u"MI_View_Find"_s)->shortcut(), QKeySequence(u"Ctrl+F"_s));
+        QCOMPARE(action(u"MI_View_FindNext"_s)->shortcut(), QKeySequence(Qt::Key_F3));
+        QCOMPARE(action(u"MI_View_FindPrevious"_s)->shortcut(), QKeySequence(u"Shift+F3"_s));
+        QCOMPARE(action(u"MI_View_ZoomIn"_s)->shortcuts(),
+                 QList<QKeySequence>({QKeySequence(u"Ctrl++"_s), QKeySequence(u"Ctrl+="_s)}));
+        QCOMPARE(action(u"MI_View_ZoomOut"_s)->shortcut(), QKeySequence(u"Ctrl+-"_s));
+        QCOMPARE(action(u"MI_View_ZoomReset"_s)->shortcut(), QKeySequence(u"Ctrl+0"_s));
         QCOMPARE(action(u"MI_File_Exit"_s)->shortcut(), QKeySequence(Qt::Key_F10));
         QCOMPARE(action(u"MI_View_Search"_s)->shortcut(), QKeySequence(u"Ctrl+Shift+F"_s));
         QCOMPARE(action(u"MI_View_Testing"_s)->shortcut(), QKeySequence(Qt::Key_F5));

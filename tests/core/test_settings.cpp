@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QStandardPaths>
 
 class TestSettings : public QObject
@@ -108,6 +109,52 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(path).isSymLink(), !link.isEmpty());
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY2(file.readAll().contains("language=0"), qPrintable(target));
+    }
+
+    void readScriptsSetting_data()
+    {
+        QTest::addColumn<QByteArray>("contents"); // null: no file at all
+        QTest::addColumn<bool>("scripts");
+        QTest::newRow("no file") << QByteArray() << false;
+        QTest::newRow("only the language") << QByteArray("[Main]\nlanguage=0\n") << false;
+        QTest::newRow("on") << QByteArray("[Documents]\njavascript=1\n") << true;
+        QTest::newRow("on, crlf") << QByteArray("[Documents]\r\njavascript=1\r\n") << true;
+        QTest::newRow("on, blanks") << QByteArray("[Documents]\njavascript = 1 \n") << true;
+        QTest::newRow("off") << QByteArray("[Documents]\njavascript=0\n") << false;
+        QTest::newRow("other words") << QByteArray("[Documents]\njavascript=yes\n") << false;
+        QTest::newRow("in [Main]") << QByteArray("[Main]\njavascript=1\n") << false;
+    }
+    void readScriptsSetting()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(bool, scripts);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("tavik.ini"));
+        if (!contents.isNull()) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(contents);
+        }
+        QCOMPARE(ReadDocumentScriptsSetting(path), scripts);
+    }
+
+    // The author's [Documents] line survives the program's write, and [Main] keeps its one key.
+    void scriptsSettingSurvivesTheLanguage()
+    {
+        FakeShell shell;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("tavik.ini"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[Documents]\njavascript=1\n");
+        }
+        QVERIFY(WriteLanguageSetting(path, langCzech));
+        QVERIFY(shell.messages.isEmpty());
+        QSettings main(path, QSettings::IniFormat);
+        main.beginGroup(QStringLiteral("Main"));
+        QCOMPARE(main.childKeys(), QStringList{QStringLiteral("language")});
+        QVERIFY(ReadDocumentScriptsSetting(path));
     }
 
     void unwritableFileIsReported()

@@ -4,6 +4,7 @@
 #include "corewidgets/webengine_env.h"
 #include "corewidgets/window_frame.h"
 
+#include <QEventLoop>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -133,6 +134,22 @@ bool UnderWindowManager()
         return QTest::qWaitFor([&] { return !FrameMargins(&probe).isNull(); }, 2000);
     }();
     return framed;
+}
+
+bool WaitUntil(const std::function<bool()> &predicate, int timeoutMs)
+{
+    if (predicate())
+        return true;
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (predicate())
+            loop.quit();
+    });
+    poll.start(5);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return predicate();
 }
 
 int RunTavikTest(int argc, char **argv, QObject *test)

@@ -78,6 +78,11 @@ QString SourceDir();
 // later than the call); used with the real dialogs.
 void WhenModalOpens(std::function<void(QWidget *)> answer, int timeoutMs = 5000);
 
+// Runs the event loop until `predicate` holds, at most timeoutMs; true when it held. Unlike
+// QTest::qWaitFor it never sleeps between rounds, which would hold up every step of the web
+// engine's work on this thread.
+bool WaitUntil(const std::function<bool()> &predicate, int timeoutMs = 10000);
+
 // True when a window manager frames the windows (the desktop run: Xvfb with openbox).
 // Placement and focus that only a window manager decides are checked only then.
 bool UnderWindowManager();

@@ -1,0 +1,220 @@
+#include "browser/document_page.h"
+
+#include "contents/document_links.h"
+#include "core/shell.h"
+#include "core/support_unit.h"
+#include "fileio/regular_file.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineFileSystemAccessRequest>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
+
+using namespace Qt::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcDocumentPage, "tavik.documents")
+
+namespace
+{
+
+// How long after a click or key press a link may still go to the desktop's browser.
+constexpr qint64 UserActionWindowMs = 2000;
+
+class DataFolderInterceptor final : public QWebEngineUrlRequestInterceptor
+{
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+
+    void interceptRequest(QWebEngineUrlRequestInfo &info) override
+    {
+        const bool admitted = tavik::AdmitsRequest(CanonicalDocumentFolder(), info.requestUrl());
+        if (!admitted)
+            qCDebug(lcDocumentPage).noquote()
+                << "refused" << info.requestUrl().toDisplayString().left(200);
+        info.block(!admitted);
+    }
+};
+
+} // namespace
+
+QString DocumentFolder()
+{
+    return DataDir();
+}
+
+QString CanonicalDocumentFolder()
+{
+    // Asked for every request: resolve the folder again only when AppDir moved.
+    static QString folder;
+    static QString canonical;
+    const QString current = DocumentFolder();
+    if (current != folder || canonical.isEmpty()) {
+        folder = current;
+        canonical = tavik::CanonicalFolder(folder);
+    }
+    return canonical;
+}
+
+QWebEngineProfile *DocumentProfile()
+{
+    static QWebEngineProfile *profile = nullptr;
+    if (profile)
+        return profile;
+    // No storage name: off the record, cache and cookies in memory only.
+    profile = new QWebEngineProfile(QCoreApplication::instance());
+    profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+    profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    profile->setSpellCheckEnabled(false);
+    profile->setUrlRequestInterceptor(new DataFolderInterceptor(profile));
+    QObject::connect(profile, &QWebEngineProfile::downloadRequested, profile,
+                     [](QWebEngineDownloadRequest *download) { download->cancel(); });
+    QObject::connect(QCoreApplication::instance(), &QObject::destroyed, [] { profile = nullptr; });
+    return profile;
+}
+
+DocumentPage::DocumentPage(QObject *parent) : QWebEnginePage(DocumentProfile(), parent)
+{
+    QWebEngineSettings *s = settings();
+    s->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    s->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+    s->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
+    s->setAttribute(QWebEngineSettings::AllowWindowActivationFromJavaScript, false);
+    s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    // Left on: with it off the engine loads no picture or style sheet of a local page at
+    // all. Which local files a page reaches is the interceptor's decision, and it sees every
+    // one of them only while this is on.
+    s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+    s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    s->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
+    s->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, false);
+    s->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, false);
+    s->setAttribute(QWebEngineSettings::AllowRunningInsecureContent, false);
+    s->setAttribute(QWebEngineSettings::AllowGeolocationOnInsecureOrigins, false);
+    s->setAttribute(QWebEngineSettings::HyperlinkAuditingEnabled, false);
+    s->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
+    s->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
+    s->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
+    s->setAttribute(QWebEngineSettings::TouchIconsEnabled, false);
+    s->setAttribute(QWebEngineSettings::WebRTCPublicInterfacesOnly, true);
+    // Otherwise the engine hands links of schemes it does not know to the desktop itself.
+    // Links of schemes the engine does not load itself (mailto:, others) come to
+    // acceptNavigationRequest when the user clicks them, and go no further unless it says so.
+    s->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowUnknownUrlSchemesFromUserInteraction);
+
+    // A javascript: link would run whatever it carries; in the page's world it is cancelled
+    // before the page's own handlers see the click.
+    QWebEngineScript guard;
+    guard.setName(u"tavik-link-guard"_s);
+    guard.setWorldId(QWebEngineScript::ApplicationWorld);
+    guard.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    guard.setRunsOnSubFrames(true);
+    guard.setSourceCode(
+        u"addEventListener('click', e => {"
+        u"  const a = e.target && e.target.closest ? e.target.closest('a[href]') : null;"
+        u"  if (a && /^\\s*javascript:/i.test(a.getAttribute('href'))) e.preventDefault();"
+        u"}, true);"_s);
+    scripts().insert(guard);
+
+    connect(this, &QWebEnginePage::featurePermissionRequested, this,
+            [this](const QUrl &origin, Feature feature) {
+                setFeaturePermission(origin, feature, PermissionDeniedByUser);
+            });
+    connect(this, &QWebEnginePage::fileSystemAccessRequested, this,
+            [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
+    // A link meant for a new window is followed here, or not at all.
+    connect(this, &QWebEnginePage::newWindowRequested, this,
+            [this](QWebEngineNewWindowRequest &request) {
+                if (request.isUserInitiated() && followLink(request.requestedUrl()))
+                    load(request.requestedUrl());
+            });
+}
+
+void DocumentPage::setScriptsEnabled(bool enabled)
+{
+    settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, enabled);
+}
+
+void DocumentPage::noteUserInput()
+{
+    m_lastInput = appClock().monotonicMs();
+}
+
+bool DocumentPage::userActedRecently() const
+{
+    return m_lastInput >= 0 && appClock().monotonicMs() - m_lastInput <= UserActionWindowMs;
+}
+
+bool DocumentPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
+{
+    const QString canonical = CanonicalDocumentFolder();
+    if (!isMainFrame)
+        return tavik::AdmitsRequest(canonical, url);
+    switch (type) {
+    case NavigationTypeTyped:
+        // The panel's own orders: a document, an empty page, or the short page of a stopped
+        // renderer.
+        return url.scheme() == u"data" || url == QUrl(u"about:blank"_s) ||
+               !tavik::LocalFileInside(canonical, url).isEmpty();
+    case NavigationTypeLinkClicked:
+        return followLink(url);
+    default:
+        // Redirects, meta refreshes, scripts, forms, history: the page stays where the panel's
+        // state put it.
+        qCDebug(lcDocumentPage).noquote()
+            << "navigation refused" << type << url.toDisplayString().left(200);
+        return false;
+    }
+}
+
+bool DocumentPage::followLink(const QUrl &url)
+{
+    const QString file = tavik::LocalFileInside(CanonicalDocumentFolder(), url);
+    if (!file.isEmpty()) {
+        // A jump within the page on screen.
+        if (url.hasFragment() &&
+            url.adjusted(QUrl::RemoveFragment) == this->url().adjusted(QUrl::RemoveFragment))
+            return true;
+        if (documentLink && documentLink(url.toLocalFile()))
+            return false;
+        Q_EMIT leftDocument();
+        return true;
+    }
+    const QString scheme = url.scheme();
+    if ((scheme == u"http" || scheme == u"https" || scheme == u"mailto") && userActedRecently()) {
+        m_lastInput = -1;
+        appShell().openUrl(url);
+        return false;
+    }
+    qCDebug(lcDocumentPage).noquote() << "link refused" << url.toDisplayString().left(200);
+    return false;
+}
+
+QStringList DocumentPage::chooseFiles(FileSelectionMode, const QStringList &, const QStringList &)
+{
+    qCDebug(lcDocumentPage).noquote() << "file chooser refused";
+    return {};
+}
+
+void DocumentPage::javaScriptAlert(const QUrl &, const QString &) {}
+
+bool DocumentPage::javaScriptConfirm(const QUrl &, const QString &)
+{
+    return false;
+}
+
+bool DocumentPage::javaScriptPrompt(const QUrl &, const QString &, const QString &, QString *)
+{
+    return false;
+}
+
+void DocumentPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &, int,
+                                            const QString &)
+{
+}
