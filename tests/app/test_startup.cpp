@@ -26,8 +26,7 @@ void writeIni(const QByteArray &contents)
 
 QByteArray readIni()
 {
-    QFile file(iniPath());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return ReadBytes(iniPath());
 }
 
 } // namespace

@@ -29,19 +29,6 @@ using namespace Qt::StringLiterals;
 namespace
 {
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
-
-bool putFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 QByteArray bytesOf(const daTest &test)
 {
@@ -172,7 +159,7 @@ void TestQmForm::cleanup()
 
 void TestQmForm::openTest(const daTest &test, const QString &name)
 {
-    QVERIFY(putFile(path(name), bytesOf(test)));
+    QVERIFY(WriteBytes(path(name), bytesOf(test)));
     m_shell->openAnswers << path(name);
     click(u"BB_open_file"_s);
     QCOMPARE(m_shell->messages.size(), 0);
@@ -381,7 +368,7 @@ void TestQmForm::openEmptyFileGivesOneEmptyQuestion()
     openTest(namedQuestions(4));
     click(u"BB_q_next"_s);
     const QString empty = path(u"prazdny.tkt"_s);
-    QVERIFY(putFile(empty, QByteArray(15541, 'x'))); // no whole record
+    QVERIFY(WriteBytes(empty, QByteArray(15541, 'x'))); // no whole record
     m_shell->openAnswers << empty;
     click(u"BB_open_file"_s);
     QCOMPARE(counter(), u"1/1"_s);
@@ -392,7 +379,7 @@ void TestQmForm::openEmptyFileGivesOneEmptyQuestion()
     QVERIFY(memo(1)->storedText().isEmpty());
     QVERIFY(m_shell->messages.isEmpty());
 
-    QVERIFY(putFile(empty, QByteArray()));
+    QVERIFY(WriteBytes(empty, QByteArray()));
     m_shell->openAnswers << empty;
     click(u"BB_open_file"_s);
     QCOMPARE(counter(), u"1/1"_s);
@@ -431,7 +418,7 @@ void TestQmForm::openMissingFileReportsAndKeepsTest()
 void TestQmForm::saveCancelledStoresButWritesNothing()
 {
     openTest(namedQuestions(2));
-    const QByteArray onDisk = fileBytes(path(u"five.tkt"_s));
+    const QByteArray onDisk = ReadBytes(path(u"five.tkt"_s));
     memo(2)->setStoredText(u"stored, not saved"_s);
     click(u"BB_save_file"_s);
 
@@ -441,7 +428,7 @@ void TestQmForm::saveCancelledStoresButWritesNothing()
     QCOMPARE(request.filter, u"tavik test file|*.tkt"_s);
     QVERIFY(request.confirmOverwrite);
     QCOMPARE(QuestionValuesFromRecord(EditorQuestions[0]).TextEN, u"stored, not saved"_s);
-    QCOMPARE(fileBytes(path(u"five.tkt"_s)), onDisk);
+    QCOMPARE(ReadBytes(path(u"five.tkt"_s)), onDisk);
     QCOMPARE(label(u"Label1"_s), u"soubor: five.tkt"_s);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{u"five.tkt"_s});
 }
@@ -468,7 +455,7 @@ void TestQmForm::saveNames()
     QCOMPARE(EditorFileName, path(written));
     QCOMPARE(label(u"Label1"_s), u"file: " + written);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{written});
-    QCOMPARE(fileBytes(path(written)), bytesOf(EditorQuestions));
+    QCOMPARE(ReadBytes(path(written)), bytesOf(EditorQuestions));
     QCOMPARE(QuestionValuesFromRecord(EditorQuestions[0]).AnswersCZ[1], u"ferit"_s);
 }
 
@@ -485,7 +472,7 @@ void TestQmForm::appendedNameOfExistingFileAsks()
     QFETCH(int, answer);
     QFETCH(bool, replaced);
     const QByteArray old = bytesOf(namedQuestions(3));
-    QVERIFY(putFile(path(u"steel.tkt"_s), old));
+    QVERIFY(WriteBytes(path(u"steel.tkt"_s), old));
     memo(1)->setStoredText(u"nová"_s);
     m_shell->saveAnswers << path(u"steel"_s);
     m_shell->messageAnswers << answer;
@@ -495,11 +482,11 @@ void TestQmForm::appendedNameOfExistingFileAsks()
     QCOMPARE(m_shell->messages[0].type, MsgType::Confirmation);
     QCOMPARE(m_shell->messages[0].buttons, MsgButtons(mbYes | mbNo));
     QVERIFY(m_shell->messages[0].text.contains(u"steel.tkt"));
-    QCOMPARE(fileBytes(path(u"steel.tkt"_s)) == old, !replaced);
+    QCOMPARE(ReadBytes(path(u"steel.tkt"_s)) == old, !replaced);
     QCOMPARE(EditorFileName == path(u"steel.tkt"_s), replaced);
     QCOMPARE(label(u"Label1"_s), replaced ? u"soubor: steel.tkt"_s : u"soubor: qTest"_s);
     if (replaced)
-        QCOMPARE(fileBytes(path(u"steel.tkt"_s)), bytesOf(EditorQuestions));
+        QCOMPARE(ReadBytes(path(u"steel.tkt"_s)), bytesOf(EditorQuestions));
 }
 
 void TestQmForm::newTestConfirmation_data()
@@ -596,7 +583,7 @@ void TestQmForm::longTextsAndHiddenImagesSurviveOpenAndSave()
     m_shell->saveAnswers << path(u"long.tkt"_s);
     click(u"BB_save_file"_s);
     QVERIFY(m_shell->messages.isEmpty());
-    QCOMPARE(fileBytes(path(u"long.tkt"_s)), bytesOf(test));
+    QCOMPARE(ReadBytes(path(u"long.tkt"_s)), bytesOf(test));
 }
 
 // Whatever byte a text of a file holds (line breaks as CR LF), showing and storing keeps it.
@@ -830,12 +817,12 @@ void TestQmForm::failedSaveKeepsPreviousFile()
     QFETCH(bool, fullDisk);
     const daTest five = namedQuestions(5);
     openTest(five, u"old.tkt"_s);
-    const QByteArray old = fileBytes(path(u"old.tkt"_s));
+    const QByteArray old = ReadBytes(path(u"old.tkt"_s));
     for (int i = 0; i < 3; ++i)
         click(u"BB_q_add"_s); // eight questions: more than the old file
     memo(1)->setStoredText(u"nová otázka"_s);
 
-    QVERIFY(putFile(path(u"plain"_s), "x"));
+    QVERIFY(WriteBytes(path(u"plain"_s), "x"));
     const QString target = fullDisk ? path(u"old.tkt"_s) : path(u"plain/new.tkt"_s);
     m_shell->saveAnswers << target;
 
@@ -854,8 +841,8 @@ void TestQmForm::failedSaveKeepsPreviousFile()
     QCOMPARE(m_shell->messages.size(), 1);
     QCOMPARE(m_shell->messages[0].type, MsgType::Error);
     QVERIFY(!m_shell->messages[0].czechDialog || Language == langCzech);
-    QCOMPARE(fileBytes(path(u"old.tkt"_s)), old);
-    QCOMPARE(fileBytes(path(u"plain"_s)), QByteArray("x"));
+    QCOMPARE(ReadBytes(path(u"old.tkt"_s)), old);
+    QCOMPARE(ReadBytes(path(u"plain"_s)), QByteArray("x"));
     QCOMPARE(EditorFileName, target);
     QCOMPARE(label(u"Label1"_s), u"soubor: old.tkt"_s); // not refreshed
     QCOMPARE(EditorQuestions.size(), size_t(8));

@@ -85,19 +85,6 @@ bool isEmptyQuestion(const TQuestionRecord &record)
 // A large test: well above the size from which the file is read in several parts.
 constexpr qint64 LargeRecords = 1100;
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
-
-bool putFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // A record whose every byte differs from its neighbours' and from other records'.
 TQuestionRecord patternRecord(quint32 seed)
@@ -506,7 +493,7 @@ void TestTestFile::readCountsWholeRecords()
     for (int i = 0; i * QuestionRecordSize < size; ++i)
         bytes += recordBytes(patternRecord(quint32(10 + i)));
     bytes.truncate(size);
-    QVERIFY(putFile(path, bytes));
+    QVERIFY(WriteBytes(path, bytes));
 
     daTest test(2, patternRecord(99)); // whatever was there is replaced
     const TTestFileReadResult result = ReadTestFile(path, test);
@@ -530,7 +517,7 @@ void TestTestFile::writeThenReadIsByteIdentical()
     QFETCH(int, count);
     QTemporaryDir dir;
     const QString path = dir.filePath(u"round.tkt"_s);
-    QVERIFY(putFile(path, QByteArray(100000, 'o'))); // an older, longer file is replaced
+    QVERIFY(WriteBytes(path, QByteArray(100000, 'o'))); // an older, longer file is replaced
 
     daTest test;
     QByteArray expected;
@@ -541,7 +528,7 @@ void TestTestFile::writeThenReadIsByteIdentical()
     const TTestFileWriteResult written = WriteTestFile(path, test);
     QVERIFY2(written.ok, qPrintable(written.errorText));
     QCOMPARE(QFileInfo(path).size(), qint64(count) * 15542);
-    QCOMPARE(fileBytes(path), expected);
+    QCOMPARE(ReadBytes(path), expected);
 
     daTest back;
     QVERIFY(ReadTestFile(path, back).ok);
@@ -560,7 +547,7 @@ void TestTestFile::emptyQuestionsWriteZeroBytes()
     for (TQuestionRecord &record : test)
         ClearQuestion(record);
     QVERIFY(WriteTestFile(path, test).ok);
-    QCOMPARE(fileBytes(path), QByteArray(4 * 15542, '\0'));
+    QCOMPARE(ReadBytes(path), QByteArray(4 * 15542, '\0'));
 }
 
 void TestTestFile::readFailureLeavesTestAsItWas_data()
@@ -576,7 +563,7 @@ void TestTestFile::readFailureLeavesTestAsItWas()
     QFETCH(QString, relative);
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(u"folder"_s));
-    QVERIFY(putFile(dir.filePath(u"plain"_s), recordBytes(patternRecord(5))));
+    QVERIFY(WriteBytes(dir.filePath(u"plain"_s), recordBytes(patternRecord(5))));
 
     daTest test{patternRecord(6), patternRecord(7)};
     const int descriptors = openDescriptors();
@@ -608,7 +595,7 @@ void TestTestFile::largeFileReadsWhole()
     QTemporaryDir dir;
     const QString path = dir.filePath(u"large.tkt"_s);
     const QByteArray bytes = countingBytes(qint64(records) * QuestionRecordSize + trailing);
-    QVERIFY(putFile(path, bytes));
+    QVERIFY(WriteBytes(path, bytes));
 
     // Every byte of the records is asked for exactly once, and nothing after them.
     std::mutex mutex;
@@ -648,7 +635,7 @@ void TestTestFile::shortAndInterruptedReadsStillReadWhole()
     QTemporaryDir dir;
     const QString path = dir.filePath(u"slow.tkt"_s);
     const QByteArray bytes = countingBytes(LargeRecords * QuestionRecordSize + 3);
-    QVERIFY(putFile(path, bytes));
+    QVERIFY(WriteBytes(path, bytes));
 
     // A network drive may return less than asked, and a signal may interrupt a read.
     std::atomic<int> calls = 0;
@@ -706,7 +693,7 @@ void TestTestFile::readFaultsLeaveTestAsItWas()
     QFETCH(int, error2);
     QTemporaryDir dir;
     const QString path = dir.filePath(u"faulty.tkt"_s);
-    QVERIFY(putFile(path, countingBytes(qint64(records) * QuestionRecordSize + 10)));
+    QVERIFY(WriteBytes(path, countingBytes(qint64(records) * QuestionRecordSize + 10)));
 
     struct Fault {
         qint64 at;
@@ -749,7 +736,7 @@ void TestTestFile::fileShrinkingWhileReadFails()
     QTemporaryDir dir;
     const QString path = dir.filePath(u"shrinking.tkt"_s);
     const qint64 size = LargeRecords * QuestionRecordSize;
-    QVERIFY(putFile(path, countingBytes(size)));
+    QVERIFY(WriteBytes(path, countingBytes(size)));
     const QByteArray nativePath = QFile::encodeName(path);
 
     std::once_flag cut;
@@ -781,7 +768,7 @@ void TestTestFile::fileGrowingWhileReadKeepsItsOpeningSize()
     const QString path = dir.filePath(u"growing.tkt"_s);
     const qint64 size = LargeRecords * QuestionRecordSize + 77;
     const QByteArray bytes = countingBytes(size);
-    QVERIFY(putFile(path, bytes));
+    QVERIFY(WriteBytes(path, bytes));
     const int appender = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND);
     QVERIFY(appender >= 0);
     const QByteArray more = recordBytes(patternRecord(3)).repeated(3);
@@ -862,7 +849,7 @@ void TestTestFile::grownRecordsAreEmpty()
     const auto n = size_t(count);
     QTemporaryDir dir;
     const QString path = dir.filePath(u"t.tkt"_s);
-    QVERIFY(putFile(path, countingBytes(qint64(count) * QuestionRecordSize)));
+    QVERIFY(WriteBytes(path, countingBytes(qint64(count) * QuestionRecordSize)));
     const auto read = [&path] {
         daTest test;
         const TTestFileReadResult result = ReadTestFile(path, test);
@@ -916,11 +903,11 @@ void TestTestFile::writeIntoNonDirectoryFails()
     // Root ignores permissions, so a path through a plain file is what cannot be written.
     QTemporaryDir dir;
     const QString plain = dir.filePath(u"plain"_s);
-    QVERIFY(putFile(plain, "keep"));
+    QVERIFY(WriteBytes(plain, "keep"));
     const TTestFileWriteResult result = WriteTestFile(plain + u"/t.tkt", daTest(1));
     QVERIFY(!result.ok);
     QVERIFY(result.errorText.contains(u"t.tkt"));
-    QCOMPARE(fileBytes(plain), QByteArray("keep"));
+    QCOMPARE(ReadBytes(plain), QByteArray("keep"));
 }
 
 // A disk that fills up part-way through the write: the old test must survive whole.
@@ -929,7 +916,7 @@ void TestTestFile::writeOnFullDiskKeepsOldFile()
     QTemporaryDir dir;
     const QString path = dir.filePath(u"old.tkt"_s);
     const QByteArray old = recordBytes(patternRecord(8)) + recordBytes(patternRecord(9));
-    QVERIFY(putFile(path, old));
+    QVERIFY(WriteBytes(path, old));
 
     daTest test;
     for (int i = 0; i < 5; ++i)
@@ -947,7 +934,7 @@ void TestTestFile::writeOnFullDiskKeepsOldFile()
 
     QVERIFY(!result.ok);
     QVERIFY(!result.errorText.isEmpty());
-    QCOMPARE(fileBytes(path), old);
+    QCOMPARE(ReadBytes(path), old);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{u"old.tkt"_s});
 }
 

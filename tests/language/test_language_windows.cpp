@@ -33,14 +33,6 @@ QByteArray contentsFile(const QString &text)
     return bytes;
 }
 
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(bytes) == bytes.size();
-}
-
 const QString firstContents = u"10\tnone\tOceli\tSteels\r\n"
                               u"20\tferrite\tFeritická ocel\tFerritic steel\r\n"
                               u"20\tpearlite\tPerlit\tPearlite\r\n"
@@ -150,10 +142,10 @@ private Q_SLOTS:
         m_settingsFile = SettingsFilePath();
         QFile::remove(m_settingsFile);
         m_folder = std::make_unique<QTemporaryDir>();
-        QVERIFY(writeFile(m_folder->path() + u"/data/toc.txt"_s, contentsFile(firstContents)));
+        QVERIFY(WriteBytes(m_folder->path() + u"/data/toc.txt"_s, contentsFile(firstContents)));
         for (const QString &document :
              {u"title.html"_s, u"ferriteENX0.html"_s, u"ferriteENX1.html"_s, u"ferriteENA0.html"_s})
-            QVERIFY(writeFile(m_folder->path() + u"/data/"_s + document, "<html></html>"));
+            QVERIFY(WriteBytes(m_folder->path() + u"/data/"_s + document, "<html></html>"));
         m_shell = std::make_unique<FakeShell>();
     }
     void cleanup()
@@ -275,10 +267,10 @@ private Q_SLOTS:
     void anotherContentsFileFromAnotherFolder()
     {
         start({QCoreApplication::applicationFilePath(), MaintenanceWord()});
-        QVERIFY(writeFile(AppDir + u"data/toc2.txt"_s, contentsFile(secondContents)));
+        QVERIFY(WriteBytes(AppDir + u"data/toc2.txt"_s, contentsFile(secondContents)));
         // A file of that name elsewhere is not the one read.
         const QString elsewhere = m_folder->path() + u"/elsewhere/"_s;
-        QVERIFY(writeFile(elsewhere + u"toc2.txt"_s, contentsFile(firstContents)));
+        QVERIFY(WriteBytes(elsewhere + u"toc2.txt"_s, contentsFile(firstContents)));
         m_shell->openAnswers << elsewhere + u"toc2.txt"_s;
         in<QPushButton>(m_master, u"BB_Load_Toc"_s)->click();
         QCOMPARE(ContentsFileName, u"toc2.txt"_s);

@@ -24,12 +24,6 @@ const QString kAppId = QStringLiteral(TAVIK_APP_ID);
 const QString kAppDir = QStringLiteral(TAVIK_APPDIR_IN_PREFIX);
 constexpr bool kHasDataTool = TAVIK_HAS_DATA_TOOL;
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Relative paths of the files below a folder, without the placeholder files that keep empty
 // folders in git.
 QStringList filesBelow(const QString &root)
@@ -49,7 +43,7 @@ QStringList filesBelow(const QString &root)
 QHash<QString, QString> desktopEntry(const QString &path)
 {
     QHash<QString, QString> entry;
-    const QStringList lines = QString::fromUtf8(readAll(path)).split(u'\n');
+    const QStringList lines = QString::fromUtf8(ReadBytes(path)).split(u'\n');
     bool inGroup = false;
     for (const QString &line : lines) {
         if (line.startsWith(u'['))
@@ -135,7 +129,7 @@ private Q_SLOTS:
         QFETCH(QString, target);
         QVERIFY2(QFileInfo::exists(source), qPrintable(source));
         QVERIFY2(QFileInfo(installed(target)).isFile(), qPrintable(target));
-        QVERIFY(readAll(installed(target)) == readAll(source));
+        QVERIFY(ReadBytes(installed(target)) == ReadBytes(source));
     }
 
     // The settings file is the user's, written by the program; the installation brings none,
@@ -171,9 +165,9 @@ private Q_SLOTS:
     // The menu shows the icon the windows show.
     void scalableIconIsTheWindowIcon()
     {
-        const QByteArray windowIcon = readAll(u":/tavik.svg"_s);
+        const QByteArray windowIcon = ReadBytes(u":/tavik.svg"_s);
         QVERIFY(!windowIcon.isEmpty());
-        QCOMPARE(readAll(installed(u"share/icons/hicolor/scalable/apps/%1.svg"_s.arg(kAppId))),
+        QCOMPARE(ReadBytes(installed(u"share/icons/hicolor/scalable/apps/%1.svg"_s.arg(kAppId))),
                  windowIcon);
     }
 

@@ -14,6 +14,8 @@
 //
 // File I/O of the code under test runs on the thread that set these up (the GUI thread).
 
+#include "test_support.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -62,9 +64,7 @@ private:
     bool m_active = false;
 };
 
-// Small file helpers; an empty QByteArray and false on failure.
-QByteArray ReadBytes(const QString &path);
-bool WriteBytes(const QString &path, const QByteArray &bytes);
+// Special files; false on failure (the plain ones: ReadBytes and WriteBytes of test_support).
 bool MakeFifo(const QString &path);
 // A listening Unix socket at path (closed again; the name stays).
 bool MakeSocket(const QString &path);

@@ -45,7 +45,7 @@ private Q_SLOTS:
         AppDir = m_dir->path() + u'/';
         Language = langEnglish;
         QVERIFY(QDir().mkpath(DataDir()));
-        QVERIFY(faults::WriteBytes(DataDir() + u"title.html"_s, "<html></html>"));
+        QVERIFY(WriteBytes(DataDir() + u"title.html"_s, "<html></html>"));
         m_steps = std::make_unique<TestRefreshSteps>();
         m_steps->updateMainWindow = [form = m_form.get()] { form->UpdateMainWindow(); };
         AppReady = true;
@@ -78,7 +78,7 @@ private Q_SLOTS:
         QFETCH(Fault, fault);
         QFETCH(bool, readFirst);
         if (readFirst) {
-            QVERIFY(faults::WriteBytes(toc(), Contents));
+            QVERIFY(WriteBytes(toc(), Contents));
             m_form->RefreshAll();
             QVERIFY(m_shell->messages.isEmpty());
             QCOMPARE(tree()->topLevelItemCount(), 1);
@@ -106,7 +106,7 @@ private Q_SLOTS:
             break;
         }
         case Fault::Unreadable:
-            QVERIFY(faults::WriteBytes(toc(), Contents));
+            QVERIFY(WriteBytes(toc(), Contents));
             QVERIFY(faults::SetMode(toc(), 0));
             checks.emplace();
             if (!checks->active())
@@ -136,7 +136,7 @@ private Q_SLOTS:
             QVERIFY(QDir(toc()).removeRecursively());
         else
             QFile::remove(toc());
-        QVERIFY(faults::WriteBytes(toc(), Contents));
+        QVERIFY(WriteBytes(toc(), Contents));
         m_form->RefreshAll();
         QCOMPARE(m_shell->messages.size(), 2);
         QVERIFY(!ReloadContents);

@@ -52,7 +52,7 @@ bool MakeSparse(const QString &path, qint64 size)
 // Writes a file, making its folders.
 bool Write(const QString &path, const QByteArray &bytes)
 {
-    return QDir().mkpath(QFileInfo(path).path()) && faults::WriteBytes(path, bytes);
+    return QDir().mkpath(QFileInfo(path).path()) && WriteBytes(path, bytes);
 }
 
 QByteArray SmallJpeg()

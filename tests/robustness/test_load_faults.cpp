@@ -95,7 +95,7 @@ private Q_SLOTS:
         QVERIFY(m_dir->isValid());
         AppDir = m_dir->path() + u'/';
         QVERIFY(QDir().mkpath(DataDir()));
-        QVERIFY(faults::WriteBytes(DataDir() + u"qtest.tkt"_s, questions(3)));
+        QVERIFY(WriteBytes(DataDir() + u"qtest.tkt"_s, questions(3)));
     }
     void cleanup() { m_dir.reset(); }
 
@@ -112,7 +112,7 @@ private Q_SLOTS:
 
         // The dialog chose the file; by the time it is loaded, it has gone bad.
         QString chosen = m_dir->filePath(u"chosen.tkt"_s);
-        QVERIFY(faults::WriteBytes(chosen, questions(5)));
+        QVERIFY(WriteBytes(chosen, questions(5)));
         if (fault == Fault::BelowAFile)
             chosen += u"/inner.tkt"_s;
         std::optional<faults::PermissionChecks> checks;
@@ -180,7 +180,7 @@ private Q_SLOTS:
     {
         QFETCH(Fault, fault);
         QString path = DataDir() + u"toc.txt"_s;
-        QVERIFY(faults::WriteBytes(path, "10\tsteel1\tOcel\tSteel\n"));
+        QVERIFY(WriteBytes(path, "10\tsteel1\tOcel\tSteel\n"));
         if (fault == Fault::BelowAFile)
             path += u"/toc.txt"_s;
         std::optional<faults::PermissionChecks> checks;

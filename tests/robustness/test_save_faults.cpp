@@ -123,8 +123,8 @@ private Q_SLOTS:
             if (!mounted)
                 qInfo("no tmpfs here (%s): a file size limit stands in", qPrintable(whyNot));
         }
-        QVERIFY(faults::WriteBytes(old, bytesOf(two)));
-        const QByteArray before = faults::ReadBytes(old);
+        QVERIFY(WriteBytes(old, bytesOf(two)));
+        const QByteArray before = ReadBytes(old);
 
         // Open it, add three questions and type into the last one.
         m_shell->openAnswers << old;
@@ -174,7 +174,7 @@ private Q_SLOTS:
         QCOMPARE(m_shell->messages[0].type, MsgType::Error);
         QVERIFY2(m_shell->messages[0].text.startsWith(QDir::toNativeSeparators(old) + u": "_s),
                  qPrintable(m_shell->messages[0].text));
-        QCOMPARE(faults::ReadBytes(old), before);
+        QCOMPARE(ReadBytes(old), before);
         QCOMPARE(QDir(store).entryList(QDir::Files | QDir::Hidden), QStringList{u"old.tkt"_s});
 
         // Every question as edited, the one on screen included.
@@ -189,8 +189,8 @@ private Q_SLOTS:
         m_shell->saveAnswers << elsewhere;
         click(u"BB_save_file"_s);
         QCOMPARE(m_shell->messages.size(), 1);
-        QCOMPARE(faults::ReadBytes(elsewhere), bytesOf(EditorQuestions));
-        QCOMPARE(faults::ReadBytes(elsewhere).size(), 5 * QuestionRecordSize);
+        QCOMPARE(ReadBytes(elsewhere), bytesOf(EditorQuestions));
+        QCOMPARE(ReadBytes(elsewhere).size(), 5 * QuestionRecordSize);
 
         if (fault == Fault::FullFileSystem && mounted)
             QVERIFY(faults::Unmount(store));
@@ -216,7 +216,7 @@ private Q_SLOTS:
         const QString store = path(u"store"_s);
         const QString old = store + u"/old.tkt"_s;
         QVERIFY(QDir().mkpath(store));
-        QVERIFY(faults::WriteBytes(old, bytesOf({question(u"a"_s, 0), question(u"b"_s, 1)})));
+        QVERIFY(WriteBytes(old, bytesOf({question(u"a"_s, 0), question(u"b"_s, 1)})));
         QVERIFY(faults::SetMode(old, 0640));
         m_shell->openAnswers << old;
         click(u"BB_open_file"_s);
@@ -245,8 +245,8 @@ private Q_SLOTS:
         QVERIFY(faults::SetMode(store, 0755));
 
         QVERIFY2(m_shell->messages.isEmpty(), qPrintable(m_shell->messages.value(0).text));
-        QCOMPARE(faults::ReadBytes(old), bytesOf(EditorQuestions));
-        QCOMPARE(faults::ReadBytes(old).size(), 3 * QuestionRecordSize);
+        QCOMPARE(ReadBytes(old), bytesOf(EditorQuestions));
+        QCOMPARE(ReadBytes(old).size(), 3 * QuestionRecordSize);
         QCOMPARE(QFileInfo(old).permissions() & 0x7777,
                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
                      QFileDevice::WriteUser | QFileDevice::ReadGroup);
@@ -313,7 +313,7 @@ private Q_SLOTS:
         QVERIFY(first.ok);
         const daTest many(4, question(u"y"_s, 3));
         const TTestFileWriteResult second = WriteTestFile(file, many);
-        const QByteArray after = faults::ReadBytes(file);
+        const QByteArray after = ReadBytes(file);
         const QStringList left = QDir(store).entryList(QDir::Files | QDir::Hidden);
         QVERIFY(faults::Unmount(store));
 

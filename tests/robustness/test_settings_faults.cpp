@@ -49,7 +49,7 @@ private Q_SLOTS:
         QString path = folder + u"/tavik.ini"_s;
         QString untouched = path; // the file that must keep its bytes
         QByteArray before = CzechSettings;
-        QVERIFY(faults::WriteBytes(path, before));
+        QVERIFY(WriteBytes(path, before));
 
         std::optional<faults::PermissionChecks> checks;
         QString whyNot;
@@ -72,7 +72,7 @@ private Q_SLOTS:
             path = folder + u"/tavik.ini"_s;
             QVERIFY(QFile::remove(path));
             QVERIFY(QDir().mkpath(path));
-            QVERIFY(faults::WriteBytes(untouched, before));
+            QVERIFY(WriteBytes(untouched, before));
             break;
         }
 
@@ -85,7 +85,7 @@ private Q_SLOTS:
         QCOMPARE(shell.messages.size(), 1);
         QCOMPARE(shell.messages[0].type, MsgType::Error);
         QCOMPARE(shell.messages[0].text, u"Unable to write to "_s + path);
-        QCOMPARE(faults::ReadBytes(untouched), before);
+        QCOMPARE(ReadBytes(untouched), before);
         // No temporary or lock file left behind.
         QCOMPARE(QDir(QFileInfo(untouched).absolutePath()).entryList(QDir::Files),
                  QStringList{QFileInfo(untouched).fileName()});
@@ -114,7 +114,7 @@ private Q_SLOTS:
         QVERIFY(dir.isValid());
         AppDir = dir.path() + u"/app/"_s;
         QVERIFY(QDir().mkpath(AppDir));
-        QVERIFY(faults::WriteBytes(AppDir + u"tavik.ini"_s, CzechSettings));
+        QVERIFY(WriteBytes(AppDir + u"tavik.ini"_s, CzechSettings));
         QString whyNot;
         if (!faults::BindReadOnly(AppDir, &whyNot))
             QSKIP(qPrintable(u"no read-only bind mount here: "_s + whyNot));
@@ -129,7 +129,7 @@ private Q_SLOTS:
         QVERIFY(written);
         QVERIFY(shell.messages.isEmpty());
         QCOMPARE(read, langCzech);
-        QCOMPARE(faults::ReadBytes(AppDir + u"tavik.ini"_s), CzechSettings);
+        QCOMPARE(ReadBytes(AppDir + u"tavik.ini"_s), CzechSettings);
         QFile::remove(path);
     }
 
@@ -142,7 +142,7 @@ private Q_SLOTS:
         QVERIFY(dir.isValid());
         AppDir = dir.path() + u"/app/"_s;
         QVERIFY(QDir().mkpath(AppDir));
-        QVERIFY(faults::WriteBytes(AppDir + u"tavik.ini"_s, CzechSettings));
+        QVERIFY(WriteBytes(AppDir + u"tavik.ini"_s, CzechSettings));
         const QString users =
             QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + u"/tavik.ini"_s;
         QFile::remove(users);
@@ -164,7 +164,7 @@ private Q_SLOTS:
         QCOMPARE(writePath, users);
         QCOMPARE(secondRead, users);
         QCOMPARE(second, langEnglish);
-        QCOMPARE(faults::ReadBytes(AppDir + u"tavik.ini"_s), CzechSettings);
+        QCOMPARE(ReadBytes(AppDir + u"tavik.ini"_s), CzechSettings);
         QFile::remove(users);
     }
 
@@ -183,7 +183,7 @@ private Q_SLOTS:
         const QString path = dir.filePath(u"tavik.ini"_s);
         std::optional<faults::PermissionChecks> checks;
         if (kind == u"mode 0000") {
-            QVERIFY(faults::WriteBytes(path, CzechSettings));
+            QVERIFY(WriteBytes(path, CzechSettings));
             QVERIFY(faults::SetMode(path, 0));
             checks.emplace();
             if (!checks->active())

@@ -70,6 +70,11 @@ public:
 // Resets the process-wide state to its values at start and removes any refresh steps.
 void ResetAllState();
 
+// The whole file's bytes; empty when it cannot be read.
+QByteArray ReadBytes(const QString &path);
+// Writes the bytes as the whole file, making its folder first; false when any step fails.
+[[nodiscard]] bool WriteBytes(const QString &path, const QByteArray &bytes);
+
 // The bundled sample data folder of the build (bin/data), and the source tree.
 QString BuiltBinDir();
 QString SourceDir();

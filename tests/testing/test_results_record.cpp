@@ -32,12 +32,6 @@ TResultRecord sampleRecord()
     return record;
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 class TestResultsRecord : public QObject
@@ -148,15 +142,15 @@ private Q_SLOTS:
         const QByteArray second = ResultCsvLine(other);
         QVERIFY(AppendResultLine(path, first).ok);
         QVERIFY(AppendResultLine(path, second).ok);
-        QCOMPARE(readAll(path), ResultHeaderLine() + first + second);
+        QCOMPARE(ReadBytes(path), ResultHeaderLine() + first + second);
         // Nothing else is left in the folder (the header's spare file is gone).
         QCOMPARE(QDir(dir.path() + u"/new/folder"_s).entryList(QDir::Files | QDir::Hidden),
                  QStringList{u"results.csv"_s});
         // An existing file without a header, made elsewhere, is only appended to.
         const QString plain = dir.path() + u"/plain.csv"_s;
-        QVERIFY(faults::WriteBytes(plain, "x\r\n"));
+        QVERIFY(WriteBytes(plain, "x\r\n"));
         QVERIFY(AppendResultLine(plain, first).ok);
-        QCOMPARE(readAll(plain), QByteArray("x\r\n") + first);
+        QCOMPARE(ReadBytes(plain), QByteArray("x\r\n") + first);
     }
 
     void appendRefusesWhatIsNoFile_data()
@@ -177,7 +171,7 @@ private Q_SLOTS:
         else if (kind == u"folder")
             QVERIFY(QDir().mkpath(path));
         else {
-            QVERIFY(faults::WriteBytes(dir.path() + u"/file"_s, "x"));
+            QVERIFY(WriteBytes(dir.path() + u"/file"_s, "x"));
             path = dir.path() + u"/file/results.csv"_s;
         }
         // Returns at once (a pipe without a reader would hold a blocking open for good).
@@ -225,13 +219,13 @@ private Q_SLOTS:
         b.start(helper, {path, nameB, QString::number(Lines), go});
         QVERIFY(a.waitForStarted());
         QVERIFY(b.waitForStarted());
-        QVERIFY(faults::WriteBytes(go, "go"));
+        QVERIFY(WriteBytes(go, "go"));
         QVERIFY(a.waitForFinished(60000));
         QVERIFY(b.waitForFinished(60000));
         QCOMPARE(a.exitCode(), 0);
         QCOMPARE(b.exitCode(), 0);
 
-        const QByteArray bytes = readAll(path);
+        const QByteArray bytes = ReadBytes(path);
         QVERIFY(bytes.startsWith(ResultHeaderLine()));
         const QList<QStringList> records = ParseCsv(bytes);
         QCOMPARE(records.size(), 1 + 2 * Lines);

@@ -36,13 +36,6 @@ daTest MakeTest(int count)
     return test;
 }
 
-bool WriteBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(bytes) == bytes.size() && file.flush();
-}
-
 bool WriteTest(const QString &path, const daTest &test)
 {
     QByteArray bytes;

@@ -3,6 +3,7 @@
 // Fixtures built in code: question records, test files of any size, JPEG files written with
 // libjpeg's own compressor.
 
+#include "test_support.h"
 #include "testfile/test_file.h"
 
 #include <QByteArray>
@@ -17,8 +18,7 @@ TQuestionRecord MakeQuestion(int number, const QString &correct = QStringLiteral
                              const QStringList &images = {});
 daTest MakeTest(int count);
 
-// Writes bytes as the whole file; fails the calling test (returns false) when it cannot.
-[[nodiscard]] bool WriteBytes(const QString &path, const QByteArray &bytes);
+// Writes the questions as a test file (WriteBytes of test_support).
 [[nodiscard]] bool WriteTest(const QString &path, const daTest &test);
 
 // Pixel colour spaces of EncodeJpeg's input.

@@ -34,7 +34,7 @@ public:
     QString path(const QString &name) const { return dir + u'/' + name; }
     void page(const QString &name) const
     {
-        WriteBytes(path(name), "<html><body>" + name.toUtf8() + "</body></html>\n");
+        QVERIFY(WriteBytes(path(name), "<html><body>" + name.toUtf8() + "</body></html>\n"));
     }
     void remove(const QString &name) const { QVERIFY(QFile::remove(path(name))); }
 
@@ -54,7 +54,7 @@ public:
               u"cast/greyCZ.html"_s, u"cast/greyEN.html"_s, u"cast/greyCZB0.html"_s,
               u"cast/greyENB0.html"_s})
             page(name);
-        WriteBytes(path(u"img/ferrite.jpg"_s), JpegBytes(300, 200));
+        QVERIFY(WriteBytes(path(u"img/ferrite.jpg"_s), JpegBytes(300, 200)));
         TQuestionValues none = SampleQuestion();
         none.Correct[0] = false; // a question without a correct answer is allowed
         questions = {Record(SampleQuestion({u"img/ferrite.jpg"_s})), Record(none)};
@@ -63,8 +63,8 @@ public:
 
     void write() const
     {
-        WriteBytes(path(u"toc.txt"_s), Windows1250(tocLines.join(u"\r\n"_s) + u"\r\n"_s));
-        WriteBytes(path(u"qtest.tkt"_s), TestFileBytes(questions));
+        QVERIFY(WriteBytes(path(u"toc.txt"_s), Windows1250(tocLines.join(u"\r\n"_s) + u"\r\n"_s)));
+        QVERIFY(WriteBytes(path(u"qtest.tkt"_s), TestFileBytes(questions)));
     }
 
     void setQuestions(const std::vector<TQuestionRecord> &records)
@@ -111,7 +111,7 @@ void TestToolCheck::problems_data()
     QTest::newRow("files that are not pages") << Mutation([](DataFolder &d) {
         d.page(u"steel1ENAustenite.html"_s);
         d.page(u"steel1.css"_s);
-        WriteBytes(d.path(u"steel1ENX1.png"_s), "png");
+        QVERIFY(WriteBytes(d.path(u"steel1ENX1.png"_s), "png"));
         // A topic whose name begins like the pages of another.
         d.tocLines << u"20\tsteel1ENA\tVložený\tNested"_s;
         d.page(u"steel1ENACZ.html"_s);
@@ -122,20 +122,20 @@ void TestToolCheck::problems_data()
     // The text of the documents.
     QTest::newRow("document not valid text or HTML")
         << Mutation([](DataFolder &d) {
-               WriteBytes(d.path(u"steel1CZA1.html"_s),
-                          "<html><body><p>ocel\x98</q></body></html>");
-               WriteBytes(d.path(u"cast/greyEN.html"_s), QByteArray("<p>grey\0iron</p>", 16));
+               QVERIFY(WriteBytes(d.path(u"steel1CZA1.html"_s),
+                          "<html><body><p>ocel\x98</q></body></html>"));
+               QVERIFY(WriteBytes(d.path(u"cast/greyEN.html"_s), QByteArray("<p>grey\0iron</p>", 16)));
            })
         << QStringList{u"steel1CZA1.html: not valid text in UTF-8 or Windows-1250"_s,
                        u"steel1CZA1.html: not valid HTML: line 1: Unexpected end tag : q"_s,
                        u"cast/greyEN.html: not text: holds zero bytes"_s};
     QTest::newRow("document in an unknown encoding") << Mutation([](DataFolder &d) {
-        WriteBytes(d.path(u"steel1ENA0P.html"_s), "<meta charset=\"x-nothing\"><p>steel</p>");
+        QVERIFY(WriteBytes(d.path(u"steel1ENA0P.html"_s), "<meta charset=\"x-nothing\"><p>steel</p>"));
     }) << QStringList{u"steel1ENA0P.html: declares an unknown character set: x-nothing"_s};
     // Not reachable, so not read.
     QTest::newRow("unreachable document not read")
         << Mutation([](DataFolder &d) {
-               WriteBytes(d.path(u"steel1CZX5.html"_s), QByteArray("\0\0\0", 3));
+               QVERIFY(WriteBytes(d.path(u"steel1CZX5.html"_s), QByteArray("\0\0\0", 3)));
            })
         << QStringList{u"steel1CZX5.html: hidden behind a gap: steel1CZX1.html is missing, so "
                        u"paging stops after 1 page"_s};
@@ -248,15 +248,15 @@ void TestToolCheck::problems_data()
     QTest::newRow("test file missing") << Mutation([](DataFolder &d) { d.remove(u"qtest.tkt"_s); })
                                        << QStringList{u"qtest.tkt: test file not found"_s};
     QTest::newRow("test file without a whole question")
-        << Mutation([](DataFolder &d) { WriteBytes(d.path(u"qtest.tkt"_s), QByteArray(15541, 0)); })
+        << Mutation([](DataFolder &d) { QVERIFY(WriteBytes(d.path(u"qtest.tkt"_s), QByteArray(15541, 0))); })
         << QStringList{u"qtest.tkt: holds no whole question (15541 bytes), so the testing window "
                        u"cannot load it"_s};
     QTest::newRow("empty test file")
-        << Mutation([](DataFolder &d) { WriteBytes(d.path(u"qtest.tkt"_s), QByteArray()); })
+        << Mutation([](DataFolder &d) { QVERIFY(WriteBytes(d.path(u"qtest.tkt"_s), QByteArray())); })
         << QStringList{u"qtest.tkt: holds no whole question (empty file), so the testing window "
                        u"cannot load it"_s};
     QTest::newRow("bytes after the last question") << Mutation([](DataFolder &d) {
-        WriteBytes(d.path(u"qtest.tkt"_s), TestFileBytes(d.questions) + QByteArray(100, 'x'));
+        QVERIFY(WriteBytes(d.path(u"qtest.tkt"_s), TestFileBytes(d.questions) + QByteArray(100, 'x')));
     }) << QStringList{u"qtest.tkt: 100 bytes after the last whole question are ignored"_s};
     QTest::newRow("gap: empty slot")
         << Mutation([](DataFolder &d) {
@@ -288,7 +288,7 @@ void TestToolCheck::problems_data()
         << Mutation([](DataFolder &d) {
                // The files exist: only the name keeps them from being shown.
                const QString outside = QFileInfo(d.dir).absolutePath() + u"/outside.jpg"_s;
-               WriteBytes(outside, JpegBytes(200, 200));
+               QVERIFY(WriteBytes(outside, JpegBytes(200, 200)));
                d.setQuestions({WithImages({u"../outside.jpg"_s, outside, u"img/../../outside.jpg"_s,
                                            u"..\\outside.jpg"_s})});
            })
@@ -370,7 +370,7 @@ void TestToolCheck::undecodableImages()
     QTemporaryDir root;
     DataFolder folder(root.filePath(u"data"_s));
     folder.build();
-    WriteBytes(folder.path(u"img/bad.jpg"_s), bytes);
+    QVERIFY(WriteBytes(folder.path(u"img/bad.jpg"_s), bytes));
     folder.setQuestions(
         {WithImages({u"img/ferrite.jpg"_s, u"img/bad.jpg"_s}), WithImages({u"img/bad.jpg"_s})});
     const JpegResult loaded = LoadJpegForSlot(folder.path(u"img/bad.jpg"_s));
@@ -423,18 +423,18 @@ void TestToolCheck::namedTestFiles()
     QTemporaryDir root;
     DataFolder folder(root.filePath(u"data"_s));
     folder.build();
-    WriteBytes(folder.path(u"qtest.tkt"_s), "junk"); // not checked once files are named
+    QVERIFY(WriteBytes(folder.path(u"qtest.tkt"_s), "junk")); // not checked once files are named
     const QString inside = folder.path(u"tests/other.tkt"_s);
-    WriteBytes(inside, TestFileBytes({WithImages({u"img/ferrite.jpg"_s})}));
+    QVERIFY(WriteBytes(inside, TestFileBytes({WithImages({u"img/ferrite.jpg"_s})})));
     const QString outside = root.filePath(u"drafts/draft.tkt"_s);
-    WriteBytes(outside, TestFileBytes({WithImages({u"img/ferrite.jpg"_s})}));
+    QVERIFY(WriteBytes(outside, TestFileBytes({WithImages({u"img/ferrite.jpg"_s})})));
 
     const ToolRun clean = RunTool({u"check"_s, u"--data"_s, folder.dir, inside, outside});
     QCOMPARE(clean.outLines(), QStringList{});
     QCOMPARE(clean.exitCode, 0);
 
     // Images are found in the data folder wherever the test file lies.
-    WriteBytes(outside, TestFileBytes({WithImages({u"img/missing.jpg"_s})}));
+    QVERIFY(WriteBytes(outside, TestFileBytes({WithImages({u"img/missing.jpg"_s})})));
     const QString absent = root.filePath(u"absent.tkt"_s);
     const ToolRun problems = RunTool({u"check"_s, u"--data"_s, folder.dir, outside, absent});
     QCOMPARE(problems.exitCode, 1);
@@ -454,7 +454,7 @@ void TestToolCheck::folderNotCalledData()
     QCOMPARE(clean.exitCode, 0);
 
     folder.remove(u"img/ferrite.jpg"_s);
-    WriteBytes(root.filePath(u"data/img/ferrite.jpg"_s), JpegBytes(200, 200)); // a decoy
+    QVERIFY(WriteBytes(root.filePath(u"data/img/ferrite.jpg"_s), JpegBytes(200, 200))); // a decoy
     const ToolRun missing = RunTool({u"check"_s, u"--data"_s, folder.dir});
     QCOMPARE(missing.exitCode, 1);
     QCOMPARE(missing.outLines(),
@@ -466,7 +466,7 @@ void TestToolCheck::otherContentsFile()
     QTemporaryDir root;
     DataFolder folder(root.filePath(u"data"_s));
     folder.build();
-    WriteBytes(folder.path(u"toc2.txt"_s), Windows1250(u"10\tsteel3\tOcel\tSteel\n"_s));
+    QVERIFY(WriteBytes(folder.path(u"toc2.txt"_s), Windows1250(u"10\tsteel3\tOcel\tSteel\n"_s)));
     const ToolRun run = RunTool({u"check"_s, u"--data"_s, folder.dir, u"--contents=toc2.txt"_s});
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.outLines(),

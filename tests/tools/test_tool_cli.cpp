@@ -113,7 +113,7 @@ void TestToolCli::usageErrors()
 void TestToolCli::optionForms()
 {
     QTemporaryDir dir;
-    WriteBytes(dir.filePath(u"toc.txt"_s), "10\tnone\tOceli\tSteels\n");
+    QVERIFY(WriteBytes(dir.filePath(u"toc.txt"_s), "10\tnone\tOceli\tSteels\n"));
     const QString expected = u"Steels [none]"_s;
     for (const QStringList &arguments :
          {QStringList{u"tree"_s, u"--data"_s, dir.path()},
@@ -125,7 +125,7 @@ void TestToolCli::optionForms()
         QVERIFY2(run.outLines().first().startsWith(expected), run.out.constData());
     }
 
-    WriteBytes(dir.filePath(u"-odd.tkt"_s), TestFileBytes({Record(SampleQuestion())}));
+    QVERIFY(WriteBytes(dir.filePath(u"-odd.tkt"_s), TestFileBytes({Record(SampleQuestion())})));
     const QString previous = QDir::currentPath();
     QDir::setCurrent(dir.path());
     const ToolRun dashed = RunTool({u"export"_s, u"--"_s, u"-odd.tkt"_s});

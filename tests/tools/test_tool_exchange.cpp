@@ -47,7 +47,7 @@ void WriteTest(const QString &path, const Questions &questions)
     std::vector<TQuestionRecord> records;
     for (const TQuestionValues &values : questions)
         records.push_back(Record(values));
-    WriteBytes(path, TestFileBytes(records));
+    QVERIFY(WriteBytes(path, TestFileBytes(records)));
 }
 
 } // namespace
@@ -125,8 +125,8 @@ void TestToolExchange::roundTrip()
 
     const QByteArray pearlite = JpegBytes(64, 48);
     const QByteArray ferrite = JpegBytes(30, 30);
-    WriteBytes(path(u"data/img/pearlite.jpg"_s), pearlite);
-    WriteBytes(path(u"data/img/ferrite.jpg"_s), ferrite);
+    QVERIFY(WriteBytes(path(u"data/img/pearlite.jpg"_s), pearlite));
+    QVERIFY(WriteBytes(path(u"data/img/ferrite.jpg"_s), ferrite));
     WriteTest(path(u"data/bank.tkt"_s), questions);
 
     const QString exported = path(format == u"gift" ? u"bank.gift"_s : u"bank.xml"_s);
@@ -184,12 +184,12 @@ void TestToolExchange::roundTrip()
 
 void TestToolExchange::importReport()
 {
-    WriteBytes(path(u"in.gift"_s), "::Good:: Soft? {=ferrite ~cementite}\n\n"
+    QVERIFY(WriteBytes(path(u"in.gift"_s), "::Good:: Soft? {=ferrite ~cementite}\n\n"
                                    "::Num:: 2+2? {#4}\n\n"
                                    "Too long? {=" +
                                        QByteArray(1001, 'x') +
                                        " ~b}\n\n"
-                                       "Second good {T}\n");
+                                       "Second good {T}\n"));
     const ToolRun run = RunTool({u"import"_s, path(u"in.gift"_s), path(u"out.tkt"_s)});
     QVERIFY(run.finished);
     QCOMPARE(run.exitCode, 0);
@@ -221,9 +221,9 @@ void TestToolExchange::importNothing()
     QFETCH(QString, name);
     QFETCH(QByteArray, content);
     QFETCH(QString, message);
-    WriteBytes(path(name), content);
+    QVERIFY(WriteBytes(path(name), content));
     const QByteArray before = TestFileBytes({Record(SampleQuestion())});
-    WriteBytes(path(u"out.tkt"_s), before);
+    QVERIFY(WriteBytes(path(u"out.tkt"_s), before));
     const ToolRun run = RunTool({u"import"_s, path(name), path(u"out.tkt"_s)});
     QVERIFY(run.finished);
     QCOMPARE(run.exitCode, 1);
@@ -242,7 +242,7 @@ void TestToolExchange::importPicturesWhereAsked()
         QString::fromLatin1(jpeg.toBase64()) +
         u"</file></questiontext><answer fraction=\"100\"><text>x</text></answer>"
         u"<answer fraction=\"0\"><text>y</text></answer></question></quiz>"_s;
-    WriteBytes(path(u"bank.xml"_s), quiz.toUtf8());
+    QVERIFY(WriteBytes(path(u"bank.xml"_s), quiz.toUtf8()));
     QVERIFY(QDir().mkpath(path(u"data/tests"_s)));
     const ToolRun run = RunTool({u"import"_s, u"--data"_s, path(u"data"_s), path(u"bank.xml"_s),
                                  path(u"data/tests/Oceli 2.tkt"_s)});
@@ -303,7 +303,7 @@ void TestToolExchange::importUsage()
 
 void TestToolExchange::exportReports()
 {
-    WriteBytes(path(u"data/img/a.jpg"_s), JpegBytes(10, 10));
+    QVERIFY(WriteBytes(path(u"data/img/a.jpg"_s), JpegBytes(10, 10)));
     WriteTest(path(u"data/t.tkt"_s),
               {Question(u"a"_s, u"a"_s, {u"x"_s, u"y"_s}, {u"x"_s, u"y"_s}, u"10"_s,
                         {u"img/a.jpg"_s, u"img/missing.jpg"_s}),
@@ -335,7 +335,7 @@ void TestToolExchange::exportReports()
 void TestToolExchange::exportNothing()
 {
     WriteTest(path(u"t.tkt"_s), {Question(u"b"_s, u"b"_s, {u"x"_s}, {u"x"_s}, u"0"_s)});
-    WriteBytes(path(u"t.xml"_s), "old");
+    QVERIFY(WriteBytes(path(u"t.xml"_s), "old"));
     const ToolRun run = RunTool({u"export"_s, path(u"t.tkt"_s), path(u"t.xml"_s)});
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(QString::fromUtf8(run.err).contains(u"not written"_s), run.err.constData());

@@ -86,7 +86,7 @@ void TestToolGiftPeer::peerReadsWhatWeMeant()
     for (const TQuestionValues &values : questions)
         records.push_back(Record(values));
     QTemporaryDir dir;
-    WriteBytes(dir.filePath(u"t.tkt"_s), TestFileBytes(records));
+    QVERIFY(WriteBytes(dir.filePath(u"t.tkt"_s), TestFileBytes(records)));
 
     const QString gift = dir.filePath(u"t.gift"_s);
     const ToolRun exported =

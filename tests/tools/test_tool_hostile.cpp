@@ -76,12 +76,12 @@ void TestToolHostile::initTestCase()
     QByteArray asan = qgetenv("ASAN_OPTIONS");
     qputenv("ASAN_OPTIONS", asan + (asan.isEmpty() ? "" : ":") + "quarantine_size_mb=16");
     m_data = m_dir.filePath(u"data"_s);
-    WriteBytes(m_data + u"/toc.txt"_s, "10\tsteel1\tOcel\tSteel\n");
+    QVERIFY(WriteBytes(m_data + u"/toc.txt"_s, "10\tsteel1\tOcel\tSteel\n"));
     for (const QString &page : {u"title.html"_s, u"steel1CZ.html"_s, u"steel1EN.html"_s})
-        WriteBytes(m_data + u'/' + page, "<html></html>");
-    WriteBytes(m_data + u"/img/huge.jpg"_s, JpegClaimingSize(65000, 65000));
-    WriteBytes(m_data + u"/img/cut.jpg"_s, TruncatedJpeg());
-    WriteBytes(m_data + u"/img/ok.jpg"_s, JpegBytes(400, 300));
+        QVERIFY(WriteBytes(m_data + u'/' + page, "<html></html>"));
+    QVERIFY(WriteBytes(m_data + u"/img/huge.jpg"_s, JpegClaimingSize(65000, 65000)));
+    QVERIFY(WriteBytes(m_data + u"/img/cut.jpg"_s, TruncatedJpeg()));
+    QVERIFY(WriteBytes(m_data + u"/img/ok.jpg"_s, JpegBytes(400, 300)));
 
     // Questions that name the hostile pictures, then 16 MB of random bytes, then zeros up to the
     // largest test there may be (a sparse file: the disk holds only the head).
@@ -92,7 +92,7 @@ void TestToolHostile::initTestCase()
                     .toByteArray();
     head += Junk(16 * 1024 * 1024, 1250);
     m_junk = m_data + u"/qtest.tkt"_s;
-    WriteBytes(m_junk, head);
+    QVERIFY(WriteBytes(m_junk, head));
     QFile file(m_junk);
     QVERIFY(file.resize(JunkBytes));
 }
@@ -154,8 +154,8 @@ void TestToolHostile::junkContentsFile()
 {
     QTemporaryDir dir;
     const QString data = dir.filePath(u"data"_s);
-    WriteBytes(data + u"/toc.txt"_s, Junk(8 * 1024 * 1024, 1993));
-    WriteBytes(data + u"/title.html"_s, "<html></html>");
+    QVERIFY(WriteBytes(data + u"/toc.txt"_s, Junk(8 * 1024 * 1024, 1993)));
+    QVERIFY(WriteBytes(data + u"/title.html"_s, "<html></html>"));
     const ToolRun run = RunTool({u"check"_s, u"--data"_s, data}, QString(), int(TimeBoundMs));
     QVERIFY(run.finished);
     QCOMPARE(run.exitCode, 1);
@@ -244,8 +244,8 @@ void TestToolHostile::refusedAtOnce()
     const QString data = dir.filePath(u"data"_s);
     const QString fifo = data + u"/pipe.json"_s;
     const QString out = dir.filePath(u"out.tkt"_s);
-    WriteBytes(data + u"/toc.txt"_s, "10\tsteel1\tOcel\tSteel\n");
-    WriteBytes(data + u"/one.json"_s, "[{}]");
+    QVERIFY(WriteBytes(data + u"/toc.txt"_s, "10\tsteel1\tOcel\tSteel\n"));
+    QVERIFY(WriteBytes(data + u"/one.json"_s, "[{}]"));
     if (setup == u"fifo")
         QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0644) == 0);
     else if (setup == u"huge")
@@ -253,11 +253,11 @@ void TestToolHostile::refusedAtOnce()
     else if (setup == u"huge contents")
         QVERIFY(MakeSparse(data + u"/huge.txt"_s, (64LL << 20) + 1));
     else if (setup == u"values")
-        WriteBytes(data + u"/many.json"_s,
-                   "[{\"Images\": [" + QByteArray("0,").repeated(2000000) + "0]}]");
+        QVERIFY(WriteBytes(data + u"/many.json"_s,
+                   "[{\"Images\": [" + QByteArray("0,").repeated(2000000) + "0]}]"));
     else
-        WriteBytes(data + u"/many.json"_s,
-                   '[' + QByteArray("{},").repeated(setup.toInt() - 1) + "{}]");
+        QVERIFY(WriteBytes(data + u"/many.json"_s,
+                   '[' + QByteArray("{},").repeated(setup.toInt() - 1) + "{}]"));
 
     for (QString &argument : arguments) {
         if (argument == u"FIFO")
@@ -288,8 +288,8 @@ void TestToolHostile::writeUnderAFileSizeLimit()
     QTemporaryDir dir;
     const QString json = dir.filePath(u"ten.json"_s);
     const QString out = dir.filePath(u"out.tkt"_s);
-    WriteBytes(json, '[' + QByteArray("{},").repeated(9) + "{}]");
-    WriteBytes(out, "old");
+    QVERIFY(WriteBytes(json, '[' + QByteArray("{},").repeated(9) + "{}]"));
+    QVERIFY(WriteBytes(out, "old"));
     const ToolRun run = RunTool({u"import"_s, json, out}, QString(), 20000, 4 * QuestionRecordSize);
     QVERIFY2(run.finished, "the tool was killed");
     QCOMPARE(run.exitCode, 2);
@@ -320,9 +320,9 @@ void TestToolHostile::runawayIndexNames()
         contents +=
             "10\t" + QByteArray(indexNameLength - number.size(), 's') + number + "\tOcel\tSteel\n";
     }
-    WriteBytes(data + u"/toc.txt"_s, contents);
-    WriteBytes(data + u"/title.html"_s, "<html></html>");
-    WriteBytes(data + u"/s0EN.html"_s, "<html></html>");
+    QVERIFY(WriteBytes(data + u"/toc.txt"_s, contents));
+    QVERIFY(WriteBytes(data + u"/title.html"_s, "<html></html>"));
+    QVERIFY(WriteBytes(data + u"/s0EN.html"_s, "<html></html>"));
     QElapsedTimer timer;
     timer.start();
     const ToolRun run = RunTool({u"check"_s, u"--data"_s, data}, QString(), int(TimeBoundMs));
@@ -342,15 +342,15 @@ void TestToolHostile::namesLeavingTheDataFolder()
     QTemporaryDir dir;
     const QString data = dir.filePath(u"data"_s);
     const QString outside = dir.filePath(u"outside"_s);
-    WriteBytes(data + u"/toc.txt"_s, "10\t../outside/x\tVen\tOut\n10\tsteel1\tOcel\tSteel\n");
+    QVERIFY(WriteBytes(data + u"/toc.txt"_s, "10\t../outside/x\tVen\tOut\n10\tsteel1\tOcel\tSteel\n"));
     for (const QString &page : {u"title.html"_s, u"steel1CZ.html"_s, u"steel1EN.html"_s})
-        WriteBytes(data + u'/' + page, "<html></html>");
+        QVERIFY(WriteBytes(data + u'/' + page, "<html></html>"));
     for (const QString &page : {u"xCZ.html"_s, u"xEN.html"_s})
-        WriteBytes(outside + u'/' + page, "<html></html>");
-    WriteBytes(outside + u"/secret.jpg"_s, JpegBytes(300, 300));
+        QVERIFY(WriteBytes(outside + u'/' + page, "<html></html>"));
+    QVERIFY(WriteBytes(outside + u"/secret.jpg"_s, JpegBytes(300, 300)));
     QVERIFY(QFile::link(outside, data + u"/dirlink"_s));
     TQuestionValues question = SampleQuestion({u"dirlink/secret.jpg"_s});
-    WriteBytes(data + u"/qtest.tkt"_s, TestFileBytes({Record(question)}));
+    QVERIFY(WriteBytes(data + u"/qtest.tkt"_s, TestFileBytes({Record(question)})));
 
     const ToolRun run = RunTool({u"check"_s, u"--data"_s, data});
     QCOMPARE(run.exitCode, 1);

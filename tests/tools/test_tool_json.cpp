@@ -81,7 +81,7 @@ void TestToolJson::exportQuestions()
     const QByteArray name = Windows1250(u"obrázek.jpg"_s);
     StringToShortString(name, second.Images[3]);
 
-    WriteBytes(path(u"export.tkt"_s), TestFileBytes({firstRecord, second}));
+    QVERIFY(WriteBytes(path(u"export.tkt"_s), TestFileBytes({firstRecord, second})));
     const ToolRun run = RunTool({u"export"_s, path(u"export.tkt"_s)});
     QVERIFY(run.finished);
     QCOMPARE(run.exitCode, 0);
@@ -133,7 +133,7 @@ void TestToolJson::exportTrailingBytes()
     QByteArray bytes =
         TestFileBytes(std::vector<TQuestionRecord>(size_t(records), Record(SampleQuestion())));
     bytes += QByteArray(extra, 'j');
-    WriteBytes(path(u"trailing.tkt"_s), bytes);
+    QVERIFY(WriteBytes(path(u"trailing.tkt"_s), bytes));
 
     const ToolRun run = RunTool({u"export"_s, path(u"trailing.tkt"_s)});
     QCOMPARE(run.exitCode, 0);
@@ -181,7 +181,7 @@ void TestToolJson::importQuestions()
     partial.insert(u"Correct"_s, QJsonArray{false, true});
 
     const QByteArray json = QJsonDocument(QJsonArray{full, empty, partial}).toJson();
-    WriteBytes(path(u"in.json"_s), json);
+    QVERIFY(WriteBytes(path(u"in.json"_s), json));
     const QString out = path(u"imported.tkt"_s);
     QFile::remove(out);
     const ToolRun run = RunTool({u"import"_s, path(u"in.json"_s), out});
@@ -213,8 +213,8 @@ void TestToolJson::importQuestions()
 
 void TestToolJson::importEmptyArray()
 {
-    WriteBytes(path(u"empty.json"_s), "[ ]");
-    WriteBytes(path(u"was.tkt"_s), TestFileBytes({Record(SampleQuestion())}));
+    QVERIFY(WriteBytes(path(u"empty.json"_s), "[ ]"));
+    QVERIFY(WriteBytes(path(u"was.tkt"_s), TestFileBytes({Record(SampleQuestion())})));
     const ToolRun run = RunTool({u"import"_s, path(u"empty.json"_s), path(u"was.tkt"_s)});
     QCOMPARE(run.exitCode, 0);
     QVERIFY(QFileInfo::exists(path(u"was.tkt"_s)));
@@ -297,12 +297,12 @@ void TestToolJson::importRefusals()
     QFETCH(QString, message);
     QTemporaryDir dir;
     const QString input = dir.filePath(u"bad.json"_s);
-    WriteBytes(input, json);
+    QVERIFY(WriteBytes(input, json));
 
     // An existing test file stays byte for byte as it was ...
     const QString existing = dir.filePath(u"existing.tkt"_s);
     const QByteArray before = TestFileBytes({Record(SampleQuestion())}) + "tail";
-    WriteBytes(existing, before);
+    QVERIFY(WriteBytes(existing, before));
     const ToolRun run = RunTool({u"import"_s, input, existing});
     QVERIFY(run.finished);
     QCOMPARE(run.exitCode, 1);
@@ -322,7 +322,7 @@ void TestToolJson::importRefusals()
 
 void TestToolJson::importWriteFailure()
 {
-    WriteBytes(path(u"good.json"_s), "[{\"TextCZ\": \"a\"}]");
+    QVERIFY(WriteBytes(path(u"good.json"_s), "[{\"TextCZ\": \"a\"}]"));
     const ToolRun missingFolder =
         RunTool({u"import"_s, path(u"good.json"_s), path(u"no folder/out.tkt"_s)});
     QCOMPARE(missingFolder.exitCode, 2);
@@ -344,7 +344,7 @@ void TestToolJson::importWriteFailure()
 void TestToolJson::importOversized()
 {
     const QString input = path(u"huge.json"_s);
-    WriteBytes(input, "[");
+    QVERIFY(WriteBytes(input, "["));
     QFile file(input);
     QVERIFY(file.resize((1LL << 30) + 1)); // sparse
     const ToolRun run = RunTool({u"import"_s, input, path(u"huge.tkt"_s)});
@@ -384,10 +384,10 @@ void TestToolJson::roundTrip()
     records.push_back(raw);
 
     const QByteArray original = TestFileBytes(records);
-    WriteBytes(path(u"original.tkt"_s), original);
+    QVERIFY(WriteBytes(path(u"original.tkt"_s), original));
     const ToolRun exported = RunTool({u"export"_s, path(u"original.tkt"_s)});
     QCOMPARE(exported.exitCode, 0);
-    WriteBytes(path(u"original.json"_s), exported.out);
+    QVERIFY(WriteBytes(path(u"original.json"_s), exported.out));
     const ToolRun imported = RunTool({u"import"_s, path(u"original.json"_s), path(u"copy.tkt"_s)});
     QCOMPARE(imported.exitCode, 0);
     QCOMPARE(imported.err,

@@ -117,7 +117,7 @@ void TestToolPrint::initTestCase()
     std::vector<TQuestionRecord> records;
     for (const TQuestionValues &values : m_questions)
         records.push_back(Record(values));
-    WriteBytes(path(u"t.tkt"_s), TestFileBytes(records));
+    QVERIFY(WriteBytes(path(u"t.tkt"_s), TestFileBytes(records)));
 }
 
 void TestToolPrint::printsEveryQuestion_data()
@@ -177,15 +177,15 @@ void TestToolPrint::printsEveryQuestion()
 
 void TestToolPrint::picturesOnThePage()
 {
-    WriteBytes(path(u"data/img/red.jpg"_s), RedJpeg());
+    QVERIFY(WriteBytes(path(u"data/img/red.jpg"_s), RedJpeg()));
     TQuestionValues pictured = m_questions.front();
     pictured.Images[0] = u"img/red.jpg"_s;
     pictured.Images[1] = u"img/red.jpg"_s;
     TQuestionValues gap = m_questions.front();
     gap.Images[0] = u"img/red.jpg"_s;
     gap.Images[2] = u"img/red.jpg"_s; // slot 2 empty: the test shows no pictures at all
-    WriteBytes(path(u"data/p.tkt"_s), TestFileBytes({Record(pictured)}));
-    WriteBytes(path(u"data/gap.tkt"_s), TestFileBytes({Record(gap)}));
+    QVERIFY(WriteBytes(path(u"data/p.tkt"_s), TestFileBytes({Record(pictured)})));
+    QVERIFY(WriteBytes(path(u"data/gap.tkt"_s), TestFileBytes({Record(gap)})));
 
     const ToolRun run = RunTool({u"print"_s, path(u"data/p.tkt"_s), path(u"p.pdf"_s)});
     QCOMPARE(run.exitCode, 0);

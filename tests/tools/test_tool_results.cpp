@@ -33,9 +33,9 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString path = dir.path() + u"/results.csv"_s;
-        WriteBytes(path, Header + Line("qtest.tkt", 4) +
+        QVERIFY(WriteBytes(path, Header + Line("qtest.tkt", 4) +
                              Line("\"unit 3, \"\"steels\"\".tkt\"", -2) + Line("qtest.tkt", 9) +
-                             "half a line\r\n" + Line("qtest.tkt", 6));
+                             "half a line\r\n" + Line("qtest.tkt", 6)));
         const ToolRun run = RunTool({u"results"_s, path});
         QVERIFY(run.finished);
         QCOMPARE(run.exitCode, 0);
@@ -54,7 +54,7 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        WriteBytes(dir.path() + u"/tavik/results.csv"_s, Header + Line("a.tkt", 3));
+        QVERIFY(WriteBytes(dir.path() + u"/tavik/results.csv"_s, Header + Line("a.tkt", 3)));
         const QByteArray saved = qgetenv("XDG_DATA_HOME");
         qputenv("XDG_DATA_HOME", QFile::encodeName(dir.path()));
         const ToolRun run = RunTool({u"results"_s});
@@ -84,7 +84,7 @@ private Q_SLOTS:
         if (what == u"folder")
             QVERIFY(QDir().mkpath(path));
         else if (what == u"header")
-            WriteBytes(path, Header);
+            QVERIFY(WriteBytes(path, Header));
         const ToolRun run = RunTool({u"results"_s, path});
         QVERIFY(run.finished);
         QCOMPARE(run.exitCode, exitCode);

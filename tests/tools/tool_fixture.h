@@ -3,6 +3,7 @@
 // Shared by the tavik-data tests: running the built tool, and building data folders, test
 // files and pictures byte by byte in a temporary folder.
 
+#include "test_support.h"
 #include "testfile/test_file.h"
 
 #include <QByteArray>
@@ -26,8 +27,6 @@ struct ToolRun {
 ToolRun RunTool(const QStringList &arguments, const QString &outFile = QString(),
                 int timeoutMs = 60000, qint64 fileSizeLimit = -1);
 
-QByteArray ReadBytes(const QString &path);
-void WriteBytes(const QString &path, const QByteArray &bytes); // creates missing folders
 QByteArray Windows1250(const QString &text);
 
 // A normalised record of the values, and a test file of records.
