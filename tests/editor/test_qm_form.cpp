@@ -356,7 +356,7 @@ void TestQmForm::fileLabelShowsMarkupAsWritten()
 {
     // A file's name is no markup: "<b>" in it is three characters.
     const QString name = path(u"a <b>c <img src=x>.tkt"_s);
-    QVERIFY(putFile(name, QByteArray()));
+    QVERIFY(WriteBytes(name, QByteArray()));
     m_shell->openAnswers << name;
     click(u"BB_open_file"_s);
     QCOMPARE(label(u"Label1"_s), u"soubor: a <b>c <img src=x>.tkt"_s);

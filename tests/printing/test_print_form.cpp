@@ -133,7 +133,7 @@ class TestPrintForm : public QObject
             values.Correct[size_t(q % 3)] = true;
             records.push_back(Record(values));
         }
-        WriteBytes(path(name), TestFileBytes(records));
+        QVERIFY(WriteBytes(path(name), TestFileBytes(records)));
     }
 
 private Q_SLOTS:
@@ -325,7 +325,7 @@ private Q_SLOTS:
         QFETCH(int, questions);
         QFETCH(QString, message);
         QVERIFY(::mkfifo(qPrintable(path(u"fifo.tkt"_s)), 0600) == 0);
-        WriteBytes(path(u"empty.tkt"_s), QByteArray());
+        QVERIFY(WriteBytes(path(u"empty.tkt"_s), QByteArray()));
         writeTest(u"three.tkt"_s, 3);
         QFile huge(path(u"huge.tkt"_s));
         QVERIFY(huge.open(QIODevice::WriteOnly) &&
@@ -413,7 +413,7 @@ private Q_SLOTS:
     {
         QFETCH(int, answer);
         QFETCH(bool, replaced);
-        WriteBytes(path(u"t.pdf"_s), "old");
+        QVERIFY(WriteBytes(path(u"t.pdf"_s), "old"));
         m_shell->messageAnswers << answer;
         m_shell->saveAnswers << path(u"t"_s);
         click(u"BB_PrintPdf"_s);
@@ -425,9 +425,9 @@ private Q_SLOTS:
 
     void undecodablePictureIsSaid()
     {
-        WriteBytes(path(u"data/img/bad.jpg"_s), "not a picture");
+        QVERIFY(WriteBytes(path(u"data/img/bad.jpg"_s), "not a picture"));
         TQuestionValues values = SampleQuestion({u"img/bad.jpg"_s});
-        WriteBytes(path(u"data/qtest.tkt"_s), TestFileBytes({Record(values)}));
+        QVERIFY(WriteBytes(path(u"data/qtest.tkt"_s), TestFileBytes({Record(values)})));
         QVERIFY(!savePdf(u"p.pdf"_s).isEmpty());
         QCOMPARE(m_shell->messages.size(), 1);
         QCOMPARE(m_shell->messages[0].type, MsgType::Warning);

@@ -99,7 +99,7 @@ private Q_SLOTS:
             QVERIFY(faults::MakeFifo(toc()));
             break;
         case Fault::Runaway: {
-            QVERIFY(faults::WriteBytes(toc(), Contents));
+            QVERIFY(WriteBytes(toc(), Contents));
             QFile file(toc());
             QVERIFY(file.open(QIODevice::ReadWrite));
             QVERIFY(file.resize((64LL << 20) + 1));
