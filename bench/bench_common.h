@@ -98,9 +98,22 @@ inline long peakRssKiB()
     return statusKiB("self", "VmHWM:");
 }
 
-// Sum of the peak resident sizes of every descendant of this process (the web engine's
-// helper processes), in KiB, and how many there were.
+// Sum of a /proc status figure ("VmHWM:", "VmRSS:") over every descendant of this process (the
+// web engine's helper processes), in KiB, and how many there were.
+inline std::pair<long, int> descendantsKiB(const char *key);
+
 inline std::pair<long, int> descendantsPeakRssKiB()
+{
+    return descendantsKiB("VmHWM:");
+}
+
+// The resident size now of this process and all its descendants together, in KiB.
+inline long treeRssKiB()
+{
+    return statusKiB("self", "VmRSS:") + descendantsKiB("VmRSS:").first;
+}
+
+inline std::pair<long, int> descendantsKiB(const char *key)
 {
     std::map<long, long> parentOf;
     if (DIR *proc = ::opendir("/proc")) {
@@ -125,9 +138,9 @@ inline std::pair<long, int> descendantsPeakRssKiB()
             up = it == parentOf.end() ? 0 : it->second;
         }
         if (up == self && pid != self) {
-            const long hwm = statusKiB(std::to_string(pid), "VmHWM:");
-            if (hwm > 0) {
-                total += hwm;
+            const long value = statusKiB(std::to_string(pid), key);
+            if (value > 0) {
+                total += value;
                 ++count;
             }
         }

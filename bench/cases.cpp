@@ -1,11 +1,13 @@
 // The program's own functions against their floors, measured alternately in one process:
-//   bench_cases contents APPDIR ROUNDS   TMain_Form::LoadContents of APPDIR/data/toc.txt
-//                                        over one readdir loop of APPDIR/data
-//   bench_cases tktload FILE ROUNDS      TTestSession::LoadTest over `cat FILE > /dev/null`
-//   bench_cases draw N ROUNDS            TTestSession::GenerateTest(N) of N questions over a
-//                                        Fisher–Yates shuffle of N integers
+//   bench_cases contents APPDIR ROUNDS   TMain_Form::LoadContents of APPDIR/data/toc.txt, the
+//                                        tree filled, over a plain reading and decoding of the
+//                                        same file and one readdir loop of APPDIR/data
+//   bench_cases tktload FILE ROUNDS      TTestSession::LoadTest over a read-only mmap of the
+//                                        file with MAP_POPULATE
+//   bench_cases draw N M ROUNDS          TTestSession::GenerateTest(M) on N questions over a
+//                                        Fisher–Yates shuffle of N integers stopped after M
 //   bench_cases jpeg FILE ROUNDS         LoadJpegForSlot for a 200 × 200 slot over libjpeg's
-//                                        full-size decode
+//                                        own 1/8-scaled decode
 // Prints the rounds to stderr and "ratio=R program_ms=P floor_ms=F" to stdout.
 
 #include "bench_common.h"
@@ -37,8 +39,9 @@ int contentsCase(const QString &appDir, int rounds)
 {
     TMain_Form mainForm(QApplication::arguments().mid(0, 1));
     AppDir = appDir.endsWith(u'/') ? appDir : appDir + u'/';
-    Language = langEnglish; // the generated documents are the English ones
+    Language = langEnglish;
     const QString toc = DataDir() + u"toc.txt"_s;
+    const std::string tocPath = QFile::encodeName(toc).toStdString();
     const std::string folder = QFile::encodeName(DataDir()).toStdString();
     bool failed = false;
     const auto program = [&] {
@@ -49,30 +52,33 @@ int contentsCase(const QString &appDir, int rounds)
         failed = failed || !ok;
         return ms;
     };
-    long entries = 0;
+    long floorTopics = 0;
     const auto floor = [&] {
         const std::int64_t start = bench::nowNs();
-        entries = bench::FloorReaddir(folder);
+        floorTopics = bench::FloorContents(tocPath, folder);
         return bench::msSince(start);
     };
     bench::runPair("contents", Warmups, rounds, program, floor);
 
-    // What was read must be what the generator wrote: every topic with 20 pages of each kind.
+    // What was read must be what the generator wrote: topic t has t % 4 further pages and
+    // (t + k) % 3 pages of state k.
     auto *tree = mainForm.findChild<QTreeWidget *>(u"treeView"_s);
-    int nodes = 0, topics = 0, full = 0;
+    int nodes = 0, topics = 0, right = 0;
     for (QTreeWidgetItemIterator it(tree); tree && *it; ++it) {
         ++nodes;
         const TNodeRecord *record = TMain_Form::NodeRecordOf(*it);
         if (!record || record->IndexName == u"none"_s)
             continue;
         ++topics;
-        if (record->docsX == 20 && record->docsA == 20 && record->docsB == 20 &&
-            record->docsC == 20 && record->docsD == 20 && record->docsE == 20)
-            ++full;
+        const int t = record->IndexName.mid(6).toInt();
+        if (record->docsX == t % 4 && record->docsA == (t + 1) % 3 &&
+            record->docsB == (t + 2) % 3 && record->docsC == t % 3 &&
+            record->docsD == (t + 1) % 3 && record->docsE == (t + 2) % 3)
+            ++right;
     }
-    std::fprintf(stderr, "  contents: %d nodes, %d topics, %d with all counts 20; %ld entries\n",
-                 nodes, topics, full, entries);
-    if (failed || topics == 0 || full != topics) {
+    std::fprintf(stderr, "  contents: %d nodes, %d topics, %d counted right; floor %ld topics\n",
+                 nodes, topics, right, floorTopics);
+    if (failed || topics == 0 || right != topics || floorTopics != nodes) {
         std::fprintf(stderr, "bench_cases: LoadContents did not read the generated contents\n");
         return 1;
     }
@@ -84,6 +90,7 @@ int tktloadCase(const QString &file, int rounds)
     const std::string path = QFile::encodeName(file).toStdString();
     bool failed = false;
     size_t questions = 0;
+    bench::Mapping mapping;
     const auto program = [&] {
         // A fresh session each time, released outside the timing: the load itself is measured.
         auto session = std::make_unique<TTestSession>();
@@ -95,39 +102,46 @@ int tktloadCase(const QString &file, int rounds)
         return ms;
     };
     const auto floor = [&] {
+        bench::UnmapFloor(mapping);
         const std::int64_t start = bench::nowNs();
-        failed = failed || bench::FloorCat(path) != 0;
-        return bench::msSince(start);
+        mapping = bench::FloorMmap(path);
+        const double ms = bench::msSince(start);
+        failed = failed || !mapping.address;
+        return ms;
     };
     bench::runPair("tktload", Warmups, rounds, program, floor);
+    bench::UnmapFloor(mapping);
     std::fprintf(stderr, "  tktload: %zu questions\n", questions);
     return failed ? 1 : 0;
 }
 
-int drawCase(qint32 n, int rounds)
+int drawCase(qint32 n, qint32 m, int rounds)
 {
     TTestSession session;
     session.daTest.resize(size_t(n));
     std::mt19937 floorGenerator(std::random_device{}());
     bool failed = false;
     std::int64_t checksum = 0;
+    // A small draw takes microseconds: repeat it so that a round is well above the clock's
+    // and the scheduler's noise.
+    const int repeats = std::max(1, int(20000000 / (qint64(n) + 100 * qint64(m))));
     const auto program = [&] {
         const std::int64_t start = bench::nowNs();
-        const bool ok = session.GenerateTest(n);
-        const double ms = bench::msSince(start);
-        failed = failed || !ok || session.daQuestions.size() != n;
-        return ms;
+        for (int i = 0; i < repeats; ++i) {
+            const bool ok = session.GenerateTest(m);
+            failed = failed || !ok || session.daQuestions.size() != m;
+        }
+        return bench::msSince(start);
     };
     const auto floor = [&] {
         const std::int64_t start = bench::nowNs();
-        const std::vector<std::int32_t> shuffled = bench::FloorShuffle(n, floorGenerator);
-        const double ms = bench::msSince(start);
-        checksum += shuffled.front();
-        return ms;
+        for (int i = 0; i < repeats; ++i)
+            checksum += bench::FloorShuffle(n, floorGenerator, m).front();
+        return bench::msSince(start);
     };
     bench::runPair("draw", Warmups, rounds, program, floor);
-    std::fprintf(stderr, "  draw: %d of %zu questions (checksum %lld)\n", n, session.daTest.size(),
-                 static_cast<long long>(checksum));
+    std::fprintf(stderr, "  draw: %d of %zu questions, %d times a round (checksum %lld)\n", m,
+                 session.daTest.size(), repeats, static_cast<long long>(checksum));
     return failed ? 1 : 0;
 }
 
@@ -143,11 +157,11 @@ int jpegCase(const QString &file, int rounds)
     };
     const auto floor = [&] {
         const std::int64_t start = bench::nowNs();
-        full = bench::FloorJpegFullDecode(path);
+        full = bench::FloorJpegDecode(path, 8);
         return bench::msSince(start);
     };
     bench::runPair("jpeg", Warmups, rounds, program, floor);
-    std::fprintf(stderr, "  jpeg: slot decode %dx%d at %d/8, full decode %dx%d\n",
+    std::fprintf(stderr, "  jpeg: slot decode %dx%d at %d/8, libjpeg's 1/8 decode %dx%d\n",
                  last.image.width(), last.image.height(), last.scaleNumerator, full.width,
                  full.height);
     if (!last.ok() || !full.error.empty()) {
@@ -169,15 +183,16 @@ int main(int argc, char *argv[])
     const QStringList args = QApplication::arguments();
     const QString what = args.value(1);
     const int rounds = args.value(3).toInt() > 0 ? args.value(3).toInt() : 7;
+    if (what == u"draw"_s && args.size() > 3)
+        return drawCase(args.at(2).toInt(), args.at(3).toInt(),
+                        args.value(4).toInt() > 0 ? args.value(4).toInt() : 7);
     if (what == u"contents"_s && args.size() > 2)
         return contentsCase(args.at(2), rounds);
     if (what == u"tktload"_s && args.size() > 2)
         return tktloadCase(args.at(2), rounds);
-    if (what == u"draw"_s && args.size() > 2)
-        return drawCase(args.at(2).toInt(), rounds);
     if (what == u"jpeg"_s && args.size() > 2)
         return jpegCase(args.at(2), rounds);
-    std::fprintf(stderr, "usage: bench_cases contents APPDIR | tktload FILE | draw N | "
+    std::fprintf(stderr, "usage: bench_cases contents APPDIR | tktload FILE | draw N M | "
                          "jpeg FILE   [ROUNDS]\n");
     return 2;
 }

@@ -1,17 +1,15 @@
-// The floor of the start-up: the least a Qt Widgets program needs to show two QWebEngineViews
-// with the title document, measured the same way as bench_startup measures the program.
+// The floor of the start-up: the least a Qt Widgets program needs to show a QWebEngineView with
+// the title document, measured the same way as bench_startup measures the program.
 //   bench_floor_startup TITLE_HTML
-// Prints "startup_ms=T peak_rss_kib=M helpers_rss_kib=H" once both views have loaded it.
+// Prints "startup_ms=T peak_rss_kib=M helpers_rss_kib=H tree_rss_kib=R" once it has loaded.
 
 #include "bench_common.h"
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QTimer>
 #include <QUrl>
 #include <QWebEngineView>
-#include <QWidget>
 
 #include <cstdio>
 #include <unistd.h>
@@ -44,43 +42,31 @@ int main(int argc, char *argv[])
     }
     const QUrl title = QUrl::fromLocalFile(QFileInfo(arguments.at(1)).absoluteFilePath());
 
-    QWidget window;
-    window.resize(1020, 770);
-    auto *layout = new QHBoxLayout(&window);
-    auto *left = new QWebEngineView(&window);
-    auto *right = new QWebEngineView(&window);
-    layout->addWidget(left);
-    layout->addWidget(right);
-    trace("views");
+    QWebEngineView view;
+    view.resize(1020, 770);
+    trace("view");
 
-    int loaded = 0;
-    bool allOk = true;
-    for (QWebEngineView *view : {left, right}) {
-        QObject::connect(view, &QWebEngineView::loadFinished, &app, [&, view](bool ok) {
-            if (view->url() != title)
-                return;
-            allOk = allOk && ok;
-            trace(view == left ? "left loaded" : "right loaded");
-            if (++loaded < 2)
-                return;
-            const double elapsed = bench::msSinceProcessStart();
-            const auto [helpers, count] = bench::descendantsPeakRssKiB();
-            std::printf("startup_ms=%.3f peak_rss_kib=%ld helpers_rss_kib=%ld helpers=%d\n",
-                        elapsed, bench::peakRssKiB(), helpers, count);
-            std::fflush(stdout);
-            if (!allOk)
-                std::fprintf(stderr, "bench_floor_startup: a view failed to load the title\n");
-            QApplication::exit(allOk ? 0 : 1);
-        });
-    }
+    QObject::connect(&view, &QWebEngineView::loadFinished, &app, [&](bool ok) {
+        if (view.url() != title)
+            return;
+        trace("loaded");
+        const double elapsed = bench::msSinceProcessStart();
+        const auto [helpers, count] = bench::descendantsPeakRssKiB();
+        std::printf("startup_ms=%.3f peak_rss_kib=%ld helpers_rss_kib=%ld helpers=%d "
+                    "tree_rss_kib=%ld\n",
+                    elapsed, bench::peakRssKiB(), helpers, count, bench::treeRssKiB());
+        std::fflush(stdout);
+        if (!ok)
+            std::fprintf(stderr, "bench_floor_startup: the view failed to load the title\n");
+        QApplication::exit(ok ? 0 : 1);
+    });
     QTimer::singleShot(60000, &app, [] {
         std::fprintf(stderr, "bench_floor_startup: the title did not load in 60 s\n");
         QApplication::exit(1);
     });
 
-    left->load(title);
-    right->load(title);
-    window.show();
+    view.load(title);
+    view.show();
     trace("shown");
     return app.exec();
 }

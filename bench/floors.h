@@ -14,11 +14,24 @@ namespace bench
 // One readdir loop over a folder; the number of entries seen (-1 when it cannot be opened).
 long FloorReaddir(const std::string &folder);
 
-// `cat FILE > /dev/null`, run as a child process; cat's exit status (-1 when it could not run).
-int FloorCat(const std::string &file);
+// The contents file read whole, split into lines and at TABs, the three text fields of each
+// topic line decoded from Windows-1250 into UTF-16 strings by a table; then one readdir loop
+// over its folder. The number of topic lines (-1 when a file cannot be read).
+long FloorContents(const std::string &file, const std::string &folder);
 
-// A plain Fisher–Yates shuffle of the integers 0 … n − 1 (filled first) from `generator`.
-std::vector<std::int32_t> FloorShuffle(std::int32_t n, std::mt19937 &generator);
+// A read-only mapping of the whole file with MAP_POPULATE, so that every page is mapped before
+// it returns. The mapping is handed back to be released outside the timing (UnmapFloor).
+struct Mapping {
+    void *address = nullptr;
+    size_t length = 0;
+};
+Mapping FloorMmap(const std::string &file);
+void UnmapFloor(Mapping mapping);
+
+// A plain Fisher–Yates shuffle of the integers 0 … n − 1 (filled first) from `generator`,
+// stopped after `draws` steps (all of them by default): the first `draws` values are drawn.
+std::vector<std::int32_t> FloorShuffle(std::int32_t n, std::mt19937 &generator,
+                                       std::int32_t draws = -1);
 
 struct FullDecode {
     int width = 0;
@@ -27,7 +40,8 @@ struct FullDecode {
     std::string error; // empty on success
 };
 
-// Reads the file and decodes it at full size with libjpeg's default settings.
-FullDecode FloorJpegFullDecode(const std::string &file);
+// Reads the file and decodes it with libjpeg's default settings at 1/denominator of its size
+// (libjpeg's own DCT scaling: 1, 2, 4 or 8).
+FullDecode FloorJpegDecode(const std::string &file, int denominator = 1);
 
 } // namespace bench

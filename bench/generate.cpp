@@ -1,5 +1,6 @@
 // Writes the benchmark's inputs:
-//   bench_generate contents APPDIR TOPICS PAGES   APPDIR/data/toc.txt and its documents
+//   bench_generate contents APPDIR TOPICS         APPDIR/data/toc.txt, its documents, title.html
+//   bench_generate next6 APPDIR SIDE               APPDIR/data/next6.tkt and its six pictures
 //   bench_generate tkt FILE QUESTIONS              a test file
 //   bench_generate jpeg FILE SIDE                  a SIDE × SIDE colour JPEG
 //
@@ -34,19 +35,22 @@ int fail(const std::string &what)
     return 1;
 }
 
-bool touch(int dirFd, const std::string &name)
+bool touch(int dirFd, const std::string &name, const std::string &contents = std::string())
 {
     const int fd = ::openat(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
+    const bool written =
+        contents.empty() || ::write(fd, contents.data(), contents.size()) == ssize_t(contents.size());
     ::close(fd);
-    return true;
+    return written;
 }
 
-// 100 headings ("none") of TOPICS / 100 topics each; every topic has its main page, PAGES pages
-// of each of the six kinds, and description variants of the main page and of every tenth page,
-// in English (the language the program starts in).
-int generateContents(const std::string &appDir, int topics, int pages)
+// A reference laid out as a real one: TOPICS topics under headings of 100 ("none"), all
+// documents in the one data folder, in both languages. Each topic has its main page, 0 to 3
+// further pages, 0 to 2 pages of each state of the material, and a description of the main
+// page and of the first page of a state now and then; plus title.html. About 16 files a topic.
+int generateContents(const std::string &appDir, int topics)
 {
     const std::string data = appDir + "/data";
     if (::mkdir(appDir.c_str(), 0755) != 0 && errno != EEXIST)
@@ -56,43 +60,48 @@ int generateContents(const std::string &appDir, int topics, int pages)
     const int dirFd = ::open(data.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0)
         return fail(data);
+    if (!touch(dirFd, "title.html", "<html><body><h1>Tavik</h1></body></html>\n"))
+        return fail(data + "/title.html");
 
     std::string toc = "% generated contents file\r\n";
-    const int perSection = topics >= 100 ? topics / 100 : topics;
-    long files = 0;
-    char name[64];
+    long files = 1;
+    char line[160];
     for (int t = 0; t < topics; ++t) {
-        if (t % perSection == 0) {
-            // Czech captions in Windows-1250: "Oddíl" with í = 0xED.
-            std::snprintf(name, sizeof name, "10\tnone\tOdd\xEDl %d\tSection %d\r\n",
-                          t / perSection + 1, t / perSection + 1);
-            toc += name;
+        if (t % 100 == 0) {
+            // Czech captions in Windows-1250: "Oddíl" with í = 0xED, "č" = 0xE8.
+            std::snprintf(line, sizeof line, "10\tnone\tOdd\xEDl %d: oceli a litiny\tSection %d: steels and cast irons\r\n",
+                          t / 100 + 1, t / 100 + 1);
+            toc += line;
         }
-        const std::string index = "topic" + std::to_string(t);
-        toc += "20\t" + index + "\tT\xE9ma " + std::to_string(t) + "\tTopic " + std::to_string(t) +
-               "\r\n";
-        if (!touch(dirFd, index + "EN.html") || !touch(dirFd, index + "ENP.html"))
-            return fail(data + "/" + index);
-        files += 2;
-        for (const char *kind = KindLetters; *kind; ++kind) {
-            for (int p = 0; p < pages && p < 36; ++p) {
-                const std::string page = index + "EN" + *kind + PageDigits[p];
-                if (!touch(dirFd, page + ".html"))
-                    return fail(data + "/" + page);
-                ++files;
-                if (p % 10 == 0) {
-                    if (!touch(dirFd, page + "P.html"))
-                        return fail(data + "/" + page);
-                    ++files;
-                }
+        const std::string index = "struct" + std::to_string(t);
+        std::snprintf(line, sizeof line,
+                      "20\t%s\tStruktura \xE8. %d (ocel s %d,%d %% C)\tStructure no. %d (steel, %d.%d %% C)\r\n",
+                      index.c_str(), t, t % 2, t % 10, t, t % 2, t % 10);
+        toc += line;
+        for (const char *language : {"CZ", "EN"}) {
+            const std::string stem = index + language;
+            std::vector<std::string> names{stem + ".html"};
+            if (t % 3 == 0)
+                names.push_back(stem + "P.html");
+            for (int k = 0; k < 6; ++k) {
+                const int pages = k == 0 ? t % 4 : (t + k) % 3;
+                for (int p = 0; p < pages; ++p)
+                    names.push_back(stem + KindLetters[k] + PageDigits[p] + ".html");
+                if (pages > 0 && (t + k) % 4 == 0)
+                    names.push_back(stem + KindLetters[k] + "0P.html");
             }
+            for (const std::string &name : names) {
+                if (!touch(dirFd, name))
+                    return fail(data + "/" + name);
+            }
+            files += long(names.size());
         }
     }
     ::close(dirFd);
     FILE *out = std::fopen((data + "/toc.txt").c_str(), "wb");
     if (!out || std::fwrite(toc.data(), 1, toc.size(), out) != toc.size() || std::fclose(out))
         return fail(data + "/toc.txt");
-    std::printf("contents: %d topics, %ld documents in %s\n", topics, files, data.c_str());
+    std::printf("contents: %d topics, %ld files in %s\n", topics, files, data.c_str());
     return 0;
 }
 
@@ -192,20 +201,67 @@ int generateJpeg(const std::string &file, int side, int quality)
     return 0;
 }
 
+// A test of two questions in APPDIR/data: the first without pictures, the second with six
+// SIDE × SIDE pictures (img/next1.jpg … img/next6.jpg).
+int generateNext6(const std::string &appDir, int side)
+{
+    const std::string data = appDir + "/data";
+    const std::string img = data + "/img";
+    for (const std::string &folder : {appDir, data, img}) {
+        if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST)
+            return fail(folder);
+    }
+    for (int k = 1; k <= 6; ++k) {
+        // Each its own file, as a real question's pictures are.
+        if (generateJpeg(img + "/next" + std::to_string(k) + ".jpg", side, 90 - k) != 0)
+            return 1;
+    }
+    const std::string file = data + "/next6.tkt";
+    FILE *out = std::fopen(file.c_str(), "wb");
+    if (!out)
+        return fail(file);
+    std::vector<char> record(RecordSize);
+    for (int q = 0; q < 2; ++q) {
+        std::fill(record.begin(), record.end(), 0);
+        putText(record, 0x0000, q ? "Ot\xE1zka s obr\xE1zky" : "Ot\xE1zka bez obr\xE1zk\xF9");
+        putText(record, 0x03E8, q ? "A question with pictures" : "A question without pictures");
+        for (int slot = 0; q && slot < 6; ++slot) {
+            const std::string image = "img/next" + std::to_string(slot + 1) + ".jpg";
+            record[0x07D0 + 256 * size_t(slot)] = char(image.size());
+            std::memcpy(record.data() + 0x07D0 + 256 * size_t(slot) + 1, image.data(),
+                        image.size());
+        }
+        for (int a = 0; a < 6; ++a) {
+            const std::string answer = "Answer " + std::string(1, char('a' + a)) + (q ? " of two" : " of one");
+            putText(record, 0x0DD0 + TextSize * size_t(a), answer);
+            putText(record, 0x2540 + TextSize * size_t(a), answer);
+        }
+        record[0x3CB0] = 1;
+        if (std::fwrite(record.data(), 1, record.size(), out) != record.size())
+            return fail(file);
+    }
+    if (std::fclose(out) != 0)
+        return fail(file);
+    std::printf("next6: two questions in %s\n", file.c_str());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     const std::string what = argc > 1 ? argv[1] : "";
     if (what == "contents" && argc >= 3)
-        return generateContents(argv[2], argc > 3 ? std::atoi(argv[3]) : 2000,
-                                argc > 4 ? std::atoi(argv[4]) : 20);
+        return generateContents(argv[2], argc > 3 ? std::atoi(argv[3]) : 20000);
+    if (what == "next6" && argc >= 3)
+        return generateNext6(argv[2], argc > 3 ? std::atoi(argv[3]) : 3000);
     if (what == "tkt" && argc >= 3)
         return generateTest(argv[2], argc > 3 ? std::atol(argv[3]) : 10000);
     if (what == "jpeg" && argc >= 3)
         return generateJpeg(argv[2], argc > 3 ? std::atoi(argv[3]) : 3000,
                             argc > 4 ? std::atoi(argv[4]) : 90);
-    std::fprintf(stderr, "usage: bench_generate contents APPDIR [TOPICS PAGES]\n"
+    std::fprintf(stderr, "usage: bench_generate contents APPDIR [TOPICS]\n"
+                         "       bench_generate next6 APPDIR [SIDE]\n"
                          "       bench_generate tkt FILE [QUESTIONS]\n"
                          "       bench_generate jpeg FILE [SIDE QUALITY]\n");
     return 2;

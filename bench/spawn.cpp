@@ -2,8 +2,8 @@
 //   bench_spawn ROUNDS WARMUPS KEY -- PROGRAM ARGS... -- FLOOR ARGS...
 // Each child is given its fork time (TAVIK_BENCH_SPAWN_NS) and prints lines "KEY=VALUE ...".
 // Per round the ratio PROGRAM/FLOOR of KEY is taken; the medians go to stdout as
-// "ratio=R program_ms=P floor_ms=F", followed by the median of every other figure the program
-// printed, as "program_NAME=V".
+// "ratio=R program_ms=P floor_ms=F", followed by the median of every other figure each printed,
+// as "program_NAME=V" and "floor_NAME=V".
 
 #include "bench_common.h"
 
@@ -114,7 +114,7 @@ int main(int argc, char **argv)
         runOnce(program);
     }
     std::vector<double> ratios, programs, floors;
-    std::map<std::string, std::vector<double>> others;
+    std::map<std::string, std::vector<double>> others, floorOthers;
     for (int i = 0; i < rounds; ++i) {
         std::map<std::string, double> p, f;
         if (i % 2 == 0) {
@@ -135,6 +135,10 @@ int main(int argc, char **argv)
             if (name != key)
                 others[name].push_back(value);
         }
+        for (const auto &[name, value] : f) {
+            if (name != key)
+                floorOthers[name].push_back(value);
+        }
         std::fprintf(stderr, "  round %d: program %.1f ms, floor %.1f ms, ratio %.3f\n", i + 1,
                      p[key], f[key], ratios.back());
     }
@@ -144,6 +148,8 @@ int main(int argc, char **argv)
                 bench::median(programs), bench::median(floors));
     for (const auto &[name, values] : others)
         std::printf(" program_%s=%.1f", name.c_str(), bench::median(values));
+    for (const auto &[name, values] : floorOthers)
+        std::printf(" floor_%s=%.1f", name.c_str(), bench::median(values));
     std::printf("\n");
     return 0;
 }

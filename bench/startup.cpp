@@ -1,14 +1,20 @@
-// The program's start, measured from outside src/: main() below starts the same TavikProgram
-// as src/app/main.cpp, with only the lines marked "bench:" added.
-//
-//   bench_startup                      prints startup_ms (process start to the first RefreshAll
-//                                      done with both title documents loaded) and peak memory
-//   bench_startup --load-test FILE     then loads FILE in the testing window and prints the
-//                                      peak memory again (loaded_peak_rss_kib)
-//   bench_startup --refresh ROUNDS     then times RefreshAll after topic clicks against one
-//                                      QWidget::update() round of the main window
+// The real program, started as src/app/main.cpp starts it, with the measurements around it:
+//   bench_startup [--app-dir DIR]        prints startup_ms (process start to the first
+//                                        RefreshAll done and the left panel's title document
+//                                        loaded), the peak memory and the resident size of the
+//                                        whole process tree; DIR replaces the program's folder
+//   bench_startup --load-test FILE       then loads FILE in the testing window and prints the
+//                                        peak memory again (loaded_peak_rss_kib)
+//   bench_startup --click ROUNDS         then times clicks on topics until the left view has
+//                                        loaded the topic, against a bare QWebEngineView of the
+//                                        same size loading the same files
+//   bench_startup --next6 FILE ROUNDS    then runs a test of FILE (bench_generate next6) and times
+//                                        Next onto its question with six pictures until they are
+//                                        painted, against Next onto its question without
 
 #include "app/program.h"
+#include "browser/document_view.h"
+#include "contents/document_path.h"
 #include "core/support_unit.h"
 #include "core/version_note.h"
 #include "corewidgets/real_shell.h"
@@ -17,6 +23,9 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QLabel>
+#include <QSet>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -24,6 +33,7 @@
 #include <QWebEngineView>
 
 #include <cstdio>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -34,18 +44,27 @@ namespace
 {
 
 struct BenchOptions {
+    QString appDir;
     QString loadTest;
-    int refreshRounds = 0;
+    int clickRounds = 0;
+    QString next6File;
+    int next6Rounds = 0;
 };
 
 BenchOptions parseOptions(int argc, char *argv[])
 {
     BenchOptions options;
     for (int i = 1; i + 1 < argc; ++i) {
-        if (qstrcmp(argv[i], "--load-test") == 0)
+        if (qstrcmp(argv[i], "--app-dir") == 0)
+            options.appDir = QString::fromLocal8Bit(argv[i + 1]);
+        else if (qstrcmp(argv[i], "--load-test") == 0)
             options.loadTest = QString::fromLocal8Bit(argv[i + 1]);
-        else if (qstrcmp(argv[i], "--refresh") == 0)
-            options.refreshRounds = std::atoi(argv[i + 1]);
+        else if (qstrcmp(argv[i], "--click") == 0)
+            options.clickRounds = std::atoi(argv[i + 1]);
+        else if (qstrcmp(argv[i], "--next6") == 0 && i + 2 < argc) {
+            options.next6File = QString::fromLocal8Bit(argv[i + 1]);
+            options.next6Rounds = std::atoi(argv[i + 2]);
+        }
     }
     return options;
 }
@@ -65,144 +84,222 @@ void settle(int ms)
     loop.exec();
 }
 
-// Counts the paint events the main window itself receives, to make sure an update round did
-// paint.
-class PaintCounter final : public QObject
+// Runs the event loop until `done` holds, at most 30 s; false on the timeout.
+bool runUntil(const std::function<bool()> &done)
+{
+    const std::int64_t deadline = bench::nowNs() + std::int64_t(30000) * 1000000;
+    while (!done()) {
+        if (bench::nowNs() > deadline)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    return true;
+}
+
+// Notes the paint events of the widgets it watches.
+class PaintWatch final : public QObject
 {
 public:
     using QObject::QObject;
-    int paints = 0;
+    QSet<QObject *> painted;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Paint)
-            ++paints;
+            painted.insert(watched);
         return QObject::eventFilter(watched, event);
     }
 };
 
-// RefreshAll after a click on a topic (alternating between two, so that each click changes
-// the left panel) against update() of the whole main window followed by the paint it asks for.
-void measureRefresh(TMain_Form &mainForm, int rounds)
+// A real click on a topic of the tree until the left view has loaded its page (alternating
+// between two topics, so that every click changes the page), against a bare view of the same
+// size loading the same two files.
+int measureClick(TMain_Form &mainForm, int rounds)
 {
     auto *tree = mainForm.findChild<QTreeWidget *>(u"treeView"_s);
+    auto *left = mainForm.findChild<DocumentView *>(u"WebBrowser1"_s);
     QList<QTreeWidgetItem *> topics;
-    for (QTreeWidgetItemIterator it(tree); tree && *it; ++it) {
+    for (QTreeWidgetItemIterator it(tree); tree && *it && topics.size() < 2; ++it) {
         const TNodeRecord *record = TMain_Form::NodeRecordOf(*it);
         if (record && record->IndexName != u"none"_s)
             topics.append(*it);
     }
-    if (topics.size() < 2) {
-        std::fprintf(stderr, "bench_startup: the sample data has fewer than two topics\n");
-        std::printf("refresh_error=1\n");
-        return;
+    if (topics.size() < 2 || !left || !left->webView()) {
+        std::fprintf(stderr, "bench_startup: no two topics, or no left view\n");
+        return 1;
     }
-    PaintCounter counter;
-    mainForm.installEventFilter(&counter);
-    int clicks = 0;
-    int unchanged = 0;
-    int unpainted = 0;
-    const auto click = [&] {
+    tree->expandAll();
+    QWebEngineView *web = left->webView();
+    QStringList paths;
+    for (QTreeWidgetItem *item : topics)
+        paths << tavik::DocumentPath(AppDir, Language, TMain_Form::NodeRecordOf(item)->IndexName,
+                                     dk_info, 0, false);
+
+    QWebEngineView floorView;
+    floorView.resize(web->size());
+    floorView.show();
+    bool failed = false;
+    const auto loadTime = [&](QWebEngineView *view, const QString &path,
+                              const std::function<void()> &start) {
+        bool finished = false;
+        const QUrl url = QUrl::fromLocalFile(path);
+        const QMetaObject::Connection connection =
+            QObject::connect(view, &QWebEngineView::loadFinished, [&](bool ok) {
+                if (view->url() == url) {
+                    finished = true;
+                    failed = failed || !ok;
+                }
+            });
+        const std::int64_t begin = bench::nowNs();
+        start();
+        failed = !runUntil([&] { return finished; }) || failed;
+        const double ms = bench::msSince(begin);
+        QObject::disconnect(connection);
+        settle(50);
+        return ms;
+    };
+    int clicks = 0, loads = 0;
+    const auto program = [&] {
         QTreeWidgetItem *item = topics.at(clicks++ % 2);
-        tree->setCurrentItem(item);
-        const std::int64_t start = bench::nowNs();
-        mainForm.treeViewClick();
-        const double ms = bench::msSince(start);
-        if (LeftState.Node != TMain_Form::NodeRecordOf(item))
-            ++unchanged;
-        settle(150); // the views load, the window repaints: none of it counted
-        return ms;
+        tree->scrollToItem(item);
+        const QPoint at = tree->visualItemRect(item).center();
+        return loadTime(web, paths.at((clicks - 1) % 2),
+                        [&] { QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at); });
     };
-    const auto updateRound = [&] {
-        const int before = counter.paints;
-        const std::int64_t start = bench::nowNs();
-        mainForm.update();
-        QCoreApplication::sendPostedEvents(&mainForm, QEvent::UpdateRequest);
-        const double ms = bench::msSince(start);
-        if (counter.paints == before)
-            ++unpainted;
-        settle(20);
-        return ms;
+    const auto floor = [&] {
+        const QString &path = paths.at(loads++ % 2);
+        return loadTime(&floorView, path, [&] { floorView.load(QUrl::fromLocalFile(path)); });
     };
-    std::fflush(stdout);
-    const bench::PairResult result = bench::runPair("refresh", 2, rounds, click, updateRound);
-    (void)result;
-    if (unchanged)
-        std::fprintf(stderr, "bench_startup: %d clicks did not change the left panel\n", unchanged);
-    if (unpainted)
-        std::fprintf(stderr, "bench_startup: %d update rounds painted nothing\n", unpainted);
-    mainForm.removeEventFilter(&counter);
+    bench::runPair("click", 2, rounds, program, floor);
+    if (failed)
+        std::fprintf(stderr, "bench_startup: a page did not load\n");
+    return failed ? 1 : 0;
+}
+
+// Next in a running test onto a question with six pictures until the window has painted them,
+// against Next onto a question without pictures until its answers are painted. Each question
+// stays on screen a while first, as it would for a reader.
+int measureNext6(TTesting_Form &testing, const QString &file, int rounds)
+{
+    TestFileName = file;
+    NoTestLoaded = !testing.session().LoadTest(file);
+    testing.RefreshTesting();
+    if (NoTestLoaded || testing.session().daTest.size() != 2) {
+        std::fprintf(stderr, "bench_startup: %s is not the two-question test\n", qPrintable(file));
+        return 1;
+    }
+    testing.show();
+    if (!QTest::qWaitForWindowExposed(&testing))
+        return 1;
+    testing.BB_Start_TestClick();
+    auto *image6 = testing.findChild<QLabel *>(u"Image6"_s);
+    auto *label1 = testing.findChild<QLabel *>(u"Label1"_s);
+    if (!image6 || !label1 || TestingState != stTest)
+        return 1;
+    PaintWatch watch;
+    image6->installEventFilter(&watch);
+    label1->installEventFilter(&watch);
+    const auto withPictures = [&] {
+        return testing.session().daQuestions.value(testing.currentQuestion()) == 1;
+    };
+    bool failed = false;
+    const auto next = [&](QObject *painted) {
+        settle(400);
+        watch.painted.clear();
+        const std::int64_t begin = bench::nowNs();
+        testing.BB_NextClick(0);
+        const double handled = bench::msSince(begin);
+        failed = !runUntil([&] { return watch.painted.contains(painted); }) || failed;
+        if (qEnvironmentVariableIsSet("TAVIK_BENCH_TRACE"))
+            std::fprintf(stderr, "trace next: handled in %.2f ms, painted after %.2f ms\n", handled,
+                         bench::msSince(begin));
+        return bench::msSince(begin);
+    };
+    const auto program = [&] {
+        if (withPictures())
+            next(label1);
+        return next(image6);
+    };
+    const auto floor = [&] {
+        if (!withPictures())
+            next(image6);
+        return next(label1);
+    };
+    bench::runPair("next6", 1, rounds, program, floor);
+    testing.BB_Quit_TestClick();
+    return failed ? 1 : 0;
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    const BenchOptions benchOptions = parseOptions(argc, argv); // bench:
+    const BenchOptions options = parseOptions(argc, argv);
 
     PrepareProgramStart();
     QApplication app(argc, argv);
     SetApplicationIdentity();
-    trace("application"); // bench:
+    trace("application");
 
     RealShell shell;
-    TavikProgram program({AppDirFromProgramPath(QCoreApplication::applicationFilePath()),
-                          QApplication::arguments(), &shell});
-    trace("windows"); // bench:
+    QString appDir = options.appDir.isEmpty()
+                         ? AppDirFromProgramPath(QCoreApplication::applicationFilePath())
+                         : options.appDir;
+    if (!appDir.endsWith(u'/'))
+        appDir += u'/';
+    TavikProgram program({appDir, QApplication::arguments(), &shell});
+    trace("windows");
 
-    // bench: wait for both title documents, then measure what was asked and leave.
     TMain_Form &mainForm = program.mainForm();
-    TTesting_Form &testingForm = program.testingForm();
-    int loaded = 0;
-    bool allOk = true;
-    double elapsed = 0;
+    auto *left = mainForm.findChild<DocumentView *>(u"WebBrowser1"_s);
+    if (!left || !left->webView()) {
+        std::fprintf(stderr, "bench_startup: WebBrowser1 has no web view\n");
+        return 1;
+    }
+    int status = 0;
     const auto done = [&] {
-        const auto [helpers, count] = bench::descendantsPeakRssKiB();
-        std::printf("startup_ms=%.3f peak_rss_kib=%ld helpers_rss_kib=%ld helpers=%d\n", elapsed,
-                    bench::peakRssKiB(), helpers, count);
         std::fflush(stdout);
-        if (!benchOptions.loadTest.isEmpty()) {
+        if (!options.loadTest.isEmpty()) {
             // What the choose command does with the file it is given.
-            TestFileName = benchOptions.loadTest;
+            TTesting_Form &testingForm = program.testingForm();
+            TestFileName = options.loadTest;
             NoTestLoaded = !testingForm.session().LoadTest(TestFileName);
             testingForm.RefreshTesting();
             std::printf("loaded_questions=%zu loaded_peak_rss_kib=%ld\n",
                         testingForm.session().daTest.size(), bench::peakRssKiB());
         }
-        if (benchOptions.refreshRounds > 0)
-            measureRefresh(mainForm, benchOptions.refreshRounds);
+        if (options.clickRounds > 0)
+            status |= measureClick(mainForm, options.clickRounds);
+        if (options.next6Rounds > 0)
+            status |= measureNext6(program.testingForm(), options.next6File, options.next6Rounds);
         std::fflush(stdout);
-        QApplication::exit(allOk ? 0 : 1);
+        QApplication::exit(status);
     };
-    const auto views = {mainForm.findChild<QWebEngineView *>(u"WebBrowser1"_s),
-                        mainForm.findChild<QWebEngineView *>(u"WebBrowser2"_s)};
-    for (QWebEngineView *view : views) {
-        if (!view) {
-            std::fprintf(stderr, "bench_startup: WebBrowser1 or WebBrowser2 not found\n");
-            return 1;
+    bool started = false;
+    QObject::connect(left->webView(), &QWebEngineView::loadFinished, &app, [&](bool ok) {
+        if (started || left->webView()->url() != QUrl::fromLocalFile(LeftState.Path))
+            return;
+        started = true;
+        trace("WebBrowser1 loaded");
+        const double elapsed = bench::msSinceProcessStart();
+        const auto [helpers, count] = bench::descendantsPeakRssKiB();
+        std::printf("startup_ms=%.3f peak_rss_kib=%ld helpers_rss_kib=%ld helpers=%d "
+                    "tree_rss_kib=%ld\n",
+                    elapsed, bench::peakRssKiB(), helpers, count, bench::treeRssKiB());
+        if (!ok) {
+            std::fprintf(stderr, "bench_startup: WebBrowser1 did not load %s\n",
+                         qPrintable(LeftState.Path));
+            status = 1;
         }
-        const TStateRecord *state = view == *views.begin() ? &LeftState : &RightState;
-        QObject::connect(view, &QWebEngineView::loadFinished, &app, [&, view, state](bool ok) {
-            if (loaded >= 2 || view->url() != QUrl::fromLocalFile(state->Path))
-                return;
-            allOk = allOk && ok;
-            if (!ok)
-                std::fprintf(stderr, "bench_startup: %s did not load %s\n",
-                             qPrintable(view->objectName()), qPrintable(state->Path));
-            trace(view == *views.begin() ? "WebBrowser1 loaded" : "WebBrowser2 loaded");
-            if (++loaded < 2)
-                return;
-            elapsed = bench::msSinceProcessStart();
-            QTimer::singleShot(0, &app, done);
-        });
-    }
+        QTimer::singleShot(0, &app, done);
+    });
     QTimer::singleShot(60000, &app, [] {
-        std::fprintf(stderr, "bench_startup: the title documents did not load in 60 s\n");
+        std::fprintf(stderr, "bench_startup: the title document did not load in 60 s\n");
         QApplication::exit(1);
     });
 
     program.start();
-    trace("started: RefreshAll done, main window shown"); // bench:
+    trace("started: RefreshAll done, main window shown");
     return app.exec();
 }
