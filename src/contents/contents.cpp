@@ -14,6 +14,7 @@
 #include <array>
 #include <bit>
 #include <limits>
+#include <map>
 #include <optional>
 
 #ifdef Q_OS_UNIX
@@ -293,9 +294,90 @@ PageCounts countsOf(const FolderListing::PageBits &bits)
     return counts;
 }
 
-struct StemHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view stem) const { return std::hash<std::string_view>{}(stem); }
+// The stems of a reading's topics in one folder, and the page bits found for each. Every name of
+// the folder, hundreds of thousands in a large reference, is looked up here: open addressing
+// over one buffer of the stems' bytes, so that a look-up touches a slot and the bytes it
+// compares, where a node-based table would chase pointers through memory it scattered.
+class StemTable
+{
+public:
+    // The index of a stem, added when new.
+    quint32 add(std::string_view stem)
+    {
+        if ((m_spans.size() + 1) * 2 > m_slots.size())
+            grow();
+        const quint32 hash = hashOf(stem);
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            Slot &slot = m_slots[i];
+            if (slot.index == 0) {
+                m_spans.emplace_back(quint32(m_bytes.size()), quint32(stem.size()));
+                m_bytes.append(stem);
+                m_bits.emplace_back();
+                slot = Slot{hash, quint32(m_spans.size())};
+                return slot.index - 1;
+            }
+            if (slot.hash == hash && stemAt(slot.index - 1) == stem)
+                return slot.index - 1;
+        }
+    }
+
+    FolderListing::PageBits *find(std::string_view stem)
+    {
+        if (m_slots.empty())
+            return nullptr;
+        const quint32 hash = hashOf(stem);
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            const Slot &slot = m_slots[i];
+            if (slot.index == 0)
+                return nullptr;
+            if (slot.hash == hash && stemAt(slot.index - 1) == stem)
+                return &m_bits[slot.index - 1];
+        }
+    }
+
+    const FolderListing::PageBits &bits(quint32 index) const { return m_bits[index]; }
+
+private:
+    struct Slot {
+        quint32 hash = 0;
+        quint32 index = 0; // 1 + the stem's index; 0: free
+    };
+
+    // FNV-1a: stems are short, and a cheap hash is what a look-up mostly costs.
+    static quint32 hashOf(std::string_view stem)
+    {
+        quint32 hash = 2166136261u;
+        for (const char c : stem)
+            hash = (hash ^ quint8(c)) * 16777619u;
+        return hash;
+    }
+
+    std::string_view stemAt(quint32 index) const
+    {
+        return std::string_view(m_bytes).substr(m_spans[index].first, m_spans[index].second);
+    }
+
+    void grow()
+    {
+        std::vector<Slot> old(std::max<size_t>(64, m_slots.size() * 2));
+        old.swap(m_slots);
+        const size_t mask = m_slots.size() - 1;
+        for (const Slot &slot : old) {
+            if (slot.index == 0)
+                continue;
+            size_t i = slot.hash & mask;
+            while (m_slots[i].index != 0)
+                i = (i + 1) & mask;
+            m_slots[i] = slot;
+        }
+    }
+
+    std::vector<Slot> m_slots; // a power of two in size, at most half full
+    std::string m_bytes;
+    std::vector<std::pair<quint32, quint32>> m_spans; // offset and length of each stem
+    std::vector<FolderListing::PageBits> m_bits;
 };
 
 } // namespace
@@ -402,10 +484,9 @@ void DocumentDirectory::countAll(const std::vector<TNodeRecord *> &records, quin
     // The topics' stems first, then one pass over each folder they are in: every name of the
     // folder is looked up among the stems of the reading, a table small enough to stay in the
     // cache, rather than the folder's names being gathered into a table of their own.
-    using Stems =
-        std::unordered_map<std::string, FolderListing::PageBits, StemHash, std::equal_to<>>;
-    QHash<QString, Stems> byFolder;
-    std::vector<const FolderListing::PageBits *> bitsOf(records.size(), nullptr);
+    // A map's values stay where they are while it grows.
+    std::map<QString, StemTable> byFolder;
+    std::vector<std::pair<const StemTable *, quint32>> stemOfRecord(records.size(), {nullptr, 0});
     QString relativeFolder;
     QByteArray stem;
     for (size_t i = 0; i < records.size(); ++i) {
@@ -413,26 +494,26 @@ void DocumentDirectory::countAll(const std::vector<TNodeRecord *> &records, quin
             continue;
         ++m_lookups;
         stemOf(records[i]->IndexName, language, relativeFolder, stem);
-        // Values of an unordered_map stay where they are while it grows.
-        bitsOf[i] = &byFolder[relativeFolder][std::string(stem.constData(), size_t(stem.size()))];
+        StemTable &table = byFolder[relativeFolder];
+        stemOfRecord[i] = {&table, table.add(viewOf(stem))};
     }
-    for (auto it = byFolder.begin(); it != byFolder.end(); ++it) {
-        Stems &stems = *it;
+    for (auto &[folder, stems] : byFolder) {
         ++m_passes;
-        listRegularFiles(m_dataDir + it.key(), m_canonicalDataDir, [&stems](QByteArrayView name) {
+        listRegularFiles(m_dataDir + folder, m_canonicalDataDir, [&stems](QByteArrayView name) {
             std::string_view pageStem;
             size_t kind = 0;
             int page = 0;
             if (!parsePageName(viewOf(name), pageStem, kind, page))
                 return;
-            if (const auto found = stems.find(pageStem); found != stems.end())
-                found->second[kind] |= quint64(1) << page;
+            if (FolderListing::PageBits *bits = stems.find(pageStem))
+                (*bits)[kind] |= quint64(1) << page;
         });
     }
     static const FolderListing::PageBits None{};
     for (size_t i = 0; i < records.size(); ++i) {
         TNodeRecord &record = *records[i];
-        const PageCounts counts = countsOf(bitsOf[i] ? *bitsOf[i] : None);
+        const auto [table, index] = stemOfRecord[i];
+        const PageCounts counts = countsOf(table ? table->bits(index) : None);
         record.docsX = counts[0];
         record.docsA = counts[1];
         record.docsB = counts[2];

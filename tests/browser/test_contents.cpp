@@ -376,9 +376,14 @@ private Q_SLOTS:
         const ContentsReadResult result = ReadContents(file, langEnglish, documents);
         QCOMPARE(result.topicCount, 50);
         QCOMPARE(documents.listings(), 1);
-        // Topics whose page 0 is missing count nothing, even with later pages present.
-        QCOMPARE(result.topics[0]->record.docsA, 1);
-        QCOMPARE(result.topics[1]->record.docsA, 0);
+        // Topics whose page 0 is missing count nothing, even with later pages present (enough
+        // topics that the reading's table of stems has to grow).
+        for (int topic = 0; topic < 50; ++topic) {
+            const TNodeRecord &r = result.topics[size_t(topic)]->record;
+            const int expected = topic % 3 == 0 ? 1 : 0;
+            QCOMPARE(QList<int>({r.docsX, r.docsA, r.docsB, r.docsC, r.docsD, r.docsE}),
+                     QList<int>(6, expected));
+        }
     }
 
     void readFileRecordsCounts()
