@@ -13,11 +13,11 @@
 #include "bench_common.h"
 #include "floors.h"
 
-#include "jpeg/jpeg_loader.h"
 #include "browser/main_unit.h"
 #include "core/support_unit.h"
-#include "testinglogic/testing_logic.h"
 #include "corewidgets/webengine_env.h"
+#include "jpeg/jpeg_loader.h"
+#include "testinglogic/testing_logic.h"
 
 #include <QApplication>
 #include <QFile>

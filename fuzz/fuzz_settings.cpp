@@ -4,9 +4,9 @@
 // cache that trusts a file's size and time stamp, and a rewrite within the same second would
 // be read from that cache instead of from the disk.
 
-#include "fuzz_support.h"
 #include "core/settings.h"
 #include "core/support_unit.h"
+#include "fuzz_support.h"
 
 #include <QFile>
 

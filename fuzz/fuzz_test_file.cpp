@@ -5,9 +5,9 @@
 // it; the records must be the file's bytes exactly, the draw must be n distinct questions of
 // the file, and the evaluation must stay within what the ticks and flags allow.
 
+#include "core/support_unit.h"
 #include "fuzz_support.h"
 #include "jpeg/jpeg_loader.h"
-#include "core/support_unit.h"
 #include "testfile/test_file.h"
 #include "testinglogic/testing_logic.h"
 

@@ -18,8 +18,8 @@ int main(int argc, char *argv[])
     SetApplicationIdentity();
 
     RealShell shell;
-    TavikProgram program({AppDirFromProgramPath(QCoreApplication::applicationFilePath()),
-                          arguments, &shell});
+    TavikProgram program(
+        {AppDirFromProgramPath(QCoreApplication::applicationFilePath()), arguments, &shell});
     program.start();
     return app.exec();
 }

@@ -1,8 +1,8 @@
 #include "auxiliary/master_unit.h"
 
+#include "auxiliary/spin_edit.h"
 #include "core/refresh.h"
 #include "core/shell.h"
-#include "auxiliary/spin_edit.h"
 
 #include <QEvent>
 #include <QFileInfo>

@@ -34,8 +34,8 @@
 #include <QSignalBlocker>
 #include <QStatusTipEvent>
 #include <QStyle>
-#include <QToolTip>
 #include <QTimer>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QUrl>

@@ -33,8 +33,9 @@ struct DocumentName {
 QList<DocumentName> DocumentNamesOf(const QString &fileName);
 
 // The regular file a file: URL names, links and ".." resolved, when it lies inside the
-// canonical folder (CanonicalFolder of fileio/regular_file.h); a file that does not exist yet counts by its resolved folder. Empty for
-// anything else: another scheme, a host, a folder, a device or pipe, a place outside.
+// canonical folder (CanonicalFolder of fileio/regular_file.h); a file that does not exist yet
+// counts by its resolved folder. Empty for anything else: another scheme, a host, a folder, a
+// device or pipe, a place outside.
 QString LocalFileInside(const QString &canonicalFolder, const QUrl &url);
 
 // Whether a document panel may load the URL at all: files inside the folder, and data: and

@@ -6,7 +6,8 @@
 #include <cstdio>
 #include <utility>
 
-namespace {
+namespace
+{
 
 // Until a program installs its dialogs (and in command-line tools, which never do), a message
 // goes to standard error and is answered with its default button.
@@ -17,10 +18,14 @@ public:
     {
         std::fprintf(stderr, "%s\n", qUtf8Printable(request.text));
         switch (request.defaultButton) {
-        case mbYes: return mrYes;
-        case mbNo: return mrNo;
-        case mbCancel: return mrCancel;
-        default: return mrOk;
+        case mbYes:
+            return mrYes;
+        case mbNo:
+            return mrNo;
+        case mbCancel:
+            return mrCancel;
+        default:
+            return mrOk;
         }
     }
     QString getOpenFileName(const FileDialogRequest &) override { return QString(); }

@@ -139,9 +139,9 @@ inline constexpr TMessagePair msgTestFileNotFound{u"Soubor testu (%s) nebyl nale
 inline constexpr TMessagePair msgNotEnoughQuestions{
     u"Soubor testu (%s) neobsahuje dostatečný počet otázek.",
     u"Not enough questions in test file (%s) to generate the test.", MsgType::Error, mbOK, true};
-inline constexpr TMessagePair msgImagesNotFound{u"Obrázky k aktuální otázce nebyly nalezeny.",
-                                                u"Image files for this question has not been found.",
-                                                MsgType::Error, mbOK, false};
+inline constexpr TMessagePair msgImagesNotFound{
+    u"Obrázky k aktuální otázce nebyly nalezeny.",
+    u"Image files for this question has not been found.", MsgType::Error, mbOK, false};
 inline constexpr TMessagePair msgNotAuthorized{u"Nedostatečné oprávnění.", u"Not authorized.",
                                                MsgType::Error, mbOK, false};
 inline constexpr TMessagePair msgReallyQuit{u"Opravdu ukončit?", u"Are you sure?",

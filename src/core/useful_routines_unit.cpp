@@ -2,7 +2,6 @@
 
 #include "core/shell.h"
 
-
 int ShowMessage(const TMessagePair &message, const QString &argument)
 {
     if (Language != langCzech && Language != langEnglish)

@@ -28,8 +28,7 @@ QString GetVersionText(const QString &fileName)
 
     if (elf_version(EV_CURRENT) == EV_NONE)
         return QString();
-    std::unique_ptr<Elf, decltype(&elf_end)> elf(elf_begin(fd, ELF_C_READ_MMAP, nullptr),
-                                                 &elf_end);
+    std::unique_ptr<Elf, decltype(&elf_end)> elf(elf_begin(fd, ELF_C_READ_MMAP, nullptr), &elf_end);
     if (!elf || elf_kind(elf.get()) != ELF_K_ELF)
         return QString();
 
@@ -47,8 +46,8 @@ QString GetVersionText(const QString &fileName)
         size_t descOffset = 0;
         while ((offset = gelf_getnote(data, offset, &note, &nameOffset, &descOffset)) > 0) {
             const auto *bytes = static_cast<const unsigned char *>(data->d_buf);
-            if (note.n_type != 1 || note.n_namesz != 6 || note.n_descsz != 8
-                || std::memcmp(bytes + nameOffset, "Tavik", 6) != 0)
+            if (note.n_type != 1 || note.n_namesz != 6 || note.n_descsz != 8 ||
+                std::memcmp(bytes + nameOffset, "Tavik", 6) != 0)
                 continue;
             const unsigned char *d = bytes + descOffset;
             auto number = [d](int i) { return int(d[2 * i]) | (int(d[2 * i + 1]) << 8); };

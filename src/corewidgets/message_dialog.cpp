@@ -12,11 +12,11 @@
 #include "core/useful_routines_unit.h"
 #include "corewidgets/window_frame.h"
 
-namespace {
+namespace
+{
 
-constexpr MsgButton kButtonOrder[] = {mbYes,    mbNo,      mbOK,       mbCancel,
-                                      mbAbort,  mbRetry,   mbIgnore,   mbAll,
-                                      mbNoToAll, mbYesToAll, mbHelp};
+constexpr MsgButton kButtonOrder[] = {mbYes,    mbNo,  mbOK,      mbCancel,   mbAbort, mbRetry,
+                                      mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp};
 
 } // namespace
 
@@ -234,7 +234,8 @@ void MessageDialog::reject()
     done(mrCancel);
 }
 
-namespace {
+namespace
+{
 
 int runDialog(const QString &text, MsgType type, MsgButtons buttons, MsgButton defaultButton,
               MessageDialog::Captions captions)

@@ -8,10 +8,8 @@
 int RealShell::showMessage(const MessageRequest &request)
 {
     if (request.czechDialog)
-        return LocalMessageDlg(request.text, request.type, request.buttons,
-                               request.defaultButton);
-    return StandardMessageDlg(request.text, request.type, request.buttons,
-                              request.defaultButton);
+        return LocalMessageDlg(request.text, request.type, request.buttons, request.defaultButton);
+    return StandardMessageDlg(request.text, request.type, request.buttons, request.defaultButton);
 }
 
 QString RealShell::getOpenFileName(const FileDialogRequest &request)
@@ -37,13 +35,12 @@ QString RealShell::getSaveFileName(const FileDialogRequest &request)
 {
     QString selected;
     const QString filter = QtFilterFromPairs(request.filter, request.filterIndex, &selected);
-    const QString start = request.selectedFile.isEmpty() ? request.directory
-                                                         : request.selectedFile;
+    const QString start = request.selectedFile.isEmpty() ? request.directory : request.selectedFile;
     QFileDialog::Options options;
     if (!request.confirmOverwrite)
         options |= QFileDialog::DontConfirmOverwrite;
-    return QFileDialog::getSaveFileName(request.parent, request.title, start, filter,
-                                        &selected, options);
+    return QFileDialog::getSaveFileName(request.parent, request.title, start, filter, &selected,
+                                        options);
 }
 
 bool RealShell::openUrl(const QUrl &url)

@@ -6,7 +6,8 @@
 
 #include <QFile>
 
-namespace {
+namespace
+{
 
 QString iniPath()
 {
@@ -92,13 +93,15 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         // Frame included, as a window manager would measure it.
         QTRY_COMPARE(form.frameGeometry().size(), QSize(1020, 770));
-        QTRY_COMPARE(form.minimumSize() + (form.frameGeometry().size() - form.size()), QSize(800, 700));
+        QTRY_COMPARE(form.minimumSize() + (form.frameGeometry().size() - form.size()),
+                     QSize(800, 700));
     }
 
     void maintenanceWordSwitchesMasterMode()
     {
         FakeShell shell;
-        TMain_Form form(QStringList{QCoreApplication::applicationFilePath(), QStringLiteral("plover")});
+        TMain_Form form(
+            QStringList{QCoreApplication::applicationFilePath(), QStringLiteral("plover")});
         QVERIFY(MasterMode);
     }
 };

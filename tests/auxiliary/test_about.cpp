@@ -3,9 +3,9 @@
 
 #include "auxiliary/about_unit.h"
 #include "auxiliary/app_icon.h"
-#include "test_support.h"
 #include "core/version_note.h"
 #include "corewidgets/window_frame.h"
+#include "test_support.h"
 
 #include <QFile>
 #include <QLabel>

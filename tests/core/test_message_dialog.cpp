@@ -1,16 +1,17 @@
 // Drives the real message dialogs: a timer finds the modal dialog, checks it and presses a key.
 
+#include "core/useful_routines_unit.h"
 #include "corewidgets/message_dialog.h"
 #include "corewidgets/real_shell.h"
 #include "test_support.h"
-#include "core/useful_routines_unit.h"
 
 #include <QLabel>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
 
-namespace {
+namespace
+{
 
 struct Seen {
     QString title;
@@ -63,30 +64,41 @@ private Q_SLOTS:
 
         const int yesNo = mbYes | mbNo;
         const QStringList anoNe{QStringLiteral("ano"), QStringLiteral("ne")};
-        QTest::newRow("yes/no enter") << int(MsgType::Confirmation) << yesNo << int(mbYes) << int(Qt::Key_Return)
-                                      << QStringLiteral("potvrzení") << anoNe << mrYes;
-        QTest::newRow("yes/no escape") << int(MsgType::Confirmation) << yesNo << int(mbYes) << int(Qt::Key_Escape)
-                                       << QStringLiteral("potvrzení") << anoNe << mrNo;
-        QTest::newRow("yes/no default no") << int(MsgType::Confirmation) << yesNo << int(mbNo) << int(Qt::Key_Return)
-                                           << QStringLiteral("potvrzení") << anoNe << mrNo;
+        QTest::newRow("yes/no enter")
+            << int(MsgType::Confirmation) << yesNo << int(mbYes) << int(Qt::Key_Return)
+            << QStringLiteral("potvrzení") << anoNe << mrYes;
+        QTest::newRow("yes/no escape")
+            << int(MsgType::Confirmation) << yesNo << int(mbYes) << int(Qt::Key_Escape)
+            << QStringLiteral("potvrzení") << anoNe << mrNo;
+        QTest::newRow("yes/no default no")
+            << int(MsgType::Confirmation) << yesNo << int(mbNo) << int(Qt::Key_Return)
+            << QStringLiteral("potvrzení") << anoNe << mrNo;
         QTest::newRow("yes/no close box") << int(MsgType::Confirmation) << yesNo << int(mbYes) << 0
                                           << QStringLiteral("potvrzení") << anoNe << mrCancel;
-        QTest::newRow("ok enter") << int(MsgType::Error) << int(mbOK) << int(mbOK) << int(Qt::Key_Enter)
-                                  << QStringLiteral("chyba") << QStringList{QStringLiteral("potvrdit")} << mrOk;
-        QTest::newRow("ok escape") << int(MsgType::Information) << int(mbOK) << int(mbOK) << int(Qt::Key_Escape)
-                                   << QStringLiteral("informace") << QStringList{QStringLiteral("potvrdit")} << mrOk;
-        QTest::newRow("warning cancel") << int(MsgType::Warning) << int(mbOK | mbCancel) << int(mbOK) << int(Qt::Key_Escape)
-                                        << QStringLiteral("varování")
-                                        << QStringList{QStringLiteral("potvrdit"), QStringLiteral("zrušit")} << mrCancel;
-        QTest::newRow("to all") << int(MsgType::Confirmation) << int(mbYesToAll | mbNoToAll) << int(mbYesToAll)
-                                << int(Qt::Key_Return) << QStringLiteral("potvrzení")
-                                << QStringList{QStringLiteral("ne všem"), QStringLiteral("ano všem")} << mrYesToAll;
-        QTest::newRow("all keeps its caption") << int(MsgType::Custom) << int(mbAll | mbIgnore) << int(mbAll)
-                                               << int(Qt::Key_Return) << QStringLiteral("tavik")
-                                               << QStringList{QStringLiteral("ignorovat"), QStringLiteral("&All")} << mrAll;
-        QTest::newRow("abort retry") << int(MsgType::Error) << int(mbAbort | mbRetry) << int(mbRetry)
-                                     << int(Qt::Key_Return) << QStringLiteral("chyba")
-                                     << QStringList{QStringLiteral("přerušit"), QStringLiteral("opakovat")} << mrRetry;
+        QTest::newRow("ok enter") << int(MsgType::Error) << int(mbOK) << int(mbOK)
+                                  << int(Qt::Key_Enter) << QStringLiteral("chyba")
+                                  << QStringList{QStringLiteral("potvrdit")} << mrOk;
+        QTest::newRow("ok escape")
+            << int(MsgType::Information) << int(mbOK) << int(mbOK) << int(Qt::Key_Escape)
+            << QStringLiteral("informace") << QStringList{QStringLiteral("potvrdit")} << mrOk;
+        QTest::newRow("warning cancel")
+            << int(MsgType::Warning) << int(mbOK | mbCancel) << int(mbOK) << int(Qt::Key_Escape)
+            << QStringLiteral("varování")
+            << QStringList{QStringLiteral("potvrdit"), QStringLiteral("zrušit")} << mrCancel;
+        QTest::newRow("to all") << int(MsgType::Confirmation) << int(mbYesToAll | mbNoToAll)
+                                << int(mbYesToAll) << int(Qt::Key_Return)
+                                << QStringLiteral("potvrzení")
+                                << QStringList{QStringLiteral("ne všem"),
+                                               QStringLiteral("ano všem")}
+                                << mrYesToAll;
+        QTest::newRow("all keeps its caption")
+            << int(MsgType::Custom) << int(mbAll | mbIgnore) << int(mbAll) << int(Qt::Key_Return)
+            << QStringLiteral("tavik")
+            << QStringList{QStringLiteral("ignorovat"), QStringLiteral("&All")} << mrAll;
+        QTest::newRow("abort retry")
+            << int(MsgType::Error) << int(mbAbort | mbRetry) << int(mbRetry) << int(Qt::Key_Return)
+            << QStringLiteral("chyba")
+            << QStringList{QStringLiteral("přerušit"), QStringLiteral("opakovat")} << mrRetry;
     }
     void localDialog()
     {
@@ -217,8 +229,8 @@ private Q_SLOTS:
         Seen seen;
         Language = langEnglish;
         // Through the real shell: English message in the standard dialog.
-        const int answer = runAndAnswer([] { return ShowMessage(msgTimeLimitReached); }, &seen,
-                                        Qt::Key_Return);
+        const int answer =
+            runAndAnswer([] { return ShowMessage(msgTimeLimitReached); }, &seen, Qt::Key_Return);
         QCOMPARE(seen.title, QStringLiteral("Information"));
         QCOMPARE(seen.captions, QStringList{QStringLiteral("OK")});
         QCOMPARE(seen.text, QStringLiteral("Time limit reached."));
@@ -238,10 +250,14 @@ private Q_SLOTS:
 
     void standardCaptions()
     {
-        QCOMPARE(MessageDialog::captionFor(mbYes, MessageDialog::Captions::Standard), QStringLiteral("&Yes"));
-        QCOMPARE(MessageDialog::captionFor(mbNoToAll, MessageDialog::Captions::Standard), QStringLiteral("N&o to All"));
-        QCOMPARE(MessageDialog::captionFor(mbHelp, MessageDialog::Captions::Czech), QStringLiteral("napověda"));
-        QCOMPARE(MessageDialog::titleFor(MsgType::Confirmation, MessageDialog::Captions::Standard), QStringLiteral("Confirm"));
+        QCOMPARE(MessageDialog::captionFor(mbYes, MessageDialog::Captions::Standard),
+                 QStringLiteral("&Yes"));
+        QCOMPARE(MessageDialog::captionFor(mbNoToAll, MessageDialog::Captions::Standard),
+                 QStringLiteral("N&o to All"));
+        QCOMPARE(MessageDialog::captionFor(mbHelp, MessageDialog::Captions::Czech),
+                 QStringLiteral("napověda"));
+        QCOMPARE(MessageDialog::titleFor(MsgType::Confirmation, MessageDialog::Captions::Standard),
+                 QStringLiteral("Confirm"));
     }
 
 private:

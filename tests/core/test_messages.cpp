@@ -1,5 +1,5 @@
-#include "test_support.h"
 #include "core/useful_routines_unit.h"
+#include "test_support.h"
 
 Q_DECLARE_METATYPE(const TMessagePair *)
 
@@ -20,28 +20,40 @@ private Q_SLOTS:
 
         const QString path = QStringLiteral("/home/učitel/testy/ocel.tkt");
         QTest::newRow("toc cz") << &msgTocNotFound << 0 << true
-                                << QStringLiteral("Soubor obsahu (toc.txt) nebyl nalezen.") << int(mbOK);
+                                << QStringLiteral("Soubor obsahu (toc.txt) nebyl nalezen.")
+                                << int(mbOK);
         QTest::newRow("toc en") << &msgTocNotFound << 1 << false
-                                << QStringLiteral("Table of contents (toc.txt) has not been found.") << int(mbOK);
-        QTest::newRow("test file cz") << &msgTestFileNotFound << 0 << true
-                                      << QStringLiteral("Soubor testu (%1) nebyl nalezen.").arg(path) << int(mbOK);
+                                << QStringLiteral("Table of contents (toc.txt) has not been found.")
+                                << int(mbOK);
+        QTest::newRow("test file cz")
+            << &msgTestFileNotFound << 0 << true
+            << QStringLiteral("Soubor testu (%1) nebyl nalezen.").arg(path) << int(mbOK);
         // The two test-file messages use the Czech dialog in English too.
-        QTest::newRow("test file en") << &msgTestFileNotFound << 1 << true
-                                      << QStringLiteral("Test file (%1) has not been found.").arg(path) << int(mbOK);
-        QTest::newRow("not enough en") << &msgNotEnoughQuestions << 1 << true
-                                       << QStringLiteral("Not enough questions in test file (%1) to generate the test.").arg(path)
-                                       << int(mbOK);
-        QTest::newRow("not enough cz") << &msgNotEnoughQuestions << 0 << true
-                                       << QStringLiteral("Soubor testu (%1) neobsahuje dostatečný počet otázek.").arg(path)
-                                       << int(mbOK);
-        QTest::newRow("images en") << &msgImagesNotFound << 1 << false
-                                   << QStringLiteral("Image files for this question has not been found.") << int(mbOK);
+        QTest::newRow("test file en")
+            << &msgTestFileNotFound << 1 << true
+            << QStringLiteral("Test file (%1) has not been found.").arg(path) << int(mbOK);
+        QTest::newRow("not enough en")
+            << &msgNotEnoughQuestions << 1 << true
+            << QStringLiteral("Not enough questions in test file (%1) to generate the test.")
+                   .arg(path)
+            << int(mbOK);
+        QTest::newRow("not enough cz")
+            << &msgNotEnoughQuestions << 0 << true
+            << QStringLiteral("Soubor testu (%1) neobsahuje dostatečný počet otázek.").arg(path)
+            << int(mbOK);
+        QTest::newRow("images en")
+            << &msgImagesNotFound << 1 << false
+            << QStringLiteral("Image files for this question has not been found.") << int(mbOK);
         QTest::newRow("authorized cz") << &msgNotAuthorized << 0 << true
                                        << QStringLiteral("Nedostatečné oprávnění.") << int(mbOK);
-        QTest::newRow("quit cz") << &msgReallyQuit << 0 << true << QStringLiteral("Opravdu ukončit?") << int(mbYes);
-        QTest::newRow("quit en") << &msgReallyQuit << 1 << false << QStringLiteral("Are you sure?") << int(mbYes);
-        QTest::newRow("time en") << &msgTimeLimitReached << 1 << false << QStringLiteral("Time limit reached.") << int(mbOK);
-        QTest::newRow("time cz") << &msgTimeLimitReached << 0 << true << QStringLiteral("Časový limit dosažen.") << int(mbOK);
+        QTest::newRow("quit cz") << &msgReallyQuit << 0 << true
+                                 << QStringLiteral("Opravdu ukončit?") << int(mbYes);
+        QTest::newRow("quit en") << &msgReallyQuit << 1 << false << QStringLiteral("Are you sure?")
+                                 << int(mbYes);
+        QTest::newRow("time en") << &msgTimeLimitReached << 1 << false
+                                 << QStringLiteral("Time limit reached.") << int(mbOK);
+        QTest::newRow("time cz") << &msgTimeLimitReached << 0 << true
+                                 << QStringLiteral("Časový limit dosažen.") << int(mbOK);
     }
     void choiceByLanguage()
     {
@@ -112,7 +124,8 @@ private Q_SLOTS:
     void filterPairs()
     {
         QString selected;
-        const QString filter = QtFilterFromPairs(QStringLiteral("all files|*.*|text file|*.txt"), 1, &selected);
+        const QString filter =
+            QtFilterFromPairs(QStringLiteral("all files|*.*|text file|*.txt"), 1, &selected);
         QCOMPARE(filter, QStringLiteral("all files (*.*);;text file (*.txt)"));
         QCOMPARE(selected, QStringLiteral("text file (*.txt)"));
     }

@@ -15,13 +15,17 @@ private Q_SLOTS:
         const QString program = QStringLiteral("/opt/tavik/tavik");
         QTest::newRow("no argument") << QStringList{program} << false;
         QTest::newRow("the word") << QStringList{program, MaintenanceWord()} << true;
-        QTest::newRow("word then more") << QStringList{program, MaintenanceWord(), QStringLiteral("x")} << true;
+        QTest::newRow("word then more")
+            << QStringList{program, MaintenanceWord(), QStringLiteral("x")} << true;
         QTest::newRow("other case") << QStringList{program, MaintenanceWord().toUpper()} << false;
-        QTest::newRow("capitalised") << QStringList{program, MaintenanceWord().left(1).toUpper() + MaintenanceWord().mid(1)} << false;
+        QTest::newRow("capitalised")
+            << QStringList{program, MaintenanceWord().left(1).toUpper() + MaintenanceWord().mid(1)}
+            << false;
         QTest::newRow("trailing blank") << QStringList{program, MaintenanceWord() + u' '} << false;
         QTest::newRow("leading blank") << QStringList{program, u' ' + MaintenanceWord()} << false;
         QTest::newRow("prefix only") << QStringList{program, MaintenanceWord().chopped(1)} << false;
-        QTest::newRow("second argument only") << QStringList{program, QStringLiteral("x"), MaintenanceWord()} << false;
+        QTest::newRow("second argument only")
+            << QStringList{program, QStringLiteral("x"), MaintenanceWord()} << false;
         QTest::newRow("empty argument") << QStringList{program, QString()} << false;
     }
     void maintenanceWord()
@@ -41,7 +45,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("appDir");
-        QTest::newRow("nested") << QStringLiteral("/opt/tavik/tavik") << QStringLiteral("/opt/tavik/");
+        QTest::newRow("nested") << QStringLiteral("/opt/tavik/tavik")
+                                << QStringLiteral("/opt/tavik/");
         QTest::newRow("root") << QStringLiteral("/tavik") << QStringLiteral("/");
     }
     void appDir()
@@ -63,7 +68,8 @@ private Q_SLOTS:
         AppReady = true;
         Language = langCzech;
         RefreshAll();
-        QCOMPARE(calls, (QStringList{QStringLiteral("main"), QStringLiteral("node"), QStringLiteral("lang0")}));
+        QCOMPARE(calls, (QStringList{QStringLiteral("main"), QStringLiteral("node"),
+                                     QStringLiteral("lang0")}));
     }
 };
 

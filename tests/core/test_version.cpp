@@ -1,5 +1,5 @@
-#include "test_support.h"
 #include "core/useful_routines_unit.h"
+#include "test_support.h"
 
 #include <QFile>
 
@@ -12,7 +12,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("the program") << BuiltBinDir() + QStringLiteral("/tavik") << QStringLiteral("1.0.1");
+        QTest::newRow("the program")
+            << BuiltBinDir() + QStringLiteral("/tavik") << QStringLiteral("1.0.1");
         QTest::newRow("2.5.3.7") << QStringLiteral(TAVIK_VERSION_HELPER) << QStringLiteral("2.3.7");
         // An ELF file without the note: this test itself.
         QTest::newRow("no note") << QCoreApplication::applicationFilePath() << QString();

@@ -1,7 +1,7 @@
 // The question manager's rules without its window: moving, adding, deleting, labels, line breaks.
 
-#include "editorlogic/editor_logic.h"
 #include "core/support_unit.h"
+#include "editorlogic/editor_logic.h"
 #include "test_support.h"
 
 #include <QTest>

@@ -29,7 +29,6 @@ using namespace Qt::StringLiterals;
 namespace
 {
 
-
 QByteArray bytesOf(const daTest &test)
 {
     QByteArray bytes;

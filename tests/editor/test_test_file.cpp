@@ -1,7 +1,7 @@
 // The test file format: record layout, text fields, files and save names.
 
-#include "testfile/test_file.h"
 #include "test_support.h"
+#include "testfile/test_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,7 +84,6 @@ bool isEmptyQuestion(const TQuestionRecord &record)
 
 // A large test: well above the size from which the file is read in several parts.
 constexpr qint64 LargeRecords = 1100;
-
 
 // A record whose every byte differs from its neighbours' and from other records'.
 TQuestionRecord patternRecord(quint32 seed)

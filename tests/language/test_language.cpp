@@ -465,9 +465,8 @@ private Q_SLOTS:
         QLoggingCategory::setFilterRules(u"tavik.language.warning=true"_s);
         static QStringList logged;
         logged.clear();
-        const QtMessageHandler previous =
-            qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context,
-                                      const QString &message) {
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext &context, const QString &message) {
                 if (type == QtWarningMsg && qstrcmp(context.category, "tavik.language") == 0)
                     logged << message;
             });
@@ -514,8 +513,7 @@ private Q_SLOTS:
     {
         QFETCH(int, language);
         int treeCalls = 0;
-        connect(m_options.get(), &TOptions_Form::treeCaptionsRequested, this,
-                [&] { ++treeCalls; });
+        connect(m_options.get(), &TOptions_Form::treeCaptionsRequested, this, [&] { ++treeCalls; });
         ReloadContents = false;
         MasterMode = true;
         m_options->ApplyLanguage(langCzech);

@@ -1,8 +1,8 @@
 // Installs the build into a temporary prefix, stripped as the Debian package is, and checks that
 // the installed tree is the program's own layout and that it still works there and when moved.
 
-#include "test_support.h"
 #include "core/useful_routines_unit.h"
+#include "test_support.h"
 
 #include <QDirIterator>
 #include <QFile>

@@ -5,8 +5,8 @@
 
 #include "contents/contents.h"
 #include "fs_faults.h"
-#include "testfile/test_file.h"
 #include "test_support.h"
+#include "testfile/test_file.h"
 #include "testing/testing_unit.h"
 
 #include <QDir>

@@ -4,11 +4,11 @@
 #include "corewidgets/webengine_env.h"
 #include "corewidgets/window_frame.h"
 
-#include <QEventLoop>
-#include <QStandardPaths>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <cstdio>

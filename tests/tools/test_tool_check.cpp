@@ -123,14 +123,16 @@ void TestToolCheck::problems_data()
     QTest::newRow("document not valid text or HTML")
         << Mutation([](DataFolder &d) {
                QVERIFY(WriteBytes(d.path(u"steel1CZA1.html"_s),
-                          "<html><body><p>ocel\x98</q></body></html>"));
-               QVERIFY(WriteBytes(d.path(u"cast/greyEN.html"_s), QByteArray("<p>grey\0iron</p>", 16)));
+                                  "<html><body><p>ocel\x98</q></body></html>"));
+               QVERIFY(
+                   WriteBytes(d.path(u"cast/greyEN.html"_s), QByteArray("<p>grey\0iron</p>", 16)));
            })
         << QStringList{u"steel1CZA1.html: not valid text in UTF-8 or Windows-1250"_s,
                        u"steel1CZA1.html: not valid HTML: line 1: Unexpected end tag : q"_s,
                        u"cast/greyEN.html: not text: holds zero bytes"_s};
     QTest::newRow("document in an unknown encoding") << Mutation([](DataFolder &d) {
-        QVERIFY(WriteBytes(d.path(u"steel1ENA0P.html"_s), "<meta charset=\"x-nothing\"><p>steel</p>"));
+        QVERIFY(
+            WriteBytes(d.path(u"steel1ENA0P.html"_s), "<meta charset=\"x-nothing\"><p>steel</p>"));
     }) << QStringList{u"steel1ENA0P.html: declares an unknown character set: x-nothing"_s};
     // Not reachable, so not read.
     QTest::newRow("unreachable document not read")
@@ -248,15 +250,19 @@ void TestToolCheck::problems_data()
     QTest::newRow("test file missing") << Mutation([](DataFolder &d) { d.remove(u"qtest.tkt"_s); })
                                        << QStringList{u"qtest.tkt: test file not found"_s};
     QTest::newRow("test file without a whole question")
-        << Mutation([](DataFolder &d) { QVERIFY(WriteBytes(d.path(u"qtest.tkt"_s), QByteArray(15541, 0))); })
+        << Mutation([](DataFolder &d) {
+               QVERIFY(WriteBytes(d.path(u"qtest.tkt"_s), QByteArray(15541, 0)));
+           })
         << QStringList{u"qtest.tkt: holds no whole question (15541 bytes), so the testing window "
                        u"cannot load it"_s};
     QTest::newRow("empty test file")
-        << Mutation([](DataFolder &d) { QVERIFY(WriteBytes(d.path(u"qtest.tkt"_s), QByteArray())); })
+        << Mutation(
+               [](DataFolder &d) { QVERIFY(WriteBytes(d.path(u"qtest.tkt"_s), QByteArray())); })
         << QStringList{u"qtest.tkt: holds no whole question (empty file), so the testing window "
                        u"cannot load it"_s};
     QTest::newRow("bytes after the last question") << Mutation([](DataFolder &d) {
-        QVERIFY(WriteBytes(d.path(u"qtest.tkt"_s), TestFileBytes(d.questions) + QByteArray(100, 'x')));
+        QVERIFY(
+            WriteBytes(d.path(u"qtest.tkt"_s), TestFileBytes(d.questions) + QByteArray(100, 'x')));
     }) << QStringList{u"qtest.tkt: 100 bytes after the last whole question are ignored"_s};
     QTest::newRow("gap: empty slot")
         << Mutation([](DataFolder &d) {

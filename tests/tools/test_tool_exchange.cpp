@@ -185,11 +185,11 @@ void TestToolExchange::roundTrip()
 void TestToolExchange::importReport()
 {
     QVERIFY(WriteBytes(path(u"in.gift"_s), "::Good:: Soft? {=ferrite ~cementite}\n\n"
-                                   "::Num:: 2+2? {#4}\n\n"
-                                   "Too long? {=" +
-                                       QByteArray(1001, 'x') +
-                                       " ~b}\n\n"
-                                       "Second good {T}\n"));
+                                           "::Num:: 2+2? {#4}\n\n"
+                                           "Too long? {=" +
+                                               QByteArray(1001, 'x') +
+                                               " ~b}\n\n"
+                                               "Second good {T}\n"));
     const ToolRun run = RunTool({u"import"_s, path(u"in.gift"_s), path(u"out.tkt"_s)});
     QVERIFY(run.finished);
     QCOMPARE(run.exitCode, 0);

@@ -254,10 +254,10 @@ void TestToolHostile::refusedAtOnce()
         QVERIFY(MakeSparse(data + u"/huge.txt"_s, (64LL << 20) + 1));
     else if (setup == u"values")
         QVERIFY(WriteBytes(data + u"/many.json"_s,
-                   "[{\"Images\": [" + QByteArray("0,").repeated(2000000) + "0]}]"));
+                           "[{\"Images\": [" + QByteArray("0,").repeated(2000000) + "0]}]"));
     else
         QVERIFY(WriteBytes(data + u"/many.json"_s,
-                   '[' + QByteArray("{},").repeated(setup.toInt() - 1) + "{}]"));
+                           '[' + QByteArray("{},").repeated(setup.toInt() - 1) + "{}]"));
 
     for (QString &argument : arguments) {
         if (argument == u"FIFO")
@@ -342,7 +342,8 @@ void TestToolHostile::namesLeavingTheDataFolder()
     QTemporaryDir dir;
     const QString data = dir.filePath(u"data"_s);
     const QString outside = dir.filePath(u"outside"_s);
-    QVERIFY(WriteBytes(data + u"/toc.txt"_s, "10\t../outside/x\tVen\tOut\n10\tsteel1\tOcel\tSteel\n"));
+    QVERIFY(
+        WriteBytes(data + u"/toc.txt"_s, "10\t../outside/x\tVen\tOut\n10\tsteel1\tOcel\tSteel\n"));
     for (const QString &page : {u"title.html"_s, u"steel1CZ.html"_s, u"steel1EN.html"_s})
         QVERIFY(WriteBytes(data + u'/' + page, "<html></html>"));
     for (const QString &page : {u"xCZ.html"_s, u"xEN.html"_s})

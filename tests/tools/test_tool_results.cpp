@@ -33,9 +33,9 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString path = dir.path() + u"/results.csv"_s;
-        QVERIFY(WriteBytes(path, Header + Line("qtest.tkt", 4) +
-                             Line("\"unit 3, \"\"steels\"\".tkt\"", -2) + Line("qtest.tkt", 9) +
-                             "half a line\r\n" + Line("qtest.tkt", 6)));
+        QVERIFY(WriteBytes(
+            path, Header + Line("qtest.tkt", 4) + Line("\"unit 3, \"\"steels\"\".tkt\"", -2) +
+                      Line("qtest.tkt", 9) + "half a line\r\n" + Line("qtest.tkt", 6)));
         const ToolRun run = RunTool({u"results"_s, path});
         QVERIFY(run.finished);
         QCOMPARE(run.exitCode, 0);

@@ -54,13 +54,13 @@ void TestToolTree::initTestCase()
     // Windows-1250 with CR LF, a comment, an orphan-free tree three levels deep, an English
     // caption holding a TAB, and a line that is skipped.
     QVERIFY(WriteBytes(m_data + u"/toc.txt"_s,
-               Windows1250(u"% obsah\r\n"
-                           u"10\tnone\tUhlíkové oceli\tCarbon steels\r\n"
-                           u"20\tsteel1\tOcel podeutektoidní\tHypoeutectoid steel\r\n"
-                           u"30\tsteel1a\tŽíhaná\tAnnealed\r\n"
-                           u"20 steel9 skipped\r\n"
-                           u"21\tsteel2\tOcel\tSteel\twith a tab\r\n"
-                           u"10\tnone\tLitiny\tCast irons"_s)));
+                       Windows1250(u"% obsah\r\n"
+                                   u"10\tnone\tUhlíkové oceli\tCarbon steels\r\n"
+                                   u"20\tsteel1\tOcel podeutektoidní\tHypoeutectoid steel\r\n"
+                                   u"30\tsteel1a\tŽíhaná\tAnnealed\r\n"
+                                   u"20 steel9 skipped\r\n"
+                                   u"21\tsteel2\tOcel\tSteel\twith a tab\r\n"
+                                   u"10\tnone\tLitiny\tCast irons"_s)));
     QStringList pages{u"steel1CZX0"_s, u"steel1CZX1"_s, u"steel1CZA0"_s,  u"steel1CZA1"_s,
                       u"steel1CZA3"_s, u"steel1CZB0"_s, u"steel1ENX0"_s,  u"steel1ENA0"_s,
                       u"steel1ENA1"_s, u"steel1ENA2"_s, u"steel1ENA2P"_s, u"steel1aCZD0"_s};
@@ -178,10 +178,10 @@ void TestToolTree::hostileCaptions()
     const QString data = dir.filePath(u"data"_s);
     const QByteArray longCaption(200000, 'w');
     QVERIFY(WriteBytes(data + u"/toc.txt"_s, "10\tsteel1\tOcel\tSteel \x1b]0;owned\x07\x1b[2J end\n"
-                                     "10\tsteel2\tOcel\t" +
-                                         longCaption +
-                                         "\n"
-                                         "10\tsteel3\tOcel\tShort\n"));
+                                             "10\tsteel2\tOcel\t" +
+                                                 longCaption +
+                                                 "\n"
+                                                 "10\tsteel3\tOcel\tShort\n"));
     const ToolRun run = RunTool({u"tree"_s, u"--data"_s, data});
     QCOMPARE(run.exitCode, 0);
     QVERIFY(!run.out.contains('\x1b'));
