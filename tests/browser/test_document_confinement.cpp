@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QWebEngineSettings>
@@ -60,6 +61,10 @@ class TestDocumentConfinement : public QObject
     std::unique_ptr<TestRefreshSteps> m_steps;
     QTcpServer m_server;
     QList<QByteArray> m_received; // one entry per connection, with what it sent
+    // Any modal window that opens (none should) is noted and closed, so that a test fails
+    // instead of waiting in the window's event loop.
+    QTimer m_modalWatch;
+    bool m_modalOpened = false;
 
     DocumentView *view(int n) const
     {
@@ -141,6 +146,13 @@ private Q_SLOTS:
         previousHandler = qInstallMessageHandler(recordPanelLog);
         QLoggingCategory::setFilterRules(u"tavik.documents.debug=true"_s);
         QVERIFY(m_server.listen(QHostAddress::LocalHost, 0));
+        connect(&m_modalWatch, &QTimer::timeout, this, [this] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                m_modalOpened = true;
+                modal->close();
+            }
+        });
+        m_modalWatch.start(20);
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket *socket = m_server.nextPendingConnection()) {
                 socket->waitForReadyRead(200);
@@ -156,6 +168,7 @@ private Q_SLOTS:
         ResetAllState();
         panelLog().clear();
         m_received.clear();
+        m_modalOpened = false;
         m_shell = new FakeShell;
         m_app = new AppFolder;
         QVERIFY(m_app->isValid());
@@ -184,7 +197,11 @@ private Q_SLOTS:
         delete m_app;
         delete m_shell;
     }
-    void cleanupTestCase() { qInstallMessageHandler(previousHandler); }
+    void cleanupTestCase()
+    {
+        m_modalWatch.stop();
+        qInstallMessageHandler(previousHandler);
+    }
 
     void escapes_data()
     {
@@ -264,11 +281,6 @@ private Q_SLOTS:
         attempted.replace(u"SECRET"_s, secretPath());
 
         QVERIFY(m_app->write(u"escape.html"_s, page(body)));
-        bool modalOpened = false;
-        WhenModalOpens([&](QWidget *modal) {
-            modalOpened = true;
-            modal->close();
-        });
         QVERIFY(load(u"escape.html"_s, scripts));
         QWebEngineView *left = web(1);
         if (attempted == u"title")
@@ -283,7 +295,7 @@ private Q_SLOTS:
                  qPrintable(left->title()));
         QVERIFY(!plainText(left).contains(QLatin1StringView(Secret)));
         QCOMPARE(m_shell->openedUrls, QList<QUrl>());
-        QVERIFY(!modalOpened);
+        QVERIFY(!m_modalOpened);
         QVERIFY(!QApplication::activeModalWidget());
         // Still the page the panel was told to show.
         QCOMPARE(left->url(), QUrl::fromLocalFile(m_app->dataDir() + u"escape.html"));
@@ -362,15 +374,10 @@ private Q_SLOTS:
             page(u"<input id=f type=file style=\"position:absolute;left:0;top:0;width:400px;"
                  u"height:200px\"><script>f.onchange = () => done('chosen ' + f.files.length)"
                  u"</script>"_s)));
-        bool modalOpened = false;
-        WhenModalOpens([&](QWidget *modal) {
-            modalOpened = true;
-            modal->close();
-        });
         QVERIFY(load(u"choose.html"_s, true));
         click(web(1), QPoint(50, 50));
         QVERIFY(WaitUntil([&] { return logged(u"file chooser refused"_s); }));
-        QVERIFY(!modalOpened);
+        QVERIFY(!m_modalOpened);
         QCOMPARE(web(1)->title(), u"page"_s);
     }
 
