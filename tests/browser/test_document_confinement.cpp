@@ -19,6 +19,7 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include <functional>
 #include <memory>
 
 #include <signal.h>
@@ -138,6 +139,17 @@ class TestDocumentConfinement : public QObject
         QWidget *input = v->focusProxy();
         QVERIFY(input);
         QTest::mouseClick(input, Qt::LeftButton, {}, at);
+    }
+    // A page that has just finished loading may not take clicks yet on a busy machine (the
+    // renderer has not laid it out): click again while nothing came of the click before.
+    bool clickUntil(QWebEngineView *v, QPoint at, const std::function<bool()> &happened)
+    {
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            click(v, at);
+            if (WaitUntil(happened, 2500))
+                return true;
+        }
+        return false;
     }
 
 private Q_SLOTS:
@@ -334,10 +346,11 @@ private Q_SLOTS:
                            u"\" style=\"position:absolute;left:0;top:0;width:400px;height:300px;"
                            u"display:block\">link</a>"_s)));
             QVERIFY(load(name, scripts));
-            click(web(1), QPoint(100, 100));
-            QVERIFY2(WaitUntil([&] {
-                         return !m_shell->openedUrls.isEmpty() || logged(u"link refused"_s);
-                     }),
+            QVERIFY2(clickUntil(web(1), QPoint(100, 100),
+                                [&] {
+                                    return !m_shell->openedUrls.isEmpty() ||
+                                           logged(u"link refused"_s);
+                                }),
                      qPrintable(panelLog().join(u'\n')));
             if (toDesktop) {
                 QString expected = href.section(u'"', 0, 0);
@@ -362,8 +375,8 @@ private Q_SLOTS:
                  u"a.addEventListener('click', e => done('prevented ' + e.defaultPrevented))"
                  u"</script>"_s)));
         QVERIFY(load(u"script-link.html"_s, true));
-        click(web(1), QPoint(100, 100));
-        QVERIFY(WaitUntil([&] { return web(1)->title().startsWith(u"done"); }));
+        QVERIFY(clickUntil(web(1), QPoint(100, 100),
+                           [&] { return web(1)->title().startsWith(u"done"); }));
         QCOMPARE(web(1)->title(), u"done prevented true"_s);
     }
 
@@ -375,8 +388,8 @@ private Q_SLOTS:
                  u"height:200px\"><script>f.onchange = () => done('chosen ' + f.files.length)"
                  u"</script>"_s)));
         QVERIFY(load(u"choose.html"_s, true));
-        click(web(1), QPoint(50, 50));
-        QVERIFY(WaitUntil([&] { return logged(u"file chooser refused"_s); }));
+        QVERIFY(clickUntil(web(1), QPoint(50, 50),
+                           [&] { return logged(u"file chooser refused"_s); }));
         QVERIFY(!m_modalOpened);
         QCOMPARE(web(1)->title(), u"page"_s);
     }
