@@ -497,17 +497,20 @@ void DocumentDirectory::countAll(const std::vector<TNodeRecord *> &records, quin
         StemTable &table = byFolder[relativeFolder];
         stemOfRecord[i] = {&table, table.add(viewOf(stem))};
     }
-    for (auto &[folder, stems] : byFolder) {
+    for (auto &entry : byFolder) {
+        // A name of its own for the lambda: a structured binding cannot be captured everywhere.
+        StemTable &stems = entry.second;
         ++m_passes;
-        listRegularFiles(m_dataDir + folder, m_canonicalDataDir, [&stems](QByteArrayView name) {
-            std::string_view pageStem;
-            size_t kind = 0;
-            int page = 0;
-            if (!parsePageName(viewOf(name), pageStem, kind, page))
-                return;
-            if (FolderListing::PageBits *bits = stems.find(pageStem))
-                (*bits)[kind] |= quint64(1) << page;
-        });
+        listRegularFiles(m_dataDir + entry.first, m_canonicalDataDir,
+                         [&stems](QByteArrayView name) {
+                             std::string_view pageStem;
+                             size_t kind = 0;
+                             int page = 0;
+                             if (!parsePageName(viewOf(name), pageStem, kind, page))
+                                 return;
+                             if (FolderListing::PageBits *bits = stems.find(pageStem))
+                                 (*bits)[kind] |= quint64(1) << page;
+                         });
     }
     static const FolderListing::PageBits None{};
     for (size_t i = 0; i < records.size(); ++i) {
