@@ -357,16 +357,8 @@ private Q_SLOTS:
                 return;
             }
             dialog->setDirectory(dir.path());
-            const auto names = [&] {
-                QStringList names;
-                const QModelIndex root = view->rootIndex();
-                for (int row = 0; row < view->model()->rowCount(root); ++row)
-                    names << view->model()->index(row, 0, root).data().toString();
-                names.sort();
-                return names;
-            };
-            (void)QTest::qWaitFor([&] { return names() == all; }, 3000); // judged below
-            shown = names();
+            (void)QTest::qWaitFor([&] { return ListedNames(view) == all; }, 3000); // judged below
+            shown = ListedNames(view);
             dialog->reject();
         });
         RealShell real;

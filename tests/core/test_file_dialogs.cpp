@@ -51,16 +51,9 @@ private Q_SLOTS:
             }
             readOnly = dialog->testOption(QFileDialog::ReadOnly);
             // The folder is listed in the background.
-            const auto names = [&] {
-                QStringList names;
-                const QModelIndex root = view->rootIndex();
-                for (int row = 0; row < view->model()->rowCount(root); ++row)
-                    names << view->model()->index(row, 0, root).data().toString();
-                names.sort();
-                return names;
-            };
-            (void)QTest::qWaitFor([&] { return names() == listed; }, 3000); // judged below
-            shown = names();
+            (void)QTest::qWaitFor([&] { return ListedNames(view) == listed; },
+                                  3000); // judged below
+            shown = ListedNames(view);
             dialog->reject();
         });
         FileDialogRequest request;

@@ -4,6 +4,7 @@
 #include "corewidgets/webengine_env.h"
 #include "corewidgets/window_frame.h"
 
+#include <QAbstractItemView>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -193,4 +194,14 @@ int RunTavikTest(int argc, char **argv, QObject *test)
     }
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(test, argc, argv);
+}
+
+QStringList ListedNames(const QAbstractItemView *view)
+{
+    QStringList names;
+    const QModelIndex root = view->rootIndex();
+    for (int row = 0; row < view->model()->rowCount(root); ++row)
+        names << view->model()->index(row, 0, root).data().toString();
+    names.sort();
+    return names;
 }

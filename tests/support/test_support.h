@@ -14,6 +14,8 @@
 
 #include <functional>
 
+class QAbstractItemView;
+
 class FakeShell final : public Shell
 {
 public:
@@ -102,3 +104,6 @@ int RunTavikTest(int argc, char **argv, QObject *test);
         TestObject tc;                                                                             \
         return RunTavikTest(argc, argv, &tc);                                                      \
     }
+
+// The names a view of a folder lists at its root, sorted (what a file dialog shows).
+QStringList ListedNames(const QAbstractItemView *view);
