@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QTextDocument>
 #include <QUrl>
 
 #include <algorithm>
@@ -63,7 +64,8 @@ TAbout_Form::TAbout_Form(QWidget *mainWindow, const TAuthors &authors)
         author->setTextFormat(Qt::PlainText); // as the distributor wrote it
         author->setPalette(navy);
         author->setCursor(Qt::PointingHandCursor);
-        author->setToolTip(m_authors[tag - 1].mail);
+        // Shown as written, as the name is (a pop-up hint would guess rich text).
+        author->setToolTip(Qt::convertFromPlainText(m_authors[tag - 1].mail, Qt::WhiteSpaceNoWrap));
         author->setGeometry(56, 48 + 19 * (tag - 1), 184, 18);
         author->installEventFilter(this);
         m_authorLabels[size_t(tag - 1)] = author;

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -136,9 +137,10 @@ TMaster_Form::TMaster_Form(QWidget *parent)
 
 void TMaster_Form::RefreshNodeInfo()
 {
-    m_loadLeft->setToolTip(LeftState.Path);
+    // A pop-up hint guesses rich text; a path named by the contents file is shown as written.
+    m_loadLeft->setToolTip(Qt::convertFromPlainText(LeftState.Path, Qt::WhiteSpaceNoWrap));
     m_loadLeft->setStatusTip(LeftState.Path);
-    m_loadRight->setToolTip(RightState.Path);
+    m_loadRight->setToolTip(Qt::convertFromPlainText(RightState.Path, Qt::WhiteSpaceNoWrap));
     m_loadRight->setStatusTip(RightState.Path);
     for (QPushButton *button : m_alwaysDisabled)
         button->setEnabled(false);

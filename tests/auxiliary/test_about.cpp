@@ -314,6 +314,7 @@ private Q_SLOTS:
         QLabel *shown = label(&box, 6);
         QCOMPARE(shown->text(), name);
         QCOMPARE(shown->textFormat(), Qt::PlainText);
+        QCOMPARE(ShownToolTip(shown->toolTip()), u"a@example.invalid"_s);
     }
 
     void shippedAuthorsFileBesideTheProgram()

@@ -139,15 +139,16 @@ private Q_SLOTS:
         for (const QString &name : buttons)
             m_master->findChild<QPushButton *>(name)->setEnabled(true);
         LeftState.Path = u"/opt/tavik/data/title.html"_s;
-        RightState.Path = u"/opt/tavik/data/ferriteX0.html"_s;
+        // An index name is the contents file's: markup in it is characters.
+        RightState.Path = u"/opt/tavik/data/<b>ferrite</b><img src=x>X0.html"_s;
         m_master->RefreshNodeInfo();
         for (const QString &name : buttons)
             QVERIFY2(!m_master->findChild<QPushButton *>(name)->isEnabled(), qPrintable(name));
         auto *left = m_master->findChild<QPushButton *>(u"BB_Load_Left"_s);
         auto *right = m_master->findChild<QPushButton *>(u"BB_Load_Right"_s);
-        QCOMPARE(left->toolTip(), LeftState.Path);
+        QCOMPARE(ShownToolTip(left->toolTip()), LeftState.Path);
         QCOMPARE(left->statusTip(), LeftState.Path);
-        QCOMPARE(right->toolTip(), RightState.Path);
+        QCOMPARE(ShownToolTip(right->toolTip()), RightState.Path);
         QCOMPARE(right->statusTip(), RightState.Path);
         // Until a node is selected the value labels show their own names.
         QCOMPARE(values(),

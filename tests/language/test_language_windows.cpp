@@ -260,7 +260,8 @@ private Q_SLOTS:
         QCOMPARE(masterValue(6), u"none"_s);
         QCOMPARE(masterValue(18), u"0"_s);
         // The navigate buttons point at the panels' documents.
-        QCOMPARE(in<QPushButton>(m_master, u"BB_Load_Left"_s)->toolTip(), LeftState.Path);
+        QCOMPARE(ShownToolTip(in<QPushButton>(m_master, u"BB_Load_Left"_s)->toolTip()),
+                 LeftState.Path);
         QVERIFY(!LeftState.Path.isEmpty());
     }
 

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <cstdio>
@@ -139,6 +140,15 @@ void WhenModalOpens(std::function<void(QWidget *)> answer, int timeoutMs)
         }
     });
     timer->start(20);
+}
+
+QString ShownToolTip(const QString &toolTip)
+{
+    if (!Qt::mightBeRichText(toolTip))
+        return toolTip;
+    QTextDocument document;
+    document.setHtml(toolTip);
+    return document.toPlainText();
 }
 
 bool UnderWindowManager()

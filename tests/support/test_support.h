@@ -90,6 +90,9 @@ void WhenModalOpens(std::function<void(QWidget *)> answer, int timeoutMs = 5000)
 // engine's work on this thread.
 bool WaitUntil(const std::function<bool()> &predicate, int timeoutMs = 10000);
 
+// The text a pop-up hint shows for a tool tip (rich text where Qt guesses it).
+QString ShownToolTip(const QString &toolTip);
+
 // True when a window manager frames the windows (the desktop run: Xvfb with openbox).
 // Placement and focus that only a window manager decides are checked only then.
 bool UnderWindowManager();
