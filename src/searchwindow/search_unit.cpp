@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QTextDocument>
 #include <QTextLayout>
 #include <QVBoxLayout>
 
@@ -195,7 +196,8 @@ void TSearch_Form::RefreshSearch()
     m_results->clear();
     for (const SearchHit &hit : std::as_const(m_hits)) {
         auto *item = new QListWidgetItem(HitHeading(hit, Language), m_results);
-        item->setToolTip(hit.file);
+        // A pop-up hint guesses rich text; the file is named by the contents file.
+        item->setToolTip(Qt::convertFromPlainText(hit.file, Qt::WhiteSpaceNoWrap));
     }
     QString status;
     if (!m_search.isReady() && m_search.total() > 0)

@@ -61,6 +61,12 @@ private Q_SLOTS:
         QFile other(fixture.path(u"other.txt"_s));
         QVERIFY(other.open(QIODevice::WriteOnly));
         other.write("20\tiron\tLitina\tCast iron\r\n");
+        // An index name is the contents file's: markup in it is characters.
+        QFile markup(fixture.path(u"markup.txt"_s));
+        QVERIFY(markup.open(QIODevice::WriteOnly));
+        markup.write("20\t<b>x<img src=y>\tZnaky\tCharacters\r\n");
+        fixture.write(u"<b>x<img src=y>CZ.html"_s,
+                      "<html><title>Znaky</title><p>Cementit.</p></html>");
     }
     void init()
     {
@@ -180,6 +186,18 @@ private Q_SLOTS:
         type(u"grafit"_s);
         QCOMPARE(form().hits().size(), 1);
         QCOMPARE(form().hits().first().caption, u"Litina"_s);
+    }
+
+    void resultHintShowsTheFileAsWritten()
+    {
+        ContentsFileName = u"markup.txt"_s;
+        ReloadContents = true;
+        RefreshAll();
+        QTRY_VERIFY(m_program->search().isReady());
+        type(u"cementit"_s);
+        QCOMPARE(form().hits().size(), 1);
+        auto *list = form().findChild<QListWidget *>(u"LB_Results"_s);
+        QCOMPARE(ShownToolTip(list->item(0)->toolTip()), u"<b>x<img src=y>CZ.html"_s);
     }
 
     void progressInTheStatusBar()
