@@ -60,6 +60,18 @@ bool FolderForbidsNewFiles(const QString &folder)
 }
 #endif
 
+// A write may take only part of the bytes (a full disk shows as a short write first).
+bool WriteAll(QFileDevice &file, QByteArrayView bytes)
+{
+    for (qint64 done = 0; done < bytes.size();) {
+        const qint64 written = file.write(bytes.data() + done, bytes.size() - done);
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
 SaveResult WriteInPlace(const QString &path, QByteArrayView bytes)
 {
     SaveResult result;
@@ -69,16 +81,7 @@ SaveResult WriteInPlace(const QString &path, QByteArrayView bytes)
         result.errorText = Shown(path) + u": "_s + file.errorString();
         return result;
     }
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        const qint64 written = file.write(bytes.data() + done, bytes.size() - done);
-        if (written <= 0) {
-            result.errorText = Shown(path) + u": "_s + file.errorString();
-            return result;
-        }
-        done += written;
-    }
-    if (!file.flush()) {
+    if (!WriteAll(file, bytes) || !file.flush()) {
         result.errorText = Shown(path) + u": "_s + file.errorString();
         return result;
     }
@@ -179,16 +182,8 @@ SaveResult SaveWholeFile(const QString &path, QByteArrayView bytes)
         result.errorText = openError;
         return result;
     }
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        const qint64 written = file.write(bytes.data() + done, bytes.size() - done);
-        if (written <= 0) {
-            result.errorText = Shown(path) + u": "_s + file.errorString();
-            return result; // the destructor discards the temporary file
-        }
-        done += written;
-    }
-    if (!file.commit()) {
+    // On a failure the destructor discards the temporary file.
+    if (!WriteAll(file, bytes) || !file.commit()) {
         result.errorText = Shown(path) + u": "_s + file.errorString();
         return result;
     }

@@ -1,6 +1,7 @@
 #include "jpeg/jpeg_loader.h"
 
 #include "fileio/regular_file.h"
+#include "jpeg/jpeg_error.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,42 +10,22 @@
 #include <cstdio>
 #include <cstring>
 
-// jpeglib.h needs size_t and FILE declared before it.
 #include <jerror.h>
-#include <jpeglib.h>
 
 using namespace Qt::StringLiterals;
 
 namespace
 {
 
-// libjpeg reports a fatal error through error_exit, which must not return. We jump back to
-// the decoding routine instead of letting the library call exit().
-struct ErrorManager {
-    jpeg_error_mgr pub;
-    std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX];
-};
-
-extern "C" void onJpegError(j_common_ptr cinfo)
-{
-    auto *manager = reinterpret_cast<ErrorManager *>(cinfo->err);
-    (*cinfo->err->format_message)(cinfo, manager->message);
-    std::longjmp(manager->jump, 1);
-}
-
 // Warnings are recovered from by the library, except a file that ends early: it would be shown
 // half grey, so it counts as an error like any other damaged file.
 extern "C" void onJpegMessage(j_common_ptr cinfo, int level)
 {
     if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF)
-        onJpegError(cinfo);
+        JpegJumpOnError(cinfo);
     if (level < 0)
         ++cinfo->err->num_warnings;
 }
-
-// Nothing goes to stderr.
-extern "C" void onJpegOutput(j_common_ptr) {}
 
 // Called as the decoder goes; stops it once the file has had more scans than we allow.
 extern "C" void onJpegProgress(j_common_ptr cinfo)
@@ -52,7 +33,7 @@ extern "C" void onJpegProgress(j_common_ptr cinfo)
     if (!cinfo->is_decompressor ||
         reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number <= JpegMaxScans)
         return;
-    auto *manager = reinterpret_cast<ErrorManager *>(cinfo->err);
+    auto *manager = reinterpret_cast<JpegErrorManager *>(cinfo->err);
     std::snprintf(manager->message, sizeof manager->message, "Image has more than %d scans",
                   JpegMaxScans);
     std::longjmp(manager->jump, 1);
@@ -64,7 +45,7 @@ struct DecodeJob {
     const QByteArray *data = nullptr;
     QSize slot;
     jpeg_decompress_struct cinfo{};
-    ErrorManager error{};
+    JpegErrorManager error{};
     jpeg_progress_mgr progress{};
     bool created = false;
     QImage image;
@@ -185,10 +166,8 @@ bool scansCoverScaledPicture(const jpeg_decompress_struct &cinfo)
 bool runDecoder(DecodeJob &job)
 {
     jpeg_decompress_struct &cinfo = job.cinfo;
-    cinfo.err = jpeg_std_error(&job.error.pub);
-    job.error.pub.error_exit = onJpegError;
+    cinfo.err = JpegJumpingErrors(job.error);
     job.error.pub.emit_message = onJpegMessage;
-    job.error.pub.output_message = onJpegOutput;
 
     if (setjmp(job.error.jump))
         return false;

@@ -1,5 +1,7 @@
 #include "jpeg/jpeg_writer.h"
 
+#include "jpeg/jpeg_error.h"
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -11,25 +13,10 @@ using namespace Qt::StringLiterals;
 namespace
 {
 
-struct ErrorManager {
-    jpeg_error_mgr pub;
-    std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX];
-};
-
-extern "C" void onEncodeError(j_common_ptr cinfo)
-{
-    auto *manager = reinterpret_cast<ErrorManager *>(cinfo->err);
-    (*cinfo->err->format_message)(cinfo, manager->message);
-    std::longjmp(manager->jump, 1);
-}
-
-extern "C" void onEncodeOutput(j_common_ptr) {}
-
 // State the encoder touches lives outside the frame that calls setjmp.
 struct EncodeJob {
     jpeg_compress_struct cinfo{};
-    ErrorManager error{};
+    JpegErrorManager error{};
     unsigned char *buffer = nullptr;
     unsigned long size = 0;
     bool created = false;
@@ -37,9 +24,7 @@ struct EncodeJob {
 
 bool runEncoder(EncodeJob &job, const QImage &rgb, int quality)
 {
-    job.cinfo.err = jpeg_std_error(&job.error.pub);
-    job.error.pub.error_exit = onEncodeError;
-    job.error.pub.output_message = onEncodeOutput;
+    job.cinfo.err = JpegJumpingErrors(job.error);
     if (setjmp(job.error.jump))
         return false;
     jpeg_create_compress(&job.cinfo);
