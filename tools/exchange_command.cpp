@@ -3,6 +3,7 @@
 #include "exchange/gift.h"
 #include "exchange/import_plan.h"
 #include "exchange/moodle_xml.h"
+#include "fileio/regular_file.h"
 #include "question_json.h"
 #include "testfile/test_file.h"
 
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 using namespace Qt::StringLiterals;
 
@@ -28,25 +28,30 @@ QString Shown(const QString &path)
 // Reads a regular file whole; on failure says why on the console and returns false.
 bool ReadInput(const QString &path, QByteArray &bytes, const Console &console)
 {
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        console.error(ToolName + u": "_s + Shown(path) + u": no such file"_s);
-        return false;
-    }
-    if (!info.isFile()) {
-        console.error(ToolName + u": "_s + Shown(path) + u": not a regular file"_s);
-        return false;
-    }
-    if (info.size() > MaxInputBytes) {
-        console.error(ToolName + u": "_s + Shown(path) + u": "_s + QString::number(info.size()) +
-                      u" bytes, more than a question bank can sensibly hold"_s);
-        return false;
-    }
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        console.error(ToolName + u": "_s + Shown(path) + u": "_s + file.errorString());
+    if (const tavik::OpenResult opened = tavik::OpenRegularFile(file, MaxInputBytes);
+        !opened.ok()) {
+        QString why;
+        switch (opened.failure) {
+        case tavik::OpenFailure::Missing:
+            why = Shown(path) + u": no such file"_s;
+            break;
+        case tavik::OpenFailure::NotRegular:
+            why = Shown(path) + u": not a regular file"_s;
+            break;
+        case tavik::OpenFailure::TooLarge:
+            why = Shown(path) + u": "_s + QString::number(QFileInfo(path).size()) +
+                  u" bytes, more than a question bank can sensibly hold"_s;
+            break;
+        case tavik::OpenFailure::None:
+        case tavik::OpenFailure::System:
+            why = opened.errorText;
+            break;
+        }
+        console.error(ToolName + u": "_s + why);
         return false;
     }
+    // Bounded even if the file grows while it is read.
     bytes = file.read(MaxInputBytes);
     if (file.error() != QFileDevice::NoError) {
         console.error(ToolName + u": "_s + Shown(path) + u": "_s + file.errorString());
@@ -55,21 +60,18 @@ bool ReadInput(const QString &path, QByteArray &bytes, const Console &console)
     return true;
 }
 
-// Writes bytes through a temporary file that replaces the target only when all is written;
-// never over something that is not a regular file.
+// Writes bytes as the whole file, never half written; not over a link (a picture's name in the
+// data folder must not lead a write elsewhere) nor over something that is not a regular file.
 bool WriteWhole(const QString &path, const QByteArray &bytes, QString &error)
 {
-    const QFileInfo info(path);
-    if (info.isSymLink() || (info.exists() && !info.isFile())) {
+    if (QFileInfo(path).isSymLink() || !tavik::IsRegularFileOrNothing(path)) {
         error = Shown(path) + u": not a regular file, not replaced"_s;
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        error = Shown(path) + u": "_s + file.errorString();
-        return false;
-    }
-    return true;
+    const tavik::SaveResult saved = tavik::SaveWholeFile(path, bytes);
+    if (!saved.ok)
+        error = saved.errorText;
+    return saved.ok;
 }
 
 } // namespace
@@ -135,9 +137,10 @@ int ImportQuestionsCommand(const ImportOptions &options, const Console &console)
 
     // Pictures are written first: learn now whether the test file can follow them.
     const QFileInfo out(options.out);
-    if (!QFileInfo(out.absolutePath()).isDir() || (out.exists() && !out.isFile())) {
+    const bool regular = tavik::IsRegularFileOrNothing(options.out);
+    if (!regular || !QFileInfo(out.absolutePath()).isDir()) {
         console.error(ToolName + u": "_s + Shown(options.out) +
-                      (out.exists() ? u": not a regular file"_s : u": no such folder"_s));
+                      (!regular ? u": not a regular file"_s : u": no such folder"_s));
         console.error(ToolName + u": "_s + Shown(options.out) + u" not written"_s);
         return ExitFileError;
     }
@@ -185,21 +188,14 @@ int ExportQuestionsCommand(const ExportOptions &options, const Console &console)
         return ExitOk;
     }
 
-    const QFileInfo info(options.in);
-    if (info.exists() && !info.isFile()) {
-        console.error(ToolName + u": "_s + Shown(options.in) + u": not a regular file"_s);
-        return ExitFileError;
-    }
-    if (!info.exists()) {
-        console.error(ToolName + u": "_s + Shown(options.in) + u": no such file"_s);
-        return ExitFileError;
-    }
     daTest test;
     const TTestFileReadResult read = ReadTestFile(options.in, test);
     if (!read.ok) {
-        console.error(ToolName + u": "_s + read.errorText);
+        console.error(ToolName + u": "_s +
+                      (read.missing ? Shown(options.in) + u": no such file"_s : read.errorText));
         return ExitFileError;
     }
+    const QFileInfo info(options.in);
     QString dataDir = options.dataDir.isEmpty() ? info.absolutePath()
                                                 : QFileInfo(options.dataDir).absoluteFilePath();
     if (!dataDir.endsWith(u'/'))

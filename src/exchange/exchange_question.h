@@ -32,9 +32,6 @@ struct TExchangeDocument {
     QStringList warnings; // said once, for the whole input
 };
 
-// More questions than this are not read: a test file of them already takes 310 MB.
-inline constexpr int MaxExchangeQuestions = 20000;
-
 // "question 3", with the title when there is one: question 3 "Ferrite".
 QString QuestionLabel(int position, const QString &title = QString());
 

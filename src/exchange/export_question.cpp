@@ -1,12 +1,27 @@
 #include "exchange/export_question.h"
 
+#include "fileio/regular_file.h"
 #include "jpeg/jpeg_loader.h"
 #include "testinglogic/testing_logic.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
+
+namespace
+{
+
+// The system's reason alone: the report names the picture already.
+QString SystemReason(const tavik::OpenResult &opened, const QFile &file)
+{
+    const QString prefix = QDir::toNativeSeparators(file.fileName()) + u": "_s;
+    return opened.errorText.startsWith(prefix) ? opened.errorText.mid(prefix.size())
+                                               : opened.errorText;
+}
+
+} // namespace
 
 QList<TExportQuestion> ExportQuestions(const daTest &test, const QString &dataDir,
                                        bool withPictures, QStringList &reports)
@@ -29,22 +44,19 @@ QList<TExportQuestion> ExportQuestions(const daTest &test, const QString &dataDi
                     reports << about + u"leaves the data folder: not exported"_s;
                     continue;
                 }
-                const QFileInfo info(dataDir + inside);
-                if (!info.isFile()) {
-                    reports << about + u"not found: not exported"_s;
-                    continue;
-                }
-                if (info.size() > JpegMaxFileBytes) {
-                    reports << about + u"larger than a picture can be: not exported"_s;
-                    continue;
-                }
-                QFile file(info.filePath());
-                if (!file.open(QIODevice::ReadOnly)) {
-                    reports << about + file.errorString() + u": not exported"_s;
+                QFile file(dataDir + inside);
+                if (const tavik::OpenResult opened = tavik::OpenRegularFile(file, JpegMaxFileBytes);
+                    !opened.ok()) {
+                    if (opened.failure == tavik::OpenFailure::TooLarge)
+                        reports << about + u"larger than a picture can be: not exported"_s;
+                    else if (opened.failure == tavik::OpenFailure::System)
+                        reports << about + SystemReason(opened, file) + u": not exported"_s;
+                    else
+                        reports << about + u"not found: not exported"_s;
                     continue;
                 }
                 TExchangePicture picture;
-                picture.name = info.fileName();
+                picture.name = QFileInfo(file.fileName()).fileName();
                 picture.data = file.read(JpegMaxFileBytes);
                 question.pictures << picture;
             }

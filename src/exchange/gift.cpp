@@ -366,8 +366,8 @@ TExchangeDocument ReadGift(const QByteArray &bytes)
 
     int position = 0;
     for (const QString &block : blocks) {
-        if (position == MaxExchangeQuestions) {
-            document.warnings << u"more than "_s + QString::number(MaxExchangeQuestions) +
+        if (position == MaxTestQuestions) {
+            document.warnings << u"more than "_s + QString::number(MaxTestQuestions) +
                                      u" questions: the rest is not read"_s;
             break;
         }

@@ -272,8 +272,8 @@ TExchangeDocument ReadMoodleXml(const QByteArray &bytes)
                 break;
             if (read.type == u"category")
                 continue;
-            if (position == MaxExchangeQuestions) {
-                document.warnings << u"more than "_s + QString::number(MaxExchangeQuestions) +
+            if (position == MaxTestQuestions) {
+                document.warnings << u"more than "_s + QString::number(MaxTestQuestions) +
                                          u" questions: the rest is not read"_s;
                 break;
             }

@@ -2,11 +2,13 @@
 // should be, a test file of more questions than a test may have, a contents file of runaway
 // size, and index and picture names that lead out of the data folder, by "..", by a backslash
 // form or through a link. Every reader ends with a clear refusal at once, reserves nothing for
-// what it refuses, and shows nothing from outside the data folder.
+// what it refuses, and shows nothing from outside the data folder. The same holds for
+// tavik-data's import and export of GIFT and Moodle XML, their inputs and their outputs.
 
 #include "contents/contents.h"
 #include "contents/document_path.h"
 #include "editor/qm_unit.h"
+#include "exchange_command.h"
 #include "fileio/regular_file.h"
 #include "fs_faults.h"
 #include "jpeg/jpeg_loader.h"
@@ -33,7 +35,20 @@ using namespace tavik;
 namespace
 {
 
-enum class Reader { TestFile, QuestionManager, TestingWindow, ContentsFile, Picture };
+enum class Reader {
+    TestFile,
+    QuestionManager,
+    TestingWindow,
+    ContentsFile,
+    Picture,
+    GiftImport,
+    MoodleImport,
+    GiftExport,
+    ExportedPicture,
+};
+
+// Where tavik-data's import or export writes.
+enum class Output { GiftExport, MoodleExport, JsonExport, ImportedTest, ImportedPicture };
 
 // Peak resident memory of this process so far.
 qint64 PeakMemory()
@@ -66,8 +81,56 @@ QByteArray SmallJpeg()
     return bytes;
 }
 
+// One multiple-choice question, its first answer correct, with the given picture.
+daTest OneQuestion(const QString &picture = QString())
+{
+    TQuestionValues values;
+    values.TextCZ = values.TextEN = u"Ferit"_s;
+    values.AnswersCZ[0] = values.AnswersEN[0] = u"a"_s;
+    values.AnswersCZ[1] = values.AnswersEN[1] = u"b"_s;
+    values.Correct[0] = true;
+    values.Images[0] = picture;
+    TQuestionRecord record;
+    if (!BuildQuestionRecord(values, record))
+        return {};
+    return daTest{record};
+}
+
+// A command of tavik-data run in this process: its exit status and what it said.
+struct CommandRun {
+    int status = -1;
+    QString said;
+};
+
+template <class Options>
+CommandRun Run(int (*command)(const Options &, const Console &), const Options &options)
+{
+    QByteArray out;
+    QByteArray err;
+    QBuffer outBuffer(&out);
+    QBuffer errBuffer(&err);
+    outBuffer.open(QIODevice::WriteOnly);
+    errBuffer.open(QIODevice::WriteOnly);
+    CommandRun run;
+    run.status = command(options, Console{outBuffer, errBuffer});
+    run.said = QString::fromUtf8(err);
+    return run;
+}
+
+// The error of a run that should have failed on a file: empty when the command succeeded,
+// a complaint of its own when it failed some other way.
+QString FileErrorOf(const CommandRun &run)
+{
+    if (run.status == ExitOk)
+        return QString();
+    if (run.status != ExitFileError)
+        return u"exit status %1 instead of %2: "_s.arg(run.status).arg(ExitFileError) + run.said;
+    return run.said;
+}
+
 } // namespace
 Q_DECLARE_METATYPE(Reader)
+Q_DECLARE_METATYPE(Output)
 
 class TestHostileFiles : public QObject
 {
@@ -114,8 +177,98 @@ class TestHostileFiles : public QObject
             const JpegResult decoded = LoadJpegForSlot(file);
             return decoded.ok() ? QString() : decoded.error;
         }
+        case Reader::GiftImport:
+        case Reader::MoodleImport: {
+            ImportOptions options;
+            options.format =
+                reader == Reader::GiftImport ? ExchangeFormat::Gift : ExchangeFormat::Moodle;
+            options.in = file;
+            options.out = path(u"imported.tkt"_s);
+            const QString error = FileErrorOf(Run(ImportQuestionsCommand, options));
+            return QFileInfo::exists(options.out) ? u"the test file was written"_s : error;
+        }
+        case Reader::GiftExport: {
+            ExportOptions options;
+            options.format = ExchangeFormat::Gift;
+            options.in = file;
+            options.out = path(u"exported.gift"_s);
+            const QString error = FileErrorOf(Run(ExportQuestionsCommand, options));
+            return QFileInfo::exists(options.out) ? u"the export was written"_s : error;
+        }
+        case Reader::ExportedPicture: {
+            // The question names the file as its picture; the export goes on without it.
+            ExportOptions options;
+            options.format = ExchangeFormat::Moodle;
+            options.in = path(u"pictured.tkt"_s);
+            options.dataDir = DataDir();
+            if (!WriteTestFile(options.in, OneQuestion(u"thing"_s)).ok)
+                return u"the test file cannot be made"_s;
+            const CommandRun run = Run(ExportQuestionsCommand, options);
+            if (run.status != ExitOk)
+                return u"the export failed: "_s + run.said;
+            return run.said;
+        }
         }
         return QString();
+    }
+
+    // Runs the import or export whose output is at `target`; what it said when it failed.
+    QString writeWith(Output output, const QString &target)
+    {
+        const QString test = path(u"one.tkt"_s);
+        if (!WriteTestFile(test, OneQuestion()).ok)
+            return u"the test file cannot be made"_s;
+        switch (output) {
+        case Output::GiftExport:
+        case Output::MoodleExport:
+        case Output::JsonExport: {
+            ExportOptions options;
+            options.format = output == Output::GiftExport     ? ExchangeFormat::Gift
+                             : output == Output::MoodleExport ? ExchangeFormat::Moodle
+                                                              : ExchangeFormat::Json;
+            options.in = test;
+            options.out = target;
+            return FileErrorOf(Run(ExportQuestionsCommand, options));
+        }
+        case Output::ImportedTest: {
+            if (!Write(path(u"bank.gift"_s), "::T:: Ferit {=a ~b}\n"))
+                return u"the GIFT file cannot be made"_s;
+            ImportOptions options;
+            options.format = ExchangeFormat::Gift;
+            options.in = path(u"bank.gift"_s);
+            options.out = target;
+            return FileErrorOf(Run(ImportQuestionsCommand, options));
+        }
+        case Output::ImportedPicture: {
+            // The picture of question 1 of bank.xml goes to DATA/bank/q1-a.jpg, the target.
+            const QByteArray quiz =
+                "<quiz><question type=\"multichoice\"><questiontext format=\"html\"><text>"
+                "&lt;img src=\"@@PLUGINFILE@@/a.jpg\"&gt;</text>"
+                "<file name=\"a.jpg\" encoding=\"base64\">" +
+                SmallJpeg().toBase64() +
+                "</file></questiontext><answer fraction=\"100\"><text>x</text></answer>"
+                "<answer fraction=\"0\"><text>y</text></answer></question></quiz>";
+            if (!Write(path(u"bank.xml"_s), quiz))
+                return u"the Moodle file cannot be made"_s;
+            ImportOptions options;
+            options.format = ExchangeFormat::Moodle;
+            options.in = path(u"bank.xml"_s);
+            options.out = DataDir() + u"bank.tkt"_s;
+            const QString error = FileErrorOf(Run(ImportQuestionsCommand, options));
+            return QFileInfo::exists(options.out) ? u"the test file was written"_s : error;
+        }
+        }
+        return QString();
+    }
+
+    // Makes a pipe, a socket or a device at file; false to skip (a device needs root).
+    static bool MakeKind(const QString &kind, const QString &file)
+    {
+        if (kind == u"fifo")
+            return faults::MakeFifo(file);
+        if (kind == u"socket")
+            return faults::MakeSocket(file);
+        return faults::MakeNullDevice(file);
     }
 
 private Q_SLOTS:
@@ -144,7 +297,11 @@ private Q_SLOTS:
             {"question manager", Reader::QuestionManager},
             {"testing window", Reader::TestingWindow},
             {"contents file", Reader::ContentsFile},
-            {"picture", Reader::Picture}};
+            {"picture", Reader::Picture},
+            {"GIFT import", Reader::GiftImport},
+            {"Moodle import", Reader::MoodleImport},
+            {"GIFT export", Reader::GiftExport},
+            {"exported picture", Reader::ExportedPicture}};
         for (const auto &[name, reader] : readers) {
             for (const char *kind : {"fifo", "socket", "device"})
                 QTest::addRow("%s: %s", name, kind) << reader << QString::fromLatin1(kind);
@@ -157,22 +314,58 @@ private Q_SLOTS:
         QFETCH(Reader, reader);
         QFETCH(QString, kind);
         const QString file = DataDir() + u"thing"_s;
-        if (kind == u"fifo")
-            QVERIFY(faults::MakeFifo(file));
-        else if (kind == u"socket")
-            QVERIFY(faults::MakeSocket(file));
-        else if (!faults::MakeNullDevice(file))
+        if (!MakeKind(kind, file)) {
+            QVERIFY(kind == u"device");
             QSKIP("only root can make a device node");
+        }
 
         const QString error = readWith(reader, file);
         if (reader == Reader::TestingWindow) {
             // The testing window tells a file it cannot load by its own message.
             QVERIFY2(error.contains(file), qPrintable(error));
             QVERIFY(NoTestLoaded);
+        } else if (reader == Reader::ExportedPicture) {
+            // A picture that cannot be read is left out of the export, as a missing one is.
+            QVERIFY2(error.contains(u"picture 1 \"thing\" not found: not exported"_s),
+                     qPrintable(error));
         } else {
             QVERIFY2(error.contains(u"not a regular file"_s), qPrintable(error));
         }
         QVERIFY(!QFileInfo(file).isFile());
+    }
+
+    void exchangeOutputIsNoFile_data()
+    {
+        QTest::addColumn<Output>("output");
+        QTest::addColumn<QString>("kind");
+        const std::pair<const char *, Output> outputs[] = {
+            {"GIFT export", Output::GiftExport},
+            {"Moodle export", Output::MoodleExport},
+            {"JSON export", Output::JsonExport},
+            {"imported test file", Output::ImportedTest},
+            {"imported picture", Output::ImportedPicture}};
+        for (const auto &[name, output] : outputs) {
+            for (const char *kind : {"fifo", "socket", "device"})
+                QTest::addRow("%s: %s", name, kind) << output << QString::fromLatin1(kind);
+        }
+    }
+    // A write through a pipe would hang, a rename over a device would turn it into a file:
+    // the import and the export refuse such a target, and it stays what it was.
+    void exchangeOutputIsNoFile()
+    {
+        QFETCH(Output, output);
+        QFETCH(QString, kind);
+        const QString target =
+            output == Output::ImportedPicture ? DataDir() + u"bank/q1-a.jpg"_s : path(u"out"_s);
+        QVERIFY(QDir().mkpath(QFileInfo(target).path()));
+        if (!MakeKind(kind, target)) {
+            QVERIFY(kind == u"device");
+            QSKIP("only root can make a device node");
+        }
+        const QString error = writeWith(output, target);
+        QVERIFY2(error.contains(u"not a regular file"_s), qPrintable(error));
+        QVERIFY(!QFileInfo(target).isFile());
+        QVERIFY(QFileInfo(target).exists());
     }
 
     void tooManyQuestions_data()
