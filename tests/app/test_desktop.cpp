@@ -2,17 +2,12 @@
 // and on which window has the keyboard. Offscreen every window is active and has no frame; the
 // desktop run (Xvfb with openbox) checks the same against a real window manager.
 
-#include "app/program.h"
 #include "browser/status_panels.h"
 #include "core/refresh.h"
 #include "corewidgets/window_frame.h"
-#include "test_support.h"
+#include "program_fixture.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFontMetrics>
-
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -20,19 +15,13 @@ class TestDesktop : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_folder;
-    std::unique_ptr<FakeShell> m_shell;
-    std::unique_ptr<TavikProgram> m_program;
+    ProgramFixture m_run;
+    TavikProgram *m_program = nullptr;
 
-    // The program as main() starts it, on a program folder of the test's own.
+    // The program as main() starts it, with the keyboard.
     void startProgram(bool maintenance)
     {
-        QStringList arguments{QCoreApplication::applicationFilePath()};
-        if (maintenance)
-            arguments << MaintenanceWord();
-        m_program = std::make_unique<TavikProgram>(
-            ProgramSetup{m_folder->path() + u'/', arguments, m_shell.get()});
-        m_program->start();
+        m_program = &m_run.start(maintenance);
         TMain_Form &main = m_program->mainForm();
         main.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&main));
@@ -42,20 +31,12 @@ private Q_SLOTS:
     void init()
     {
         ResetAllState();
-        m_folder = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_folder->isValid());
-        QVERIFY(QDir(m_folder->path()).mkpath(u"data"_s));
-        QFile contents(m_folder->filePath(u"data/toc.txt"_s));
-        QVERIFY(contents.open(QIODevice::WriteOnly));
-        contents.write("10\tsteel\tOcel\tSteel\r\n");
-        contents.close();
-        m_shell = std::make_unique<FakeShell>();
+        QVERIFY(m_run.makeFolder("10\tsteel\tOcel\tSteel\r\n"));
     }
     void cleanup()
     {
-        m_program.reset();
-        m_shell.reset();
-        m_folder.reset();
+        m_program = nullptr;
+        m_run.reset();
     }
 
     void statusPanelsFollowThePanelsFromTheStart()

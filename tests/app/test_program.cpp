@@ -1,11 +1,9 @@
 // The program as main() runs it: each menu command reaches its window, the windows that close
 // give the main window back, and the shell it is given is the program's while it exists.
 
-#include "app/program.h"
 #include "auxiliary/about_unit.h"
-#include "test_support.h"
+#include "program_fixture.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -13,9 +11,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 
-#include <memory>
 
 #include <sys/resource.h>
 
@@ -27,18 +23,12 @@ class TestProgram : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_folder;
-    std::unique_ptr<FakeShell> m_shell;
-    std::unique_ptr<TavikProgram> m_program;
+    ProgramFixture m_run;
+    TavikProgram *m_program = nullptr;
 
     void start(bool maintenance)
     {
-        QStringList arguments{QCoreApplication::applicationFilePath()};
-        if (maintenance)
-            arguments << MaintenanceWord();
-        m_program = std::make_unique<TavikProgram>(
-            ProgramSetup{m_folder->path() + u'/', arguments, m_shell.get()});
-        m_program->start();
+        m_program = &m_run.start(maintenance);
         QVERIFY(QTest::qWaitForWindowExposed(&m_program->mainForm()));
     }
 
@@ -46,32 +36,24 @@ private Q_SLOTS:
     void init()
     {
         ResetAllState();
-        m_folder = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_folder->isValid());
-        QVERIFY(QDir(m_folder->path()).mkpath(u"data"_s));
-        QFile toc(m_folder->path() + u"/data/toc.txt"_s);
-        QVERIFY(toc.open(QIODevice::WriteOnly));
-        toc.write("10\tsteel1\tOcel\tSteel\r\n");
-        toc.close();
-        m_shell = std::make_unique<FakeShell>();
+        QVERIFY(m_run.makeFolder("10\tsteel1\tOcel\tSteel\r\n"));
     }
     void cleanup()
     {
-        m_program.reset();
-        m_shell.reset();
-        m_folder.reset();
+        m_program = nullptr;
+        m_run.reset();
     }
 
     void setupReachesTheWindows()
     {
         start(true);
-        QCOMPARE(AppDir, m_folder->path() + u'/');
+        QCOMPARE(AppDir, m_run.appDir());
         QVERIFY(MasterMode);
         QVERIFY(AppReady);
         QCOMPARE(TestFileName, AppDir + u"data/qtest.tkt"_s);
         // The first RefreshAll read the contents file of the program's own folder.
         QVERIFY(!ReloadContents);
-        QVERIFY(m_shell->messages.isEmpty());
+        QVERIFY(m_run.shell().messages.isEmpty());
     }
 
     void modelessWindowsFromTheMenu()
@@ -119,7 +101,7 @@ private Q_SLOTS:
     {
         start(false);
         // As the testing window leaves it after another file was chosen there.
-        TestFileName = m_folder->path() + u"/elsewhere/chosen.tkt"_s;
+        TestFileName = m_run.appDir() + u"elsewhere/chosen.tkt"_s;
         Language = langCzech;
         QString file;
         bool czech = false;
@@ -146,15 +128,13 @@ private Q_SLOTS:
 
     void reviewLooksUpTheReference()
     {
-        const auto write = [this](const QString &name, const QByteArray &bytes) {
-            QFile file(m_folder->path() + u"/data/"_s + name);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(bytes);
-        };
-        write(u"toc.txt"_s, "10\tsteel1\tOcel\tSteel\r\n10\tiron1\tLitina\tCast iron\r\n");
-        write(u"steel1EN.html"_s, "<html><body>Martensite forms when austenite is quenched "
-                                  "fast.</body></html>");
-        write(u"iron1EN.html"_s, "<html><body>Graphite flakes in a steel matrix.</body></html>");
+        QVERIFY(WriteBytes(m_run.dataPath(u"toc.txt"_s),
+                           "10\tsteel1\tOcel\tSteel\r\n10\tiron1\tLitina\tCast iron\r\n"));
+        QVERIFY(WriteBytes(m_run.dataPath(u"steel1EN.html"_s),
+                           "<html><body>Martensite forms when austenite is quenched "
+                           "fast.</body></html>"));
+        QVERIFY(WriteBytes(m_run.dataPath(u"iron1EN.html"_s),
+                           "<html><body>Graphite flakes in a steel matrix.</body></html>"));
         start(false);
         QTRY_VERIFY_WITH_TIMEOUT(m_program->search().isReady(), 20000);
 
@@ -189,12 +169,12 @@ private Q_SLOTS:
         } own;
         QCOMPARE(&appShell(), &outer);
         {
-            TavikProgram program(ProgramSetup{m_folder->path() + u'/', {}, &own});
+            TavikProgram program(ProgramSetup{m_run.appDir(), {}, &own});
             QCOMPARE(&appShell(), &own);
         }
         QCOMPARE(&appShell(), &outer);
         // Without a shell of its own the program keeps the one installed.
-        TavikProgram program(ProgramSetup{m_folder->path() + u'/', {}, nullptr});
+        TavikProgram program(ProgramSetup{m_run.appDir(), {}, nullptr});
         QCOMPARE(&appShell(), &outer);
     }
 
@@ -214,7 +194,7 @@ private Q_SLOTS:
         rlimit limited = saved;
         limited.rlim_cur = 4096;
         QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limited), 0);
-        QFile file(m_folder->filePath(u"big.bin"_s));
+        QFile file(m_run.appDir() + u"big.bin"_s);
         const bool opened = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
         const qint64 written = opened ? file.write(QByteArray(8192, 'x')) : -1;
         const qint64 after = opened ? file.write(QByteArray(1, 'x')) : -1;

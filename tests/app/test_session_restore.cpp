@@ -1,60 +1,33 @@
 // The program reopens where it was left: what the end stores, what the next start brings back,
 // and each kind of stale memory dropped on its own while the rest comes back.
 
-#include "app/program.h"
 #include "contents/session_memory.h"
 #include "core/settings.h"
-#include "test_support.h"
+#include "program_fixture.h"
 
-#include <QDir>
-#include <QFile>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
-#include <QTemporaryDir>
 
-#include <memory>
 
 using namespace Qt::StringLiterals;
-
-namespace
-{
-
-bool writeFile(const QString &path, const QByteArray &bytes = QByteArray())
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(bytes) == bytes.size();
-}
-
-} // namespace
 
 class TestSessionRestore : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_folder;
-    std::unique_ptr<FakeShell> m_shell;
-    std::unique_ptr<TavikProgram> m_program;
+    ProgramFixture m_run;
+    TavikProgram *m_program = nullptr;
 
-    QString appDir() const { return m_folder->path() + u'/'; }
-    QString data(const QString &name) const { return appDir() + u"data/"_s + name; }
-    QString ini() const { return appDir() + u"tavik.ini"_s; }
+    QString data(const QString &name) const { return m_run.dataPath(name); }
+    QString ini() const { return m_run.appDir() + u"tavik.ini"_s; }
 
-    void start(bool maintenance = false)
-    {
-        QStringList arguments{QCoreApplication::applicationFilePath()};
-        if (maintenance)
-            arguments << MaintenanceWord();
-        m_program =
-            std::make_unique<TavikProgram>(ProgramSetup{appDir(), arguments, m_shell.get()});
-        m_program->start();
-    }
+    void start(bool maintenance = false) { m_program = &m_run.start(maintenance); }
     // The end of the program, and the state of a new run before its start.
     void end()
     {
-        m_program.reset();
+        m_program = nullptr;
+        m_run.end();
         ResetAllState();
     }
     QPushButton *button(const QString &name) const
@@ -68,7 +41,7 @@ class TestSessionRestore : public QObject
     // The memory stored by a run that left the panels like this.
     void writeMemory(const tavik::SessionMemory &memory)
     {
-        QVERIFY(writeFile(ini(), "[Main]\nlanguage=1\n"));
+        QVERIFY(WriteBytes(ini(), "[Main]\nlanguage=1\n"));
         QVERIFY(tavik::WriteSessionMemory(ini(), memory));
     }
 
@@ -76,26 +49,23 @@ private Q_SLOTS:
     void init()
     {
         ResetAllState();
-        m_folder = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_folder->isValid());
+        QVERIFY(m_run.makeFolder({}));
         // steel1: the main page, 4 X pages, 2 natural-state pages, descriptions of A1;
         // steel2: the main page; toc2.txt holds iron1 only.
-        QVERIFY(writeFile(data(u"toc.txt"_s), "10\tnone\tOceli\tSteels\r\n"
-                                              "20\tsteel1\tOcel 1\tSteel 1\r\n"
-                                              "20\tsteel2\tOcel 2\tSteel 2\r\n"));
-        QVERIFY(writeFile(data(u"toc2.txt"_s), "10\tiron1\tLitina\tIron\r\n"));
+        QVERIFY(WriteBytes(data(u"toc.txt"_s), "10\tnone\tOceli\tSteels\r\n"
+                                               "20\tsteel1\tOcel 1\tSteel 1\r\n"
+                                               "20\tsteel2\tOcel 2\tSteel 2\r\n"));
+        QVERIFY(WriteBytes(data(u"toc2.txt"_s), "10\tiron1\tLitina\tIron\r\n"));
         for (const QString &file :
              {u"title.html"_s, u"steel1EN.html"_s, u"steel1ENX0.html"_s, u"steel1ENX1.html"_s,
               u"steel1ENX2.html"_s, u"steel1ENX3.html"_s, u"steel1ENA0.html"_s,
               u"steel1ENA1.html"_s, u"steel1ENA1P.html"_s, u"steel2EN.html"_s, u"iron1EN.html"_s})
-            QVERIFY(writeFile(data(file)));
-        m_shell = std::make_unique<FakeShell>();
+            QVERIFY(WriteBytes(data(file), {}));
     }
     void cleanup()
     {
-        m_program.reset();
-        m_shell.reset();
-        m_folder.reset();
+        m_program = nullptr;
+        m_run.reset();
     }
 
     void restartShowsTheSame()
@@ -131,12 +101,12 @@ private Q_SLOTS:
         QCOMPARE(RightState.Kind, dk_info);
         QVERIFY(!RightDescriptionOn);
         QVERIFY(button(u"BB_Split"_s)->isEnabled());
-        QVERIFY(m_shell->messages.isEmpty());
+        QVERIFY(m_run.shell().messages.isEmpty());
     }
 
     void withoutTheSectionStartsAsAlways()
     {
-        QVERIFY(writeFile(ini(), "[Main]\nlanguage=1\n"));
+        QVERIFY(WriteBytes(ini(), "[Main]\nlanguage=1\n"));
         start();
         QCOMPARE(int(WorkMode), int(wm_one));
         QVERIFY(!LeftState.Node);
@@ -144,7 +114,7 @@ private Q_SLOTS:
         QCOMPARE(LeftState.Path, data(u"title.html"_s));
         QTRY_COMPARE(m_program->mainForm().frameGeometry().size(), QSize(1020, 770));
         QCOMPARE(ContentsFileName, u"toc.txt"_s);
-        QVERIFY(m_shell->messages.isEmpty());
+        QVERIFY(m_run.shell().messages.isEmpty());
     }
 
     void staleMemory_data()
@@ -212,7 +182,7 @@ private Q_SLOTS:
         QCOMPARE(int(WorkMode), workMode);
         // A dropped geometry leaves the window as the start makes it.
         QTRY_COMPARE(m_program->mainForm().frameGeometry().size(), QSize(1020, 770));
-        QVERIFY(m_shell->messages.isEmpty());
+        QVERIFY(m_run.shell().messages.isEmpty());
     }
 
     void geometryThatFitsComesBack()
@@ -256,7 +226,7 @@ private Q_SLOTS:
         start(maintenance);
         QCOMPARE(ContentsFileName, contents);
         QCOMPARE(topic(LeftState), leftTopic);
-        QVERIFY(m_shell->messages.isEmpty());
+        QVERIFY(m_run.shell().messages.isEmpty());
         end();
         // Outside the maintenance mode what it left is kept for its next run.
         if (!maintenance)

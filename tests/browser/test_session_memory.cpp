@@ -48,12 +48,6 @@ QByteArray savedGeometry(const QRect &normal, quint32 magic = 0x1D9D0CB)
     return bytes;
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 class TestSessionMemory : public QObject
@@ -300,7 +294,7 @@ private Q_SLOTS:
             file.write(contents);
         }
         QVERIFY(!tavik::ReadSessionMemory(path).present);
-        QCOMPARE(readAll(path), contents);
+        QCOMPARE(ReadBytes(path), contents);
     }
 };
 
