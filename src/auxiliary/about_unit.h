@@ -1,6 +1,6 @@
 #pragma once
 
-#include "auxiliary/authors.h"
+#include "core/authors.h"
 
 #include <QDialog>
 #include <QPoint>

@@ -7,10 +7,13 @@
 #include "corewidgets/window_frame.h"
 #include "test_support.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -315,6 +318,40 @@ private Q_SLOTS:
         QCOMPARE(shown->text(), name);
         QCOMPARE(shown->textFormat(), Qt::PlainText);
         QCOMPARE(ShownToolTip(shown->toolTip()), u"a@example.invalid"_s);
+    }
+
+    // A file that cannot be an authors file gives the placeholders at once: a pipe is never
+    // waited on, a file over 64 KiB is not read at all.
+    void authorsFileRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("64 KiB") << u"64 KiB"_s << true;
+        QTest::newRow("one byte more") << u"64 KiB + 1"_s << false;
+        QTest::newRow("named pipe") << u"pipe"_s << false;
+        QTest::newRow("folder") << u"folder"_s << false;
+    }
+    void authorsFileRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, read);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"authors.ini"_s);
+        if (kind == u"pipe") {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == u"folder") {
+            QVERIFY(QDir(dir.path()).mkdir(u"authors.ini"_s));
+        } else {
+            QByteArray bytes = "[Authors]\nname1=Eva\n;";
+            const qsizetype size = kind == u"64 KiB" ? 64 * 1024 : 64 * 1024 + 1;
+            bytes += QByteArray(size - bytes.size() - 1, 'x') + '\n';
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(bytes), size);
+        }
+        const TAuthors authors = ReadAuthors(path);
+        QCOMPARE(authors[0].name, read ? u"Eva"_s : u"Author 1"_s);
+        QCOMPARE(authors[1].name, u"Author 2"_s);
     }
 
     void shippedAuthorsFileBesideTheProgram()

@@ -1,7 +1,8 @@
-#include "auxiliary/authors.h"
+#include "core/authors.h"
+
+#include "fileio/regular_file.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QStringDecoder>
 #include <QStringList>
@@ -20,7 +21,7 @@ QHash<QString, QString> readSection(const QString &iniPath, QStringView section)
 {
     QHash<QString, QString> values;
     QFile file(iniPath);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!tavik::OpenRegularFile(file, MaxAuthorsFileSize).ok())
         return values;
     const QString text = QStringDecoder(QStringDecoder::Utf8)(file.read(MaxAuthorsFileSize));
     bool inSection = false;
@@ -59,8 +60,6 @@ TAuthors PlaceholderAuthors()
 TAuthors ReadAuthors(const QString &iniPath)
 {
     TAuthors authors = PlaceholderAuthors();
-    if (!QFileInfo(iniPath).isFile())
-        return authors;
     const QHash<QString, QString> values = readSection(iniPath, u"Authors");
     for (int i = 0; i < 4; ++i) {
         const QString n = QString::number(i + 1);

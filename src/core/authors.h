@@ -15,5 +15,6 @@ using TAuthors = std::array<TAuthor, 4>;
 TAuthors PlaceholderAuthors();
 
 // The four authors of section "Authors" of an INI file (keys name1/mail1 ... name4/mail4);
-// a missing file or key gives that author's placeholder.
+// a missing file or key gives that author's placeholder, and so does a file that is not a
+// regular file or is larger than 64 KiB.
 TAuthors ReadAuthors(const QString &iniPath);
