@@ -51,9 +51,9 @@ TAbout_Form::TAbout_Form(QWidget *mainWindow, const TAuthors &authors)
     title->setFont(bold);
     title->setGeometry(56, 8, 184, 18);
 
-    m_version = new QLabel(u"(version)"_s, panel);
-    m_version->setObjectName(u"Label2"_s);
-    m_version->setGeometry(56, 26, 184, 18);
+    Label2 = new QLabel(u"(version)"_s, panel);
+    Label2->setObjectName(u"Label2"_s);
+    Label2->setGeometry(56, 26, 184, 18);
 
     QPalette navy = palette();
     navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
@@ -68,7 +68,7 @@ TAbout_Form::TAbout_Form(QWidget *mainWindow, const TAuthors &authors)
         author->setToolTip(Qt::convertFromPlainText(m_authors[tag - 1].mail, Qt::WhiteSpaceNoWrap));
         author->setGeometry(56, 48 + 19 * (tag - 1), 184, 18);
         author->installEventFilter(this);
-        m_authorLabels[size_t(tag - 1)] = author;
+        Label[size_t(tag - 1)] = author;
     }
     // Placed again once its own frame is known: the centre depends on the outer size.
     new FrameWatcher(this, [this] {
@@ -80,7 +80,7 @@ TAbout_Form::TAbout_Form(QWidget *mainWindow, const TAuthors &authors)
 
 void TAbout_Form::FormCreate()
 {
-    m_version->setText(u"v. "_s + GetVersionText(QCoreApplication::applicationFilePath()));
+    Label2->setText(u"v. "_s + GetVersionText(QCoreApplication::applicationFilePath()));
     placeOnMainWindow();
     setWindowTitle(Language == langCzech ? u"O aplikaci"_s : u"About"_s);
 }
@@ -113,9 +113,9 @@ bool TAbout_Form::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        const auto author = std::find(m_authorLabels.begin(), m_authorLabels.end(), watched);
-        if (author != m_authorLabels.end()) {
-            L_Mail_AddressClick(int(author - m_authorLabels.begin()) + 1);
+        const auto author = std::find(Label.begin(), Label.end(), watched);
+        if (author != Label.end()) {
+            L_Mail_AddressClick(int(author - Label.begin()) + 1);
             return true;
         }
     }

@@ -47,7 +47,7 @@ private:
 
     QWidget *m_mainWindow = nullptr;
     TAuthors m_authors;
-    QLabel *m_version = nullptr;
-    std::array<QLabel *, 4> m_authorLabels{}; // tags 1 to 4
+    QLabel *Label2 = nullptr;
+    std::array<QLabel *, 4> Label{}; // Label6..Label9, tags 1 to 4
     bool m_framed = false;
 };

@@ -66,30 +66,29 @@ TMaster_Form::TMaster_Form(QWidget *parent)
     setWindowTitle(u":: master form ::"_s);
 
     auto *sizeGroup = makeGroup(u"GroupBox2"_s, u":: main form size ::"_s, this);
-    m_seWidth = makeSpinEdit(u"seWidth"_s, 800, 2400, 1020, sizeGroup);
-    m_seHeight = makeSpinEdit(u"seHeight"_s, 600, 2400, 680, sizeGroup);
+    seWidth = makeSpinEdit(u"seWidth"_s, 800, 2400, 1020, sizeGroup);
+    seHeight = makeSpinEdit(u"seHeight"_s, 600, 2400, 680, sizeGroup);
     auto *setSize = makeButton(u"BB_Set_Main_Form_Size"_s, u"set main form size"_s, sizeGroup);
     auto *sizeLayout = new QHBoxLayout(sizeGroup);
-    sizeLayout->addWidget(m_seWidth);
-    sizeLayout->addWidget(m_seHeight);
+    sizeLayout->addWidget(seWidth);
+    sizeLayout->addWidget(seHeight);
     sizeLayout->addWidget(setSize);
 
     auto *modeGroup = makeGroup(u"GroupBox1"_s, u":: work mode ::"_s, this);
-    auto *wmOne = makeButton(u"BB_WM_One"_s, u"set wm_one"_s, modeGroup, 1);
-    auto *wmTwoLeft = makeButton(u"BB_WM_twoLeft"_s, u"set wm_twoLeft"_s, modeGroup, 2);
-    auto *wmTwoRight = makeButton(u"BB_WM_twoRight"_s, u"set wm_twoRight"_s, modeGroup, 3);
+    BB_WM_One = makeButton(u"BB_WM_One"_s, u"set wm_one"_s, modeGroup, 1);
+    BB_WM_twoLeft = makeButton(u"BB_WM_twoLeft"_s, u"set wm_twoLeft"_s, modeGroup, 2);
+    BB_WM_twoRight = makeButton(u"BB_WM_twoRight"_s, u"set wm_twoRight"_s, modeGroup, 3);
     auto *modeLayout = new QHBoxLayout(modeGroup);
-    modeLayout->addWidget(wmOne);
-    modeLayout->addWidget(wmTwoLeft);
-    modeLayout->addWidget(wmTwoRight);
+    modeLayout->addWidget(BB_WM_One);
+    modeLayout->addWidget(BB_WM_twoLeft);
+    modeLayout->addWidget(BB_WM_twoRight);
 
     auto *browserGroup = makeGroup(u"GroupBox5"_s, u":: browsers ::"_s, this);
-    m_loadLeft = makeButton(u"BB_Load_Left"_s, u"navigate left"_s, browserGroup, 11);
-    m_loadRight = makeButton(u"BB_Load_Right"_s, u"navigate right"_s, browserGroup, 12);
+    BB_Load_Left = makeButton(u"BB_Load_Left"_s, u"navigate left"_s, browserGroup, 11);
+    BB_Load_Right = makeButton(u"BB_Load_Right"_s, u"navigate right"_s, browserGroup, 12);
     auto *browserLayout = new QHBoxLayout(browserGroup);
-    browserLayout->addWidget(m_loadLeft);
-    browserLayout->addWidget(m_loadRight);
-    m_alwaysDisabled = {m_loadLeft, m_loadRight, wmOne, wmTwoLeft, wmTwoRight};
+    browserLayout->addWidget(BB_Load_Left);
+    browserLayout->addWidget(BB_Load_Right);
 
     auto *loadToc = makeButton(u"BB_Load_Toc"_s, u"load TOC.txt"_s, this);
 
@@ -114,7 +113,7 @@ TMaster_Form::TMaster_Form(QWidget *parent)
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         grid->addWidget(caption, row, 0);
         grid->addWidget(value, row, 1);
-        m_values[i] = value;
+        Label[i] = value;
     }
     mainLayout->setColumnStretch(1, 1);
     filesLayout->setColumnStretch(1, 1);
@@ -138,11 +137,12 @@ TMaster_Form::TMaster_Form(QWidget *parent)
 void TMaster_Form::RefreshNodeInfo()
 {
     // A pop-up hint guesses rich text; a path named by the contents file is shown as written.
-    m_loadLeft->setToolTip(Qt::convertFromPlainText(LeftState.Path, Qt::WhiteSpaceNoWrap));
-    m_loadLeft->setStatusTip(LeftState.Path);
-    m_loadRight->setToolTip(Qt::convertFromPlainText(RightState.Path, Qt::WhiteSpaceNoWrap));
-    m_loadRight->setStatusTip(RightState.Path);
-    for (QPushButton *button : m_alwaysDisabled)
+    BB_Load_Left->setToolTip(Qt::convertFromPlainText(LeftState.Path, Qt::WhiteSpaceNoWrap));
+    BB_Load_Left->setStatusTip(LeftState.Path);
+    BB_Load_Right->setToolTip(Qt::convertFromPlainText(RightState.Path, Qt::WhiteSpaceNoWrap));
+    BB_Load_Right->setStatusTip(RightState.Path);
+    for (QPushButton *button :
+         {BB_Load_Left, BB_Load_Right, BB_WM_One, BB_WM_twoLeft, BB_WM_twoRight})
         button->setEnabled(false);
 
     // While a contents file is still to be read the tree's records are not to be trusted.
@@ -161,7 +161,7 @@ void TMaster_Form::RefreshNodeInfo()
                               QString::number(node->docsD),
                               QString::number(node->docsE)};
     for (int i = 0; i < 9; ++i)
-        m_values[i]->setText(values[i]);
+        Label[i]->setText(values[i]);
 }
 
 void TMaster_Form::FormActivate()
@@ -172,13 +172,13 @@ void TMaster_Form::FormActivate()
 void TMaster_Form::BB_Set_Main_Form_SizeClick()
 {
     // A field still being edited counts with its corrected value.
-    m_seWidth->interpretText();
-    m_seHeight->interpretText();
+    seWidth->interpretText();
+    seHeight->interpretText();
     if (!m_mainWindow)
         return;
     // The values are the outer size, frame included; the main window keeps its own minimum.
     const QSize frame = m_mainWindow->frameGeometry().size() - m_mainWindow->geometry().size();
-    m_mainWindow->resize(m_seWidth->value() - frame.width(), m_seHeight->value() - frame.height());
+    m_mainWindow->resize(seWidth->value() - frame.width(), seHeight->value() - frame.height());
 }
 
 void TMaster_Form::BB_Load_TocClick()

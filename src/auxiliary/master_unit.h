@@ -51,11 +51,14 @@ private:
     SelectedNodeAccessor m_selectedNode;
     QString m_contentsDialogDirectory;
 
-    TSpinEdit *m_seWidth = nullptr;
-    TSpinEdit *m_seHeight = nullptr;
-    QPushButton *m_loadLeft = nullptr;
-    QPushButton *m_loadRight = nullptr;
-    std::array<QPushButton *, 5> m_alwaysDisabled{};
-    // Label2, Label4, ... Label18: captions, index name, six counts.
-    std::array<QLabel *, 9> m_values{};
+    TSpinEdit *seWidth = nullptr;
+    TSpinEdit *seHeight = nullptr;
+    QPushButton *BB_Load_Left = nullptr;
+    QPushButton *BB_Load_Right = nullptr;
+    QPushButton *BB_WM_One = nullptr;
+    QPushButton *BB_WM_twoLeft = nullptr;
+    QPushButton *BB_WM_twoRight = nullptr;
+    // The value labels Label2, Label4, ... Label18 (Label[0] is Label2): captions, index name,
+    // six counts.
+    std::array<QLabel *, 9> Label{};
 };

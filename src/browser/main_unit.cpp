@@ -106,37 +106,37 @@ TMain_Form::TMain_Form(const QStringList &arguments, const QString &appDir, QWid
     row->setSpacing(0);
     column->addLayout(row, 1);
 
-    m_sidePanel = new QWidget(central);
-    m_sidePanel->setObjectName(u"side_panel"_s);
-    m_sidePanel->setFixedWidth(SidePanelWidth);
-    createSidePanel(m_sidePanel);
-    row->addWidget(m_sidePanel);
+    side_panel = new QWidget(central);
+    side_panel->setObjectName(u"side_panel"_s);
+    side_panel->setFixedWidth(SidePanelWidth);
+    createSidePanel(side_panel);
+    row->addWidget(side_panel);
 
     // The panels cannot be resized by the user; the splitter exists but is never shown.
     auto *splitter = new QFrame(central);
     splitter->setObjectName(u"Splitter1"_s);
     splitter->hide();
 
-    m_mainPanel = new QWidget(central);
-    m_mainPanel->setObjectName(u"main_panel"_s);
-    m_mainPanel->installEventFilter(this);
-    row->addWidget(m_mainPanel, 1);
-    createDocumentPanel(0, m_mainPanel);
-    createDocumentPanel(1, m_mainPanel);
+    main_panel = new QWidget(central);
+    main_panel->setObjectName(u"main_panel"_s);
+    main_panel->installEventFilter(this);
+    row->addWidget(main_panel, 1);
+    createDocumentPanel(0, main_panel);
+    createDocumentPanel(1, main_panel);
     // The right panel is hidden until two panels are shown; it keeps this width meanwhile.
-    m_panels[1].panel->setGeometry(0, 0, (1020 - SidePanelWidth) / 2, 600);
-    m_panels[1].panel->hide();
+    Panel2->setGeometry(0, 0, (1020 - SidePanelWidth) / 2, 600);
+    Panel2->hide();
 
-    m_statusBar = new StatusPanels(4, central);
-    m_statusBar->setObjectName(u"StatusBar"_s);
-    m_statusBar->setPanelAlignment(0, Qt::AlignCenter);
-    m_statusBar->setOwnerDrawn(1, true);
-    m_statusBar->setOwnerDrawn(2, true);
-    m_statusBar->setPanelWidth(3, 50);
-    m_statusBar->drawPanel = [this](QPainter &painter, int index, const QRect &rect) {
+    StatusBar = new StatusPanels(4, central);
+    StatusBar->setObjectName(u"StatusBar"_s);
+    StatusBar->setPanelAlignment(0, Qt::AlignCenter);
+    StatusBar->setOwnerDrawn(1, true);
+    StatusBar->setOwnerDrawn(2, true);
+    StatusBar->setPanelWidth(3, 50);
+    StatusBar->drawPanel = [this](QPainter &painter, int index, const QRect &rect) {
         StatusBarDrawPanel(painter, index, rect);
     };
-    column->addWidget(m_statusBar);
+    column->addWidget(StatusBar);
     setCentralWidget(central);
 
     layOutPanels();
@@ -144,8 +144,8 @@ TMain_Form::TMain_Form(const QStringList &arguments, const QString &appDir, QWid
     new FrameWatcher(this, [this] { applyOuterSizes(); });
 
     FormCreate(arguments, appDir);
-    m_questionManager->setVisible(MasterMode);
-    m_questionManager->setEnabled(MasterMode);
+    MI_View_qManager->setVisible(MasterMode);
+    MI_View_qManager->setEnabled(MasterMode);
 }
 
 TMain_Form::~TMain_Form()
@@ -177,14 +177,14 @@ void TMain_Form::FormCreate(const QStringList &arguments, const QString &appDir)
 void TMain_Form::ReadPanelSettings()
 {
     const bool scripts = ReadDocumentScriptsSetting(SettingsReadPath());
-    for (const PanelControls &controls : m_panels)
-        controls.view->setScriptsEnabled(scripts);
+    WebBrowser1->setScriptsEnabled(scripts);
+    WebBrowser2->setScriptsEnabled(scripts);
 }
 
 void TMain_Form::FormDestroy()
 {
     // No calls out to other windows while this one goes away.
-    const QSignalBlocker quiet(m_treeView);
+    const QSignalBlocker quiet(treeView);
     const QString settingsPath = SettingsFilePath();
     tavik::SessionMemory memory = SessionToRemember();
     // Outside the maintenance mode the contents file cannot be changed, nor is it restored:
@@ -279,65 +279,64 @@ void TMain_Form::createMenu()
     };
     const QIcon maintenanceIcon(u":/tavik.svg"_s);
 
-    m_fileMenu = bar->addMenu(QString());
-    m_fileMenu->setObjectName(u"MI_File"_s);
-    m_print = addItem(m_fileMenu, u"MI_File_Print"_s, QKeySequence(Qt::CTRL | Qt::Key_P),
+    MI_File = bar->addMenu(QString());
+    MI_File->setObjectName(u"MI_File"_s);
+    m_print = addItem(MI_File, u"MI_File_Print"_s, QKeySequence(Qt::CTRL | Qt::Key_P),
                       &TMain_Form::MI_File_PrintClick);
-    m_fileMenu->addSeparator()->setObjectName(u"N2"_s);
-    m_exit = addItem(m_fileMenu, u"MI_File_Exit"_s, QKeySequence(Qt::Key_F10),
-                     &TMain_Form::MI_File_ExitClick);
+    MI_File->addSeparator()->setObjectName(u"N2"_s);
+    MI_File_Exit = addItem(MI_File, u"MI_File_Exit"_s, QKeySequence(Qt::Key_F10),
+                           &TMain_Form::MI_File_ExitClick);
 
-    m_viewMenu = bar->addMenu(QString());
-    m_viewMenu->setObjectName(u"MI_View"_s);
-    m_testing = addItem(m_viewMenu, u"MI_View_Testing"_s, QKeySequence(Qt::Key_F5),
-                        &TMain_Form::MI_View_TestingClick);
-    m_preferences = addItem(m_viewMenu, u"MI_View_Preferences"_s, QKeySequence(Qt::Key_F6),
-                            &TMain_Form::MI_View_PreferencesClick);
-    m_viewMenu->addSeparator()->setObjectName(u"N1"_s);
+    MI_View = bar->addMenu(QString());
+    MI_View->setObjectName(u"MI_View"_s);
+    MI_View_Testing = addItem(MI_View, u"MI_View_Testing"_s, QKeySequence(Qt::Key_F5),
+                              &TMain_Form::MI_View_TestingClick);
+    MI_View_Preferences = addItem(MI_View, u"MI_View_Preferences"_s, QKeySequence(Qt::Key_F6),
+                                  &TMain_Form::MI_View_PreferencesClick);
+    MI_View->addSeparator()->setObjectName(u"N1"_s);
     // Never shown but enabled: F7 is for whoever knows it. A hidden action neither fires its
     // shortcut nor counts as enabled, so the window carries the shortcut, and the shortcut's
     // enabled state stands for the item's.
-    m_master =
-        addItem(m_viewMenu, u"MI_View_Master"_s, QKeySequence(), &TMain_Form::MI_View_MasterClick);
-    m_master->setIcon(maintenanceIcon);
-    m_master->setVisible(false);
+    MI_View_Master =
+        addItem(MI_View, u"MI_View_Master"_s, QKeySequence(), &TMain_Form::MI_View_MasterClick);
+    MI_View_Master->setIcon(maintenanceIcon);
+    MI_View_Master->setVisible(false);
     m_masterShortcut = new QShortcut(QKeySequence(Qt::Key_F7), this);
     m_masterShortcut->setObjectName(u"MI_View_Master_Shortcut"_s);
     connect(m_masterShortcut, &QShortcut::activated, this, &TMain_Form::MI_View_MasterClick);
-    m_questionManager = addItem(m_viewMenu, u"MI_View_qManager"_s, QKeySequence(Qt::Key_F8),
-                                &TMain_Form::MI_View_qManagerClick);
-    m_questionManager->setIcon(maintenanceIcon);
-    m_search =
-        addItem(m_viewMenu, u"MI_View_Search"_s, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F),
-                &TMain_Form::MI_View_SearchClick);
+    MI_View_qManager = addItem(MI_View, u"MI_View_qManager"_s, QKeySequence(Qt::Key_F8),
+                               &TMain_Form::MI_View_qManagerClick);
+    MI_View_qManager->setIcon(maintenanceIcon);
+    m_search = addItem(MI_View, u"MI_View_Search"_s, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F),
+                       &TMain_Form::MI_View_SearchClick);
 
-    m_viewMenu->addSeparator()->setObjectName(u"N2"_s);
-    m_find = addItem(m_viewMenu, u"MI_View_Find"_s, QKeySequence(Qt::CTRL | Qt::Key_F),
+    MI_View->addSeparator()->setObjectName(u"N2"_s);
+    m_find = addItem(MI_View, u"MI_View_Find"_s, QKeySequence(Qt::CTRL | Qt::Key_F),
                      &TMain_Form::MI_View_FindClick);
-    m_findNext = addItem(m_viewMenu, u"MI_View_FindNext"_s, QKeySequence(Qt::Key_F3),
+    m_findNext = addItem(MI_View, u"MI_View_FindNext"_s, QKeySequence(Qt::Key_F3),
                          &TMain_Form::MI_View_FindNextClick);
     m_findPrevious =
-        addItem(m_viewMenu, u"MI_View_FindPrevious"_s, QKeySequence(Qt::SHIFT | Qt::Key_F3),
+        addItem(MI_View, u"MI_View_FindPrevious"_s, QKeySequence(Qt::SHIFT | Qt::Key_F3),
                 &TMain_Form::MI_View_FindPreviousClick);
-    m_viewMenu->addSeparator()->setObjectName(u"N3"_s);
-    m_zoomIn = addItem(m_viewMenu, u"MI_View_ZoomIn"_s, QKeySequence(Qt::CTRL | Qt::Key_Plus),
+    MI_View->addSeparator()->setObjectName(u"N3"_s);
+    m_zoomIn = addItem(MI_View, u"MI_View_ZoomIn"_s, QKeySequence(Qt::CTRL | Qt::Key_Plus),
                        &TMain_Form::MI_View_ZoomInClick);
     // Plus needs Shift on many keyboards; Ctrl+= is the same key without it.
     m_zoomIn->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
-    m_zoomOut = addItem(m_viewMenu, u"MI_View_ZoomOut"_s, QKeySequence(Qt::CTRL | Qt::Key_Minus),
+    m_zoomOut = addItem(MI_View, u"MI_View_ZoomOut"_s, QKeySequence(Qt::CTRL | Qt::Key_Minus),
                         &TMain_Form::MI_View_ZoomOutClick);
-    m_zoomReset = addItem(m_viewMenu, u"MI_View_ZoomReset"_s, QKeySequence(Qt::CTRL | Qt::Key_0),
+    m_zoomReset = addItem(MI_View, u"MI_View_ZoomReset"_s, QKeySequence(Qt::CTRL | Qt::Key_0),
                           &TMain_Form::MI_View_ZoomResetClick);
 
-    m_helpMenu = bar->addMenu(QString());
-    m_helpMenu->setObjectName(u"MI_Help"_s);
-    m_helpShow =
-        addItem(m_helpMenu, u"MI_Help_Show"_s, QKeySequence(), &TMain_Form::MI_Help_ShowClick);
-    m_helpResults = addItem(m_helpMenu, u"MI_Help_Results"_s, QKeySequence(),
-                            &TMain_Form::MI_Help_ResultsClick);
-    m_helpAbout =
-        addItem(m_helpMenu, u"MI_Help_About"_s, QKeySequence(), &TMain_Form::MI_Help_AboutClick);
+    MI_Help = bar->addMenu(QString());
+    MI_Help->setObjectName(u"MI_Help"_s);
+    MI_Help_Show =
+        addItem(MI_Help, u"MI_Help_Show"_s, QKeySequence(), &TMain_Form::MI_Help_ShowClick);
+    m_helpResults =
+        addItem(MI_Help, u"MI_Help_Results"_s, QKeySequence(), &TMain_Form::MI_Help_ResultsClick);
+    MI_Help_About =
+        addItem(MI_Help, u"MI_Help_About"_s, QKeySequence(), &TMain_Form::MI_Help_AboutClick);
 }
 
 void TMain_Form::createSidePanel(QWidget *sidePanel)
@@ -346,24 +345,24 @@ void TMain_Form::createSidePanel(QWidget *sidePanel)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    m_treeView = new QTreeWidget(sidePanel);
-    m_treeView->setObjectName(u"treeView"_s);
-    m_treeView->setHeaderHidden(true);
-    m_treeView->setFrameShape(QFrame::NoFrame);
-    m_treeView->setIndentation(19);
-    m_treeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_treeView->setSelectionMode(QAbstractItemView::SingleSelection);
+    treeView = new QTreeWidget(sidePanel);
+    treeView->setObjectName(u"treeView"_s);
+    treeView->setHeaderHidden(true);
+    treeView->setFrameShape(QFrame::NoFrame);
+    treeView->setIndentation(19);
+    treeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    treeView->setSelectionMode(QAbstractItemView::SingleSelection);
     // The selection stays visible when the tree loses the focus.
-    QPalette palette = m_treeView->palette();
+    QPalette palette = treeView->palette();
     palette.setColor(QPalette::Inactive, QPalette::Highlight,
                      palette.color(QPalette::Active, QPalette::Highlight));
     palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
                      palette.color(QPalette::Active, QPalette::HighlightedText));
-    m_treeView->setPalette(palette);
+    treeView->setPalette(palette);
     // Only a click shows a topic; moving the selection with the keyboard does not.
-    connect(m_treeView, &QTreeWidget::itemClicked, this, [this] { treeViewClick(); });
-    connect(m_treeView, &QTreeWidget::itemSelectionChanged, this, &TMain_Form::treeViewChange);
-    column->addWidget(m_treeView, 1);
+    connect(treeView, &QTreeWidget::itemClicked, this, [this] { treeViewClick(); });
+    connect(treeView, &QTreeWidget::itemSelectionChanged, this, &TMain_Form::treeViewChange);
+    column->addWidget(treeView, 1);
 
     auto *panel4 = new QFrame(sidePanel);
     panel4->setObjectName(u"Panel4"_s);
@@ -373,53 +372,59 @@ void TMain_Form::createSidePanel(QWidget *sidePanel)
     column->addWidget(panel4);
 
     const int left = (SidePanelWidth - WideShapeWidth) / 2;
-    m_split = new QPushButton(panel4);
-    m_split->setObjectName(u"BB_Split"_s);
-    QFont bold = m_split->font();
+    BB_Split = new QPushButton(panel4);
+    BB_Split->setObjectName(u"BB_Split"_s);
+    QFont bold = BB_Split->font();
     bold.setBold(true);
-    m_split->setFont(bold);
-    m_split->setGeometry(left, 6, WideShapeWidth, 25);
-    connect(m_split, &QPushButton::clicked, this, &TMain_Form::BB_SplitClick);
+    BB_Split->setFont(bold);
+    BB_Split->setGeometry(left, 6, WideShapeWidth, 25);
+    connect(BB_Split, &QPushButton::clicked, this, &TMain_Form::BB_SplitClick);
 
-    m_shape1 = new PanelShape(panel4);
-    m_shape1->setObjectName(u"Shape1"_s);
-    m_shape1->setProperty("tag", 0);
-    m_shape1->setGeometry(left, 38, WideShapeWidth, 25);
-    m_shape1->setBrushColor(Yellow);
-    m_shape2 = new PanelShape(panel4);
-    m_shape2->setObjectName(u"Shape2"_s);
-    m_shape2->setProperty("tag", 1);
-    m_shape2->setGeometry(left + WideShapeWidth - NarrowShapeWidth, 38, NarrowShapeWidth, 25);
-    m_shape2->hide();
-    connect(m_shape1, &PanelShape::pressed, this, [this] { Shape1MouseDown(0); });
-    connect(m_shape2, &PanelShape::pressed, this, [this] { Shape1MouseDown(1); });
+    Shape1 = new PanelShape(panel4);
+    Shape1->setObjectName(u"Shape1"_s);
+    Shape1->setProperty("tag", 0);
+    Shape1->setGeometry(left, 38, WideShapeWidth, 25);
+    Shape1->setBrushColor(Yellow);
+    Shape2 = new PanelShape(panel4);
+    Shape2->setObjectName(u"Shape2"_s);
+    Shape2->setProperty("tag", 1);
+    Shape2->setGeometry(left + WideShapeWidth - NarrowShapeWidth, 38, NarrowShapeWidth, 25);
+    Shape2->hide();
+    connect(Shape1, &PanelShape::pressed, this, [this] { Shape1MouseDown(0); });
+    connect(Shape2, &PanelShape::pressed, this, [this] { Shape1MouseDown(1); });
 }
 
 void TMain_Form::createDocumentPanel(int side, QWidget *mainPanel)
 {
     const bool left = side == 0;
     const QString l = left ? u"l"_s : u"r"_s;
-    PanelControls &controls = m_panels[side];
+    QWidget *&panel = left ? Panel1 : Panel2;
+    DocumentView *&view = left ? WebBrowser1 : WebBrowser2;
+    FindBar *&find = m_findBars[side];
+    BevelPanel *&bar = left ? panel_bLeft : panel_bRight;
+    QPushButton *&previous = left ? BB_lPrevious : BB_rPrevious;
+    QPushButton *&next = left ? BB_lNext : BB_rNext;
+    QLabel *&counter = left ? Label1 : Label2;
+    QPushButton *&description = left ? BB_lDescription : BB_rDescription;
+    std::array<QPushButton *, 6> &themes = left ? BB_lTheme : BB_rTheme;
 
-    controls.panel = new QWidget(mainPanel);
-    controls.panel->setObjectName(left ? u"Panel1"_s : u"Panel2"_s);
-    auto *column = new QVBoxLayout(controls.panel);
+    panel = new QWidget(mainPanel);
+    panel->setObjectName(left ? u"Panel1"_s : u"Panel2"_s);
+    auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
     // The right panel may never be shown: its web view waits until it is.
-    controls.view = new DocumentView(controls.panel, left ? DocumentView::Creation::Now
-                                                          : DocumentView::Creation::WhenShown);
-    controls.view->setObjectName(left ? u"WebBrowser1"_s : u"WebBrowser2"_s);
-    column->addWidget(controls.view, 1);
-    DocumentView *view = controls.view;
+    view = new DocumentView(panel,
+                            left ? DocumentView::Creation::Now : DocumentView::Creation::WhenShown);
+    view->setObjectName(left ? u"WebBrowser1"_s : u"WebBrowser2"_s);
+    column->addWidget(view, 1);
     view->documentLink = [this, side](const QString &path) {
         return FollowDocumentLink(side, path);
     };
 
-    controls.find = new FindBar(left ? u'l' : u'r', controls.panel);
-    column->addWidget(controls.find);
-    FindBar *find = controls.find;
+    find = new FindBar(left ? u'l' : u'r', panel);
+    column->addWidget(find);
     connect(find, &FindBar::findRequested, view,
             [view](const QString &text, bool backward) { view->find(text, backward); });
     connect(view, &DocumentView::findFinished, find, &FindBar::showResult);
@@ -428,11 +433,10 @@ void TMain_Form::createDocumentPanel(int side, QWidget *mainPanel)
         view->setFocus();
     });
 
-    controls.bar = new BevelPanel(controls.panel);
-    controls.bar->setObjectName(left ? u"panel_bLeft"_s : u"panel_bRight"_s);
-    controls.bar->setFixedHeight(PanelBarHeight);
-    column->addWidget(controls.bar);
-    QWidget *bar = controls.bar;
+    bar = new BevelPanel(panel);
+    bar->setObjectName(left ? u"panel_bLeft"_s : u"panel_bRight"_s);
+    bar->setFixedHeight(PanelBarHeight);
+    column->addWidget(bar);
 
     QFont bold = bar->font();
     bold.setBold(true);
@@ -447,20 +451,18 @@ void TMain_Form::createDocumentPanel(int side, QWidget *mainPanel)
         connect(button, &QPushButton::clicked, this, [this, tag] { BB_lNextClick(tag); });
         return button;
     };
-    controls.previous =
-        pagingButton(u"BB_"_s + l + u"Previous", left ? 0 : 2, 4, QStyle::SP_ArrowLeft);
-    controls.next = pagingButton(u"BB_"_s + l + u"Next", left ? 1 : 3, 62, QStyle::SP_ArrowRight);
+    previous = pagingButton(u"BB_"_s + l + u"Previous", left ? 0 : 2, 4, QStyle::SP_ArrowLeft);
+    next = pagingButton(u"BB_"_s + l + u"Next", left ? 1 : 3, 62, QStyle::SP_ArrowRight);
 
-    controls.counter = new QLabel(u"0/0"_s, bar);
-    controls.counter->setObjectName(left ? u"Label1"_s : u"Label2"_s);
-    controls.counter->setGeometry(36, 12, controls.counter->sizeHint().width(), 13);
+    counter = new QLabel(u"0/0"_s, bar);
+    counter->setObjectName(left ? u"Label1"_s : u"Label2"_s);
+    counter->setGeometry(36, 12, counter->sizeHint().width(), 13);
 
-    controls.description = new QPushButton(bar);
-    controls.description->setObjectName(u"BB_"_s + l + u"Description");
-    controls.description->setProperty("tag", side);
-    controls.description->setGeometry(4, 37, 78, 25);
-    connect(controls.description, &QPushButton::clicked, this,
-            [this, side] { BB_lDescriptionClick(side); });
+    description = new QPushButton(bar);
+    description->setObjectName(u"BB_"_s + l + u"Description");
+    description->setProperty("tag", side);
+    description->setGeometry(4, 37, 78, 25);
+    connect(description, &QPushButton::clicked, this, [this, side] { BB_lDescriptionClick(side); });
 
     for (int number = 1; number <= 6; ++number) {
         const ThemeButtonDesign &design = ThemeButtons[number - 1];
@@ -470,7 +472,7 @@ void TMain_Form::createDocumentPanel(int side, QWidget *mainPanel)
         button->setProperty("tag", tag);
         button->setGeometry(design.left, design.top, design.width, 25);
         connect(button, &QPushButton::clicked, this, [this, tag] { BB_lTheme1Click(tag); });
-        controls.themes[number - 1] = button;
+        themes[number - 1] = button;
     }
 }
 
@@ -509,14 +511,14 @@ void TMain_Form::fillTree()
     items.reserve(qsizetype(m_contents.size()));
     for (const auto &node : m_contents)
         items << makeItem(makeItem, *node);
-    m_treeView->addTopLevelItems(items);
+    treeView->addTopLevelItems(items);
     m_treeLanguage = langCzech;
 }
 
 void TMain_Form::FreeNodeRecords()
 {
     // The items point at the records: drop them first.
-    m_treeView->clear();
+    treeView->clear();
     m_contents.clear();
     tavik::MakeEmpty(LeftState);
     tavik::MakeEmpty(RightState);
@@ -528,7 +530,7 @@ void TMain_Form::ApplyTreeCaptions(quint8 language)
     // cost more than the rest of the refresh.
     if ((language != langCzech && language != langEnglish) || language == m_treeLanguage)
         return;
-    for (QTreeWidgetItemIterator it(m_treeView); *it; ++it) {
+    for (QTreeWidgetItemIterator it(treeView); *it; ++it) {
         if (const TNodeRecord *record = NodeRecordOf(*it))
             (*it)->setText(0, language == langCzech ? record->CaptionCZ : record->CaptionEN);
     }
@@ -544,7 +546,7 @@ const TNodeRecord *TMain_Form::NodeRecordOf(const QTreeWidgetItem *item)
 
 const TNodeRecord *TMain_Form::SelectedNodeRecord() const
 {
-    const QList<QTreeWidgetItem *> selected = m_treeView->selectedItems();
+    const QList<QTreeWidgetItem *> selected = treeView->selectedItems();
     return selected.isEmpty() ? nullptr : NodeRecordOf(selected.first());
 }
 
@@ -557,42 +559,42 @@ void TMain_Form::RefreshAll()
 
 void TMain_Form::PreloadTitle()
 {
-    m_panels[0].view->preload(tavik::TitleDocumentPath(AppDir));
+    WebBrowser1->preload(tavik::TitleDocumentPath(AppDir));
 }
 
 void TMain_Form::UpdateMainWindow()
 {
-    m_questionManager->setVisible(MasterMode);
-    m_questionManager->setEnabled(MasterMode);
+    MI_View_qManager->setVisible(MasterMode);
+    MI_View_qManager->setEnabled(MasterMode);
 
     if (!LoadContents(DataDir() + ContentsFileName)) {
-        m_panels[0].view->dropPreload();
+        WebBrowser1->dropPreload();
         ShowMessage(msgTocNotFound);
         setPanelControlsEnabled(false);
         return;
     }
     // A good read after a failed one gives the shapes back too.
-    m_shape1->setEnabled(true);
-    m_shape2->setEnabled(true);
+    Shape1->setEnabled(true);
+    Shape2->setEnabled(true);
 
     layOutPanels();
     switch (WorkMode) {
     case wm_twoLeft:
-        m_panels[0].bar->setBevelWidth(5);
-        m_panels[1].bar->setBevelWidth(1);
-        m_shape1->setBrushColor(Yellow);
-        m_shape2->setBrushColor(Qt::white);
+        panel_bLeft->setBevelWidth(5);
+        panel_bRight->setBevelWidth(1);
+        Shape1->setBrushColor(Yellow);
+        Shape2->setBrushColor(Qt::white);
         break;
     case wm_twoRight:
-        m_panels[0].bar->setBevelWidth(1);
-        m_panels[1].bar->setBevelWidth(5);
-        m_shape1->setBrushColor(Qt::white);
-        m_shape2->setBrushColor(Yellow);
+        panel_bLeft->setBevelWidth(1);
+        panel_bRight->setBevelWidth(5);
+        Shape1->setBrushColor(Qt::white);
+        Shape2->setBrushColor(Yellow);
         break;
     default:
-        m_panels[0].bar->setBevelWidth(1);
-        m_panels[1].bar->setBevelWidth(1);
-        m_shape1->setBrushColor(Yellow);
+        panel_bLeft->setBevelWidth(1);
+        panel_bRight->setBevelWidth(1);
+        Shape1->setBrushColor(Yellow);
         break;
     }
 
@@ -601,57 +603,54 @@ void TMain_Form::UpdateMainWindow()
     m_descriptionExists[1] =
         tavik::ResolvePanel(RightState, RightDescriptionOn, AppDir, Language, fileExists);
     // A document outside the data folder (a link, an index name climbing out) is not shown.
-    m_panels[0].view->navigate(LeftState.Path,
-                               tavik::DocumentMayBeShown(LeftState.Path, DataDir()));
-    m_panels[1].view->navigate(RightState.Path,
-                               tavik::DocumentMayBeShown(RightState.Path, DataDir()));
+    WebBrowser1->navigate(LeftState.Path, tavik::DocumentMayBeShown(LeftState.Path, DataDir()));
+    WebBrowser2->navigate(RightState.Path, tavik::DocumentMayBeShown(RightState.Path, DataDir()));
 
     updateStatusWidths();
-    m_statusBar->redrawPanel(1);
-    m_statusBar->redrawPanel(2);
+    StatusBar->redrawPanel(1);
+    StatusBar->redrawPanel(2);
 
-    m_split->setEnabled(LeftState.Node != nullptr);
+    BB_Split->setEnabled(LeftState.Node != nullptr);
 
     updatePanelBar(0, LeftState, LeftDescriptionOn);
     updatePanelBar(1, RightState, RightDescriptionOn);
     markThemes();
-    for (const PanelControls &controls : m_panels)
-        controls.find->retranslate();
+    for (FindBar *find : m_findBars)
+        find->retranslate();
 }
 
 void TMain_Form::layOutPanels()
 {
-    const int width = m_mainPanel->width();
-    const int height = m_mainPanel->height();
-    QWidget *panel1 = m_panels[0].panel;
-    QWidget *panel2 = m_panels[1].panel;
+    const int width = main_panel->width();
+    const int height = main_panel->height();
     if (tavik::TwoPanels(WorkMode)) {
-        m_shape2->show();
-        m_shape1->resize(NarrowShapeWidth, m_shape1->height());
-        panel1->setGeometry(0, 0, width / 2, height);
-        panel2->setGeometry(width / 2, 0, width - width / 2, height);
-        panel2->show();
+        Shape2->show();
+        Shape1->resize(NarrowShapeWidth, Shape1->height());
+        Panel1->setGeometry(0, 0, width / 2, height);
+        Panel2->setGeometry(width / 2, 0, width - width / 2, height);
+        Panel2->show();
     } else {
-        m_shape2->hide();
-        m_shape1->resize(WideShapeWidth, m_shape1->height());
-        panel2->hide();
-        panel1->setGeometry(0, 0, width, height);
+        Shape2->hide();
+        Shape1->resize(WideShapeWidth, Shape1->height());
+        Panel2->hide();
+        Panel1->setGeometry(0, 0, width, height);
     }
 }
 
 void TMain_Form::updateStatusWidths()
 {
-    m_statusBar->setPanelWidth(0, m_sidePanel->width() + 1);
-    m_statusBar->setPanelWidth(1, m_panels[0].panel->width() + 2);
-    m_statusBar->setPanelWidth(2, m_panels[1].panel->width() + 2);
+    StatusBar->setPanelWidth(0, side_panel->width() + 1);
+    StatusBar->setPanelWidth(1, Panel1->width() + 2);
+    StatusBar->setPanelWidth(2, Panel2->width() + 2);
 }
 
 void TMain_Form::setPanelControlsEnabled(bool enabled)
 {
-    m_split->setEnabled(enabled);
-    m_shape1->setEnabled(enabled);
-    m_shape2->setEnabled(enabled);
-    for (const PanelControls &controls : m_panels) {
+    BB_Split->setEnabled(enabled);
+    Shape1->setEnabled(enabled);
+    Shape2->setEnabled(enabled);
+    for (int side = 0; side < 2; ++side) {
+        const PanelControls controls = panelControls(side);
         controls.previous->setEnabled(enabled);
         controls.next->setEnabled(enabled);
         controls.description->setEnabled(enabled);
@@ -662,7 +661,7 @@ void TMain_Form::setPanelControlsEnabled(bool enabled)
 
 void TMain_Form::updatePanelBar(int side, const TStateRecord &state, bool descriptionOn)
 {
-    const PanelControls &controls = m_panels[side];
+    const PanelControls controls = panelControls(side);
     const tavik::PanelBarLook look =
         tavik::PanelBarFor(state, descriptionOn, m_descriptionExists[side]);
     for (int i = 0; i < 6; ++i)
@@ -682,15 +681,15 @@ void TMain_Form::updatePanelBar(int side, const TStateRecord &state, bool descri
 
 void TMain_Form::markThemes()
 {
-    for (const PanelControls &controls : m_panels) {
-        for (QPushButton *theme : controls.themes)
+    for (const auto *themes : {&BB_lTheme, &BB_rTheme}) {
+        for (QPushButton *theme : *themes)
             setButtonLook(theme, Qt::black, false);
     }
     const std::array<const TStateRecord *, 2> states{&LeftState, &RightState};
     for (int side = 0; side < 2; ++side) {
         const int marked = tavik::PanelBarFor(*states[side], false, false).markedTheme;
         if (marked > 0)
-            setButtonLook(m_panels[side].themes[marked - 1], Navy, true);
+            setButtonLook((side == 0 ? BB_lTheme : BB_rTheme)[marked - 1], Navy, true);
     }
 }
 
@@ -700,7 +699,7 @@ const TNodeRecord *TMain_Form::FindNodeRecord(const QString &indexName) const
 {
     if (indexName.isEmpty() || indexName == u"none")
         return nullptr;
-    for (QTreeWidgetItemIterator it(m_treeView); *it; ++it) {
+    for (QTreeWidgetItemIterator it(treeView); *it; ++it) {
         const TNodeRecord *record = NodeRecordOf(*it);
         if (record && record->IndexName == indexName)
             return record;
@@ -713,10 +712,10 @@ void TMain_Form::ShowTopic(const QString &indexName)
     const TNodeRecord *node = FindNodeRecord(indexName);
     if (!node)
         return;
-    for (QTreeWidgetItemIterator it(m_treeView); *it; ++it) {
+    for (QTreeWidgetItemIterator it(treeView); *it; ++it) {
         if (NodeRecordOf(*it) == node) {
-            m_treeView->setCurrentItem(*it);
-            m_treeView->scrollToItem(*it);
+            treeView->setCurrentItem(*it);
+            treeView->scrollToItem(*it);
             break;
         }
     }
@@ -733,7 +732,7 @@ void TMain_Form::treeViewClick()
     if (tavik::ShowTopic(target, node))
         RefreshAll();
     // The topic of a panel that a link took to a plain file: show the topic's page again.
-    else if (node && node == target.Node && m_panels[side].view->leftPath())
+    else if (node && node == target.Node && panelControls(side).view->leftPath())
         RefreshAll();
 }
 
@@ -785,8 +784,8 @@ void TMain_Form::FormResize()
     // Also in one-panel mode: the first refresh runs before the window has its size, and the
     // left caption's panel must follow the left panel from then on.
     updateStatusWidths();
-    m_statusBar->redrawPanel(1);
-    m_statusBar->redrawPanel(2);
+    StatusBar->redrawPanel(1);
+    StatusBar->redrawPanel(2);
 }
 
 void TMain_Form::StatusBarDrawPanel(QPainter &painter, int index, const QRect &rect)
@@ -850,6 +849,15 @@ void TMain_Form::MI_View_qManagerClick()
     Q_EMIT questionManagerRequested();
 }
 
+TMain_Form::PanelControls TMain_Form::panelControls(int side) const
+{
+    if (side == 1)
+        return {Panel2, WebBrowser2,     panel_bRight, BB_rPrevious, BB_rNext,
+                Label2, BB_rDescription, BB_rTheme,    m_findBars[1]};
+    return {Panel1, WebBrowser1,     panel_bLeft, BB_lPrevious, BB_lNext,
+            Label1, BB_lDescription, BB_lTheme,   m_findBars[0]};
+}
+
 int TMain_Form::activeSide() const
 {
     return tavik::RightPanelActive(WorkMode) ? 1 : 0;
@@ -858,7 +866,7 @@ int TMain_Form::activeSide() const
 int TMain_Form::zoomSide() const
 {
     for (int side = 0; side < 2; ++side) {
-        const DocumentView *view = m_panels[side].view;
+        const DocumentView *view = panelControls(side).view;
         if (view->isVisible() && view->rect().contains(view->mapFromGlobal(QCursor::pos())))
             return side;
     }
@@ -867,32 +875,32 @@ int TMain_Form::zoomSide() const
 
 int TMain_Form::PanelZoom(int side) const
 {
-    return m_panels[side == 1 ? 1 : 0].view->zoomPercent();
+    return (side == 1 ? WebBrowser2 : WebBrowser1)->zoomPercent();
 }
 
 void TMain_Form::SetPanelZoom(int side, int percent)
 {
-    m_panels[side == 1 ? 1 : 0].view->setZoomPercent(percent);
+    (side == 1 ? WebBrowser2 : WebBrowser1)->setZoomPercent(percent);
 }
 
 void TMain_Form::MI_View_ZoomInClick()
 {
-    m_panels[zoomSide()].view->zoomIn();
+    panelControls(zoomSide()).view->zoomIn();
 }
 
 void TMain_Form::MI_View_ZoomOutClick()
 {
-    m_panels[zoomSide()].view->zoomOut();
+    panelControls(zoomSide()).view->zoomOut();
 }
 
 void TMain_Form::MI_View_ZoomResetClick()
 {
-    m_panels[zoomSide()].view->setZoomPercent(100);
+    panelControls(zoomSide()).view->setZoomPercent(100);
 }
 
 void TMain_Form::MI_View_FindClick()
 {
-    m_panels[activeSide()].find->open();
+    m_findBars[activeSide()]->open();
 }
 
 void TMain_Form::MI_View_FindNextClick()
@@ -907,7 +915,7 @@ void TMain_Form::MI_View_FindPreviousClick()
 
 void TMain_Form::findInActivePanel(bool backward)
 {
-    const PanelControls &controls = m_panels[activeSide()];
+    const PanelControls controls = panelControls(activeSide());
     if (controls.find->isHidden() || controls.find->text().isEmpty()) {
         controls.find->open();
         return;
@@ -917,7 +925,7 @@ void TMain_Form::findInActivePanel(bool backward)
 
 QTreeWidgetItem *TMain_Form::itemOf(const TNodeRecord *node) const
 {
-    for (QTreeWidgetItemIterator it(m_treeView); *it; ++it) {
+    for (QTreeWidgetItemIterator it(treeView); *it; ++it) {
         if (NodeRecordOf(*it) == node)
             return *it;
     }
@@ -932,7 +940,7 @@ std::optional<TMain_Form::LinkTarget> TMain_Form::linkTarget(int side,
         QTreeWidgetItem *item = nullptr;
         if (state.Node && state.Node->IndexName == name.indexName)
             item = itemOf(state.Node);
-        for (QTreeWidgetItemIterator it(m_treeView); *it && !item; ++it) {
+        for (QTreeWidgetItemIterator it(treeView); *it && !item; ++it) {
             const TNodeRecord *record = NodeRecordOf(*it);
             if (record && record->IndexName == name.indexName && name.indexName != u"none")
                 item = *it;
@@ -962,8 +970,8 @@ bool TMain_Form::FollowDocumentLink(int side, const QString &path)
         if (!tavik::FollowDocumentLink(state, toggle, NodeRecordOf(target->item), target->name))
             return;
         if (side == activeSide()) {
-            m_treeView->setCurrentItem(target->item);
-            m_treeView->scrollToItem(target->item);
+            treeView->setCurrentItem(target->item);
+            treeView->scrollToItem(target->item);
         }
         RefreshAll();
     });
@@ -1000,14 +1008,14 @@ bool TMain_Form::ShowFoundDocument(const QString &indexName, TDocKind kind, qint
                                    bool description, const QStringList &words)
 {
     QTreeWidgetItem *found = nullptr;
-    for (QTreeWidgetItemIterator it(m_treeView); *it && !found; ++it) {
+    for (QTreeWidgetItemIterator it(treeView); *it && !found; ++it) {
         if (const TNodeRecord *record = NodeRecordOf(*it); record && record->IndexName == indexName)
             found = *it;
     }
     if (!found)
         return false;
-    m_treeView->setCurrentItem(found);
-    m_treeView->scrollToItem(found);
+    treeView->setCurrentItem(found);
+    treeView->scrollToItem(found);
     const bool right = tavik::RightPanelActive(WorkMode);
     TStateRecord &target = right ? RightState : LeftState;
     target.Node = NodeRecordOf(found);
@@ -1015,7 +1023,7 @@ bool TMain_Form::ShowFoundDocument(const QString &indexName, TDocKind kind, qint
     target.Page = page;
     (right ? RightDescriptionOn : LeftDescriptionOn) = description;
     RefreshAll();
-    HighlightWords(m_panels[right ? 1 : 0].view, target.Path, words);
+    HighlightWords(right ? WebBrowser2 : WebBrowser1, target.Path, words);
     return true;
 }
 
@@ -1023,7 +1031,7 @@ void TMain_Form::SetSearchProgress(qint64 done, qint64 total)
 {
     const QString text =
         total > 0 && done < total ? QString::number(done * 100 / total) + u" %"_s : QString();
-    m_statusBar->setPanelText(3, text);
+    StatusBar->setPanelText(3, text);
 }
 
 void TMain_Form::MI_Help_AboutClick()
@@ -1035,7 +1043,7 @@ void TMain_Form::MI_Help_AboutClick()
 
 void TMain_Form::DisplayHint(const QString &hint)
 {
-    m_statusBar->setPanelText(0, hint);
+    StatusBar->setPanelText(0, hint);
 }
 
 void TMain_Form::applyOuterSizes()
@@ -1053,7 +1061,7 @@ bool TMain_Form::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::StatusTip) {
         DisplayHint(static_cast<QStatusTipEvent *>(event)->tip());
-    } else if (watched == m_mainPanel && event->type() == QEvent::Resize) {
+    } else if (watched == main_panel && event->type() == QEvent::Resize) {
         FormResize();
     }
     return QMainWindow::eventFilter(watched, event);

@@ -145,6 +145,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The controls of one panel, for the code that treats both panels alike.
     struct PanelControls {
         QWidget *panel = nullptr;
         DocumentView *view = nullptr;
@@ -156,6 +157,8 @@ private:
         std::array<QPushButton *, 6> themes{}; // theme buttons 1 to 6
         FindBar *find = nullptr;
     };
+    // side: 0 left, 1 right.
+    PanelControls panelControls(int side) const;
 
     struct LinkTarget {
         QTreeWidgetItem *item = nullptr;
@@ -186,35 +189,51 @@ private:
     void updatePanelBar(int side, const TStateRecord &state, bool descriptionOn);
     void markThemes();
 
-    QTreeWidget *m_treeView = nullptr;
-    QPushButton *m_split = nullptr;
-    PanelShape *m_shape1 = nullptr;
-    PanelShape *m_shape2 = nullptr;
-    QWidget *m_sidePanel = nullptr;
-    QWidget *m_mainPanel = nullptr;
-    std::array<PanelControls, 2> m_panels{};
-    StatusPanels *m_statusBar = nullptr;
+    QWidget *side_panel = nullptr;
+    QTreeWidget *treeView = nullptr;
+    QPushButton *BB_Split = nullptr;
+    PanelShape *Shape1 = nullptr;
+    PanelShape *Shape2 = nullptr;
+    QWidget *main_panel = nullptr;
+    QWidget *Panel1 = nullptr;
+    QWidget *Panel2 = nullptr;
+    DocumentView *WebBrowser1 = nullptr;
+    DocumentView *WebBrowser2 = nullptr;
+    BevelPanel *panel_bLeft = nullptr;
+    BevelPanel *panel_bRight = nullptr;
+    QPushButton *BB_lPrevious = nullptr;
+    QPushButton *BB_rPrevious = nullptr;
+    QPushButton *BB_lNext = nullptr;
+    QPushButton *BB_rNext = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QPushButton *BB_lDescription = nullptr;
+    QPushButton *BB_rDescription = nullptr;
+    std::array<QPushButton *, 6> BB_lTheme{}; // BB_lTheme1..BB_lTheme6
+    std::array<QPushButton *, 6> BB_rTheme{}; // BB_rTheme1..BB_rTheme6
+    std::array<FindBar *, 2> m_findBars{};    // left, right
+    StatusPanels *StatusBar = nullptr;
     std::array<bool, 2> m_descriptionExists{};
 
-    QMenu *m_fileMenu = nullptr;
-    QMenu *m_viewMenu = nullptr;
-    QMenu *m_helpMenu = nullptr;
+    QMenu *MI_File = nullptr;
+    QMenu *MI_View = nullptr;
+    QMenu *MI_Help = nullptr;
     QAction *m_print = nullptr;
-    QAction *m_exit = nullptr;
-    QAction *m_testing = nullptr;
-    QAction *m_preferences = nullptr;
-    QAction *m_master = nullptr;
-    QAction *m_questionManager = nullptr;
+    QAction *MI_File_Exit = nullptr;
+    QAction *MI_View_Testing = nullptr;
+    QAction *MI_View_Preferences = nullptr;
+    QAction *MI_View_Master = nullptr;
+    QAction *MI_View_qManager = nullptr;
     QAction *m_find = nullptr;
     QAction *m_findNext = nullptr;
     QAction *m_findPrevious = nullptr;
     QAction *m_zoomIn = nullptr;
     QAction *m_zoomOut = nullptr;
     QAction *m_zoomReset = nullptr;
-    QAction *m_helpShow = nullptr;
+    QAction *MI_Help_Show = nullptr;
     QAction *m_helpResults = nullptr;
     QAction *m_search = nullptr;
-    QAction *m_helpAbout = nullptr;
+    QAction *MI_Help_About = nullptr;
     QShortcut *m_masterShortcut = nullptr;
 
     // The records the tree's nodes point at.

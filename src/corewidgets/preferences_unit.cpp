@@ -172,18 +172,18 @@ TOptions_Form::TOptions_Form(QWidget *parent)
     setWindowTitle(u"Preferences"_s);
 
     // Captions come from the language table.
-    m_language = new QGroupBox(this);
-    m_language->setObjectName(u"RG_Language"_s);
+    RG_Language = new QGroupBox(this);
+    RG_Language->setObjectName(u"RG_Language"_s);
     m_languageItems = new QButtonGroup(this);
-    auto *items = new QVBoxLayout(m_language);
+    auto *items = new QVBoxLayout(RG_Language);
     for (int index = 0; index < 2; ++index) {
-        auto *radio = new QRadioButton(m_language);
+        auto *radio = new QRadioButton(RG_Language);
         radio->setObjectName(u"RG_Language_"_s + QString::number(index));
         items->addWidget(radio);
         m_languageItems->addButton(radio, index);
     }
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_language);
+    layout->addWidget(RG_Language);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     // Only the user's clicks: the selection made in FormCreate is not a choice.
@@ -273,13 +273,13 @@ void TOptions_Form::fitTitle()
     // title as "…". The title bar holds the title in bold beside the window's icon and, in
     // many window managers, three buttons: room for them all.
     constexpr int TitleBarButtons = 128;
-    if (!m_language || !layout())
+    if (!RG_Language || !layout())
         return; // still being built
     QFont titleFont = font();
     titleFont.setBold(true);
     const int needed = QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + TitleBarButtons;
     const QMargins margins = layout()->contentsMargins();
-    m_language->setMinimumWidth(qMax(0, needed - margins.left() - margins.right()));
+    RG_Language->setMinimumWidth(qMax(0, needed - margins.left() - margins.right()));
 }
 
 void TOptions_Form::keyPressEvent(QKeyEvent *event)

@@ -43,7 +43,7 @@ private:
     // Wide enough for the title to be read in full.
     void fitTitle();
 
-    QGroupBox *m_language = nullptr;
+    QGroupBox *RG_Language = nullptr;
     QButtonGroup *m_languageItems = nullptr;
     // The controls ApplyLanguage writes to, kept from one call to the next.
     std::unique_ptr<LanguageTargets> m_targets;

@@ -119,9 +119,9 @@ void TQM_Form::buildControls()
     root->addLayout(top);
     QGroupBox *fileGroup = newGroup(u"GroupBox7"_s, this);
     auto *fileLayout = new QVBoxLayout(fileGroup);
-    m_fileLabel = newNavyLabel(u"Label1"_s, fileGroup);
-    m_fileLabel->setMinimumWidth(260);
-    fileLayout->addWidget(m_fileLabel);
+    Label1 = newNavyLabel(u"Label1"_s, fileGroup);
+    Label1->setMinimumWidth(260);
+    fileLayout->addWidget(Label1);
     auto *fileButtons = new QHBoxLayout;
     fileLayout->addLayout(fileButtons);
     QPushButton *newFile = newButton(u"BB_new_file"_s, fileGroup);
@@ -135,8 +135,8 @@ void TQM_Form::buildControls()
     // The navigation group.
     QGroupBox *navigationGroup = newGroup(u"GroupBox8"_s, this);
     auto *navigationLayout = new QVBoxLayout(navigationGroup);
-    m_counterLabel = newNavyLabel(u"Label2"_s, navigationGroup);
-    navigationLayout->addWidget(m_counterLabel);
+    Label2 = newNavyLabel(u"Label2"_s, navigationGroup);
+    navigationLayout->addWidget(Label2);
     auto *navigationButtons = new QHBoxLayout;
     navigationLayout->addLayout(navigationButtons);
     QPushButton *previous = newButton(u"BB_q_previous"_s, navigationGroup);
@@ -168,11 +168,11 @@ void TQM_Form::buildControls()
 
     QGroupBox *textGroup = newGroup(u"GroupBox5"_s, questionGroup);
     auto *textLayout = new QHBoxLayout(textGroup);
-    m_textCZ = new LimitedMemo(TypedTextLimit, textGroup);
-    m_textCZ->setObjectName(u"Memo1"_s);
-    m_textEN = new LimitedMemo(TypedTextLimit, textGroup);
-    m_textEN->setObjectName(u"Memo2"_s);
-    for (LimitedMemo *memo : {m_textCZ, m_textEN}) {
+    Memo1 = new LimitedMemo(TypedTextLimit, textGroup);
+    Memo1->setObjectName(u"Memo1"_s);
+    Memo2 = new LimitedMemo(TypedTextLimit, textGroup);
+    Memo2->setObjectName(u"Memo2"_s);
+    for (LimitedMemo *memo : {Memo1, Memo2}) {
         memo->setFixedSize(380, 110);
         textLayout->addWidget(memo);
     }
@@ -190,7 +190,7 @@ void TQM_Form::buildControls()
             edit->setEnabled(false);
         }
         imageLayout->addWidget(edit);
-        m_images[size_t(i)] = edit;
+        EIMG[size_t(i)] = edit;
     }
     imageLayout->addStretch(1);
     questionLayout->addWidget(imageGroup, 0, 2);
@@ -213,8 +213,8 @@ void TQM_Form::buildControls()
         }
         return group;
     };
-    questionLayout->addWidget(answerGroup(u"GroupBox2"_s, m_answersCZ, u"EACZ"_s, 4, 1), 1, 0);
-    questionLayout->addWidget(answerGroup(u"GroupBox3"_s, m_answersEN, u"EAEN"_s, 15, -1), 1, 1);
+    questionLayout->addWidget(answerGroup(u"GroupBox2"_s, EACZ, u"EACZ"_s, 4, 1), 1, 0);
+    questionLayout->addWidget(answerGroup(u"GroupBox3"_s, EAEN, u"EAEN"_s, 15, -1), 1, 1);
 
     QGroupBox *correctGroup = newGroup(u"GroupBox6"_s, questionGroup);
     auto *correctLayout = new QVBoxLayout(correctGroup);
@@ -223,7 +223,7 @@ void TQM_Form::buildControls()
         box->setObjectName(u"CB"_s + QString::number(i + 1));
         box->setLayoutDirection(Qt::RightToLeft); // caption left of the box
         correctLayout->addWidget(box, 0, Qt::AlignAbsolute | Qt::AlignLeft);
-        m_correct[size_t(i)] = box;
+        CB[size_t(i)] = box;
     }
     questionLayout->addWidget(correctGroup, 1, 2);
 
@@ -247,21 +247,21 @@ void TQM_Form::FormCreate()
 
 void TQM_Form::RefreshEditor()
 {
-    m_fileLabel->setText(EditorFileLabel(EditorFileName, Language));
-    m_counterLabel->setText(EditorCounter(EditorIndex, int(EditorQuestions.size())));
+    Label1->setText(EditorFileLabel(EditorFileName, Language));
+    Label2->setText(EditorCounter(EditorIndex, int(EditorQuestions.size())));
     QuestionToControls(EditorQuestions.at(size_t(EditorIndex)));
 }
 
 bool TQM_Form::ControlsToQuestion(TQuestionRecord &question, TQuestionBuildReport *report) const
 {
     TQuestionValues values;
-    values.TextCZ = m_textCZ->storedText();
-    values.TextEN = m_textEN->storedText();
+    values.TextCZ = Memo1->storedText();
+    values.TextEN = Memo2->storedText();
     for (size_t i = 0; i < size_t(QuestionSlots); ++i) {
-        values.Images[i] = m_images[i]->text();
-        values.AnswersCZ[i] = m_answersCZ[i]->text();
-        values.AnswersEN[i] = m_answersEN[i]->text();
-        values.Correct[i] = m_correct[i]->isChecked();
+        values.Images[i] = EIMG[i]->text();
+        values.AnswersCZ[i] = EACZ[i]->text();
+        values.AnswersEN[i] = EAEN[i]->text();
+        values.Correct[i] = CB[i]->isChecked();
     }
     if (!BuildQuestionRecord(values, question, report))
         return false;
@@ -289,22 +289,22 @@ bool TQM_Form::ControlsToQuestion(TQuestionRecord &question, TQuestionBuildRepor
 void TQM_Form::QuestionToControls(const TQuestionRecord &question)
 {
     const TQuestionValues values = QuestionValuesFromRecord(question);
-    m_textCZ->setStoredText(values.TextCZ);
-    m_textEN->setStoredText(values.TextEN);
+    Memo1->setStoredText(values.TextCZ);
+    Memo2->setStoredText(values.TextEN);
     for (size_t i = 0; i < size_t(QuestionSlots); ++i) {
-        m_images[i]->setFieldText(values.Images[i]);
-        m_answersCZ[i]->setFieldText(values.AnswersCZ[i]);
-        m_answersEN[i]->setFieldText(values.AnswersEN[i]);
-        m_correct[i]->setChecked(values.Correct[i]);
+        EIMG[i]->setFieldText(values.Images[i]);
+        EACZ[i]->setFieldText(values.AnswersCZ[i]);
+        EAEN[i]->setFieldText(values.AnswersEN[i]);
+        CB[i]->setChecked(values.Correct[i]);
     }
     // What the fields say now, to tell later which of them were edited.
     m_shownRecord = question;
-    m_shownValues.TextCZ = m_textCZ->storedText();
-    m_shownValues.TextEN = m_textEN->storedText();
+    m_shownValues.TextCZ = Memo1->storedText();
+    m_shownValues.TextEN = Memo2->storedText();
     for (size_t i = 0; i < size_t(QuestionSlots); ++i) {
-        m_shownValues.Images[i] = m_images[i]->text();
-        m_shownValues.AnswersCZ[i] = m_answersCZ[i]->text();
-        m_shownValues.AnswersEN[i] = m_answersEN[i]->text();
+        m_shownValues.Images[i] = EIMG[i]->text();
+        m_shownValues.AnswersCZ[i] = EACZ[i]->text();
+        m_shownValues.AnswersEN[i] = EAEN[i]->text();
     }
 }
 
@@ -313,15 +313,15 @@ QWidget *TQM_Form::fieldWidget(const TQuestionField &field) const
     const auto k = size_t(std::max(field.element - 1, 0));
     switch (field.kind) {
     case TQuestionField::TextCZ:
-        return m_textCZ;
+        return Memo1;
     case TQuestionField::TextEN:
-        return m_textEN;
+        return Memo2;
     case TQuestionField::Image:
-        return m_images.at(k);
+        return EIMG.at(k);
     case TQuestionField::AnswerCZ:
-        return m_answersCZ.at(k);
+        return EACZ.at(k);
     case TQuestionField::AnswerEN:
-        return m_answersEN.at(k);
+        return EAEN.at(k);
     }
     return nullptr;
 }

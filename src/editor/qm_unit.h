@@ -80,14 +80,14 @@ private:
     bool storeQuestionOnScreen();
     QWidget *fieldWidget(const TQuestionField &field) const;
 
-    QLabel *m_fileLabel = nullptr;                              // Label1
-    QLabel *m_counterLabel = nullptr;                           // Label2
-    LimitedMemo *m_textCZ = nullptr;                            // Memo1
-    LimitedMemo *m_textEN = nullptr;                            // Memo2
-    std::array<LimitedLineEdit *, QuestionSlots> m_images{};    // EIMG1..EIMG6
-    std::array<LimitedLineEdit *, QuestionSlots> m_answersCZ{}; // EACZ1..EACZ6
-    std::array<LimitedLineEdit *, QuestionSlots> m_answersEN{}; // EAEN1..EAEN6
-    std::array<QCheckBox *, QuestionSlots> m_correct{};         // CB1..CB6
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+    LimitedMemo *Memo1 = nullptr;
+    LimitedMemo *Memo2 = nullptr;
+    std::array<LimitedLineEdit *, QuestionSlots> EIMG{}; // EIMG1..EIMG6
+    std::array<LimitedLineEdit *, QuestionSlots> EACZ{}; // EACZ1..EACZ6
+    std::array<LimitedLineEdit *, QuestionSlots> EAEN{}; // EAEN1..EAEN6
+    std::array<QCheckBox *, QuestionSlots> CB{};         // CB1..CB6
     // The question last shown, and the fields' texts as they were then.
     TQuestionRecord m_shownRecord{};
     TQuestionValues m_shownValues;

@@ -69,11 +69,11 @@ void TPrint_Form::buildControls()
     column->addLayout(grid);
 
     grid->addWidget(named<QLabel>(u"LPrintFile"_s, this), 0, 0);
-    ED_PrintFile = named<QLineEdit>(u"ED_PrintFile"_s, this);
+    m_fileEdit = named<QLineEdit>(u"ED_PrintFile"_s, this);
     // Only the Choose button changes it, so the name is always one the dialog chose.
-    ED_PrintFile->setReadOnly(true);
-    ED_PrintFile->setMinimumWidth(320);
-    grid->addWidget(ED_PrintFile, 0, 1, 1, 2);
+    m_fileEdit->setReadOnly(true);
+    m_fileEdit->setMinimumWidth(320);
+    grid->addWidget(m_fileEdit, 0, 1, 1, 2);
     auto *choose = named<QPushButton>(u"BB_PrintChoose"_s, this);
     choose->setAutoDefault(false);
     connect(choose, &QPushButton::clicked, this, &TPrint_Form::BB_PrintChooseClick);
@@ -89,24 +89,24 @@ void TPrint_Form::buildControls()
     grid->addWidget(languages, 1, 0, 1, 4);
 
     grid->addWidget(named<QLabel>(u"LPrintQuestions"_s, this), 2, 0);
-    SE_PrintQuestions = named<QSpinBox>(u"SE_PrintQuestions"_s, this);
-    SE_PrintQuestions->setRange(0, int(MaxTestQuestions));
-    connect(SE_PrintQuestions, &QSpinBox::valueChanged, this, [this] { RefreshPrint(); });
-    grid->addWidget(SE_PrintQuestions, 2, 1);
+    m_questionCount = named<QSpinBox>(u"SE_PrintQuestions"_s, this);
+    m_questionCount->setRange(0, int(MaxTestQuestions));
+    connect(m_questionCount, &QSpinBox::valueChanged, this, [this] { RefreshPrint(); });
+    grid->addWidget(m_questionCount, 2, 1);
 
     grid->addWidget(named<QLabel>(u"LPrintSeed"_s, this), 3, 0);
-    ED_PrintSeed = named<QLineEdit>(u"ED_PrintSeed"_s, this);
-    ED_PrintSeed->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(u"[0-9]{0,10}"_s), ED_PrintSeed));
-    grid->addWidget(ED_PrintSeed, 3, 1);
+    m_seedEdit = named<QLineEdit>(u"ED_PrintSeed"_s, this);
+    m_seedEdit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(u"[0-9]{0,10}"_s), m_seedEdit));
+    grid->addWidget(m_seedEdit, 3, 1);
     auto *newSeed = named<QPushButton>(u"BB_PrintNewSeed"_s, this);
     newSeed->setAutoDefault(false);
     connect(newSeed, &QPushButton::clicked, this, &TPrint_Form::BB_PrintNewSeedClick);
-    BB_PrintNewSeed = newSeed;
+    m_newSeed = newSeed;
     grid->addWidget(newSeed, 3, 2, Qt::AlignLeft);
 
-    CB_PrintKey = named<QCheckBox>(u"CB_PrintKey"_s, this);
-    grid->addWidget(CB_PrintKey, 4, 0, 1, 4);
+    m_answerKey = named<QCheckBox>(u"CB_PrintKey"_s, this);
+    grid->addWidget(m_answerKey, 4, 0, 1, 4);
     grid->setColumnStretch(2, 1);
 
     auto *buttons = new QHBoxLayout;
@@ -133,55 +133,55 @@ QString TPrint_Form::text(QStringView name) const
 
 void TPrint_Form::PresetFields()
 {
-    ED_PrintFile->setText(QDir::toNativeSeparators(
-        TestFileName.isEmpty() ? DataDir() + u"qtest.tkt"_s : TestFileName));
+    m_fileEdit->setText(QDir::toNativeSeparators(TestFileName.isEmpty() ? DataDir() + u"qtest.tkt"_s
+                                                                        : TestFileName));
     (Language == langCzech ? m_czech : m_english)->setChecked(true);
-    SE_PrintQuestions->setValue(0);
+    m_questionCount->setValue(0);
     BB_PrintNewSeedClick();
-    CB_PrintKey->setChecked(false);
+    m_answerKey->setChecked(false);
     RefreshPrint();
 }
 
 void TPrint_Form::RefreshPrint()
 {
-    SE_PrintQuestions->setSpecialValueText(text(u"AllQuestions"));
+    m_questionCount->setSpecialValueText(text(u"AllQuestions"));
     // All questions in file order draw nothing: the seed would not change the paper.
-    const bool drawn = SE_PrintQuestions->value() > 0;
-    ED_PrintSeed->setEnabled(drawn);
-    BB_PrintNewSeed->setEnabled(drawn);
+    const bool drawn = m_questionCount->value() > 0;
+    m_seedEdit->setEnabled(drawn);
+    m_newSeed->setEnabled(drawn);
 }
 
 void TPrint_Form::BB_PrintChooseClick()
 {
     FileDialogRequest request;
     request.parent = this;
-    request.directory = QFileInfo(ED_PrintFile->text()).absolutePath();
+    request.directory = QFileInfo(m_fileEdit->text()).absolutePath();
     request.filter = TestFileFilter.toString();
     const QString chosen = appShell().getOpenFileName(request);
     if (chosen.isEmpty())
         return;
-    ED_PrintFile->setText(QDir::toNativeSeparators(chosen));
+    m_fileEdit->setText(QDir::toNativeSeparators(chosen));
     RefreshPrint();
 }
 
 void TPrint_Form::BB_PrintNewSeedClick()
 {
-    ED_PrintSeed->setText(QString::number(quint32(RandomGenerator()())));
+    m_seedEdit->setText(QString::number(quint32(RandomGenerator()())));
 }
 
 std::optional<TPrintOptions> TPrint_Form::optionsFromFields()
 {
     TPrintOptions options;
     options.english = m_english->isChecked();
-    options.questions = SE_PrintQuestions->value();
-    options.key = CB_PrintKey->isChecked();
-    options.title = PrintTitleOf(QDir::fromNativeSeparators(ED_PrintFile->text()));
+    options.questions = m_questionCount->value();
+    options.key = m_answerKey->isChecked();
+    options.title = PrintTitleOf(QDir::fromNativeSeparators(m_fileEdit->text()));
     options.dataDir = DataDir();
     if (options.questions > 0) {
-        const std::optional<quint32> seed = ParseSeed(ED_PrintSeed->text());
+        const std::optional<quint32> seed = ParseSeed(m_seedEdit->text());
         if (!seed) {
             ShowMessage(msgPrintBadSeed);
-            ED_PrintSeed->setFocus();
+            m_seedEdit->setFocus();
             return std::nullopt;
         }
         options.seed = *seed;
@@ -191,19 +191,19 @@ std::optional<TPrintOptions> TPrint_Form::optionsFromFields()
 
 bool TPrint_Form::loadTest(const TPrintOptions &options, daTest &test)
 {
-    const QString path = QDir::fromNativeSeparators(ED_PrintFile->text());
+    const QString path = QDir::fromNativeSeparators(m_fileEdit->text());
     const TPrintJobLoad load = LoadTestForPrinting(path, options.questions, test);
     switch (load.failure) {
     case PrintJobFailure::None:
         return true;
     case PrintJobFailure::TestNotFound:
-        ShowMessage(msgTestFileNotFound, ED_PrintFile->text());
+        ShowMessage(msgTestFileNotFound, m_fileEdit->text());
         break;
     case PrintJobFailure::TestUnreadable:
         ReportError(load.errorText);
         break;
     case PrintJobFailure::NotEnoughQuestions:
-        ShowMessage(msgNotEnoughQuestions, ED_PrintFile->text());
+        ShowMessage(msgNotEnoughQuestions, m_fileEdit->text());
         break;
     }
     return false;

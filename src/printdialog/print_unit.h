@@ -62,13 +62,13 @@ private:
     // Says what the printing could not do: an error, or pictures that are missing.
     void reportResult(const TPrintResult &result);
 
-    QLineEdit *ED_PrintFile = nullptr;
+    QLineEdit *m_fileEdit = nullptr;
     QRadioButton *m_czech = nullptr;
     QRadioButton *m_english = nullptr;
-    QSpinBox *SE_PrintQuestions = nullptr;
-    QLineEdit *ED_PrintSeed = nullptr;
-    QWidget *BB_PrintNewSeed = nullptr;
-    QCheckBox *CB_PrintKey = nullptr;
+    QSpinBox *m_questionCount = nullptr;
+    QLineEdit *m_seedEdit = nullptr;
+    QWidget *m_newSeed = nullptr;
+    QCheckBox *m_answerKey = nullptr;
     std::unique_ptr<QPrinter> m_printer;
     QString m_pdfFolder; // where the last PDF went, proposed again
 };

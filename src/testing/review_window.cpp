@@ -73,37 +73,35 @@ void TReview_Form::buildControls()
     auto *column = new QVBoxLayout(this);
 
     auto *bar = new QHBoxLayout;
-    BB_Review_Previous = new QPushButton(this);
-    BB_Review_Previous->setObjectName(u"BB_Review_Previous"_s);
-    BB_Review_Previous->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
-    connect(BB_Review_Previous, &QPushButton::clicked, this,
-            &TReview_Form::BB_Review_PreviousClick);
-    CB_Review_Question = new QComboBox(this);
-    CB_Review_Question->setObjectName(u"CB_Review_Question"_s);
-    CB_Review_Question->setMinimumContentsLength(14);
-    connect(CB_Review_Question, &QComboBox::activated, this,
-            &TReview_Form::CB_Review_QuestionChange);
-    BB_Review_Next = new QPushButton(this);
-    BB_Review_Next->setObjectName(u"BB_Review_Next"_s);
-    BB_Review_Next->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
-    BB_Review_Next->setLayoutDirection(Qt::RightToLeft); // picture right of the caption
-    connect(BB_Review_Next, &QPushButton::clicked, this, &TReview_Form::BB_Review_NextClick);
-    CB_Review_Mistakes = new QCheckBox(this);
-    CB_Review_Mistakes->setObjectName(u"CB_Review_Mistakes"_s);
-    connect(CB_Review_Mistakes, &QCheckBox::clicked, this, &TReview_Form::CB_Review_MistakesClick);
-    bar->addWidget(BB_Review_Previous);
-    bar->addWidget(CB_Review_Question);
-    bar->addWidget(BB_Review_Next);
+    m_previous = new QPushButton(this);
+    m_previous->setObjectName(u"BB_Review_Previous"_s);
+    m_previous->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+    connect(m_previous, &QPushButton::clicked, this, &TReview_Form::BB_Review_PreviousClick);
+    m_question = new QComboBox(this);
+    m_question->setObjectName(u"CB_Review_Question"_s);
+    m_question->setMinimumContentsLength(14);
+    connect(m_question, &QComboBox::activated, this, &TReview_Form::CB_Review_QuestionChange);
+    m_next = new QPushButton(this);
+    m_next->setObjectName(u"BB_Review_Next"_s);
+    m_next->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
+    m_next->setLayoutDirection(Qt::RightToLeft); // picture right of the caption
+    connect(m_next, &QPushButton::clicked, this, &TReview_Form::BB_Review_NextClick);
+    m_mistakesOnly = new QCheckBox(this);
+    m_mistakesOnly->setObjectName(u"CB_Review_Mistakes"_s);
+    connect(m_mistakesOnly, &QCheckBox::clicked, this, &TReview_Form::CB_Review_MistakesClick);
+    bar->addWidget(m_previous);
+    bar->addWidget(m_question);
+    bar->addWidget(m_next);
     bar->addSpacing(12);
-    bar->addWidget(CB_Review_Mistakes);
+    bar->addWidget(m_mistakesOnly);
     bar->addStretch(1);
     column->addLayout(bar);
 
-    LReview_Counts = plainLabel(this, u"LReview_Counts"_s);
-    QFont bold = LReview_Counts->font();
+    m_counts = plainLabel(this, u"LReview_Counts"_s);
+    QFont bold = m_counts->font();
     bold.setBold(true);
-    LReview_Counts->setFont(bold);
-    column->addWidget(LReview_Counts);
+    m_counts->setFont(bold);
+    column->addWidget(m_counts);
 
     // The question can be long and have pictures: it scrolls, the bars stay.
     auto *scroll = new QScrollArea(this);
@@ -114,21 +112,21 @@ void TReview_Form::buildControls()
     auto *pageColumn = new QVBoxLayout(page);
     pageColumn->setContentsMargins(0, 0, 0, 0);
 
-    LReview_Text = plainLabel(page, u"LReview_Text"_s);
-    LReview_Text->setWordWrap(true);
-    LReview_Text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    pageColumn->addWidget(LReview_Text);
+    m_questionText = plainLabel(page, u"LReview_Text"_s);
+    m_questionText->setWordWrap(true);
+    m_questionText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    pageColumn->addWidget(m_questionText);
 
-    GB_Review_Images = new QGroupBox(page);
-    GB_Review_Images->setObjectName(u"GB_Review_Images"_s);
-    auto *grid = new QGridLayout(GB_Review_Images);
+    m_imageGroup = new QGroupBox(page);
+    m_imageGroup->setObjectName(u"GB_Review_Images"_s);
+    auto *grid = new QGridLayout(m_imageGroup);
     for (int k = 0; k < QuestionSlots; ++k) {
         auto *cell = new QVBoxLayout;
-        auto *picture = new QLabel(GB_Review_Images);
+        auto *picture = new QLabel(m_imageGroup);
         picture->setObjectName(u"ReviewImage%1"_s.arg(k + 1));
         picture->setFixedSize(200, 200); // as large as in the test, stretched the same way
         picture->setScaledContents(true);
-        auto *letter = new QLabel(SlotLetters[size_t(k)].toString(), GB_Review_Images);
+        auto *letter = new QLabel(SlotLetters[size_t(k)].toString(), m_imageGroup);
         letter->setAlignment(Qt::AlignHCenter);
         letter->setFixedWidth(200); // centred below its picture
         cell->addWidget(picture);
@@ -137,22 +135,22 @@ void TReview_Form::buildControls()
         m_pictures[size_t(k)] = picture;
         m_letters[size_t(k)] = letter;
     }
-    pageColumn->addWidget(GB_Review_Images);
-    LReview_ImagesMissing = plainLabel(page, u"LReview_ImagesMissing"_s);
-    pageColumn->addWidget(LReview_ImagesMissing);
+    pageColumn->addWidget(m_imageGroup);
+    m_imagesMissing = plainLabel(page, u"LReview_ImagesMissing"_s);
+    pageColumn->addWidget(m_imagesMissing);
 
-    GB_Review_Answers = new QGroupBox(page);
-    GB_Review_Answers->setObjectName(u"GB_Review_Answers"_s);
-    auto *answers = new QGridLayout(GB_Review_Answers);
+    m_answerGroup = new QGroupBox(page);
+    m_answerGroup->setObjectName(u"GB_Review_Answers"_s);
+    auto *answers = new QGridLayout(m_answerGroup);
     answers->setColumnStretch(2, 1);
     for (int k = 0; k < QuestionSlots; ++k) {
-        auto *tick = new ReadOnlyTick(GB_Review_Answers);
+        auto *tick = new ReadOnlyTick(m_answerGroup);
         tick->setObjectName(u"ReviewTick%1"_s.arg(k + 1));
         tick->setFocusPolicy(Qt::NoFocus);
-        auto *letter = new QLabel(SlotLetters[size_t(k)].toString(), GB_Review_Answers);
-        auto *answer = plainLabel(GB_Review_Answers, u"ReviewAnswer%1"_s.arg(k + 1));
+        auto *letter = new QLabel(SlotLetters[size_t(k)].toString(), m_answerGroup);
+        auto *answer = plainLabel(m_answerGroup, u"ReviewAnswer%1"_s.arg(k + 1));
         answer->setWordWrap(true); // the whole answer, not only its first line as in the test
-        auto *verdict = plainLabel(GB_Review_Answers, u"ReviewVerdict%1"_s.arg(k + 1));
+        auto *verdict = plainLabel(m_answerGroup, u"ReviewVerdict%1"_s.arg(k + 1));
         answers->addWidget(tick, k, 0, Qt::AlignTop);
         answers->addWidget(letter, k, 1, Qt::AlignTop);
         answers->addWidget(answer, k, 2, Qt::AlignTop);
@@ -161,33 +159,31 @@ void TReview_Form::buildControls()
         m_answers[size_t(k)] = answer;
         m_verdicts[size_t(k)] = verdict;
     }
-    pageColumn->addWidget(GB_Review_Answers);
+    pageColumn->addWidget(m_answerGroup);
     pageColumn->addStretch(1);
     scroll->setWidget(page);
     column->addWidget(scroll, 1);
 
     auto *lookUpRow = new QHBoxLayout;
-    BB_Review_LookUp = new QPushButton(this);
-    BB_Review_LookUp->setObjectName(u"BB_Review_LookUp"_s);
-    BB_Review_LookUp->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    connect(BB_Review_LookUp, &QPushButton::clicked, this, &TReview_Form::BB_Review_LookUpClick);
-    LReview_Search = plainLabel(this, u"LReview_Search"_s);
-    LReview_Search->setWordWrap(true);
-    BB_Review_Close = new QPushButton(this);
-    BB_Review_Close->setObjectName(u"BB_Review_Close"_s);
-    connect(BB_Review_Close, &QPushButton::clicked, this, &QDialog::accept);
-    lookUpRow->addWidget(BB_Review_LookUp);
-    lookUpRow->addWidget(LReview_Search, 1);
-    lookUpRow->addWidget(BB_Review_Close);
+    m_lookUpButton = new QPushButton(this);
+    m_lookUpButton->setObjectName(u"BB_Review_LookUp"_s);
+    m_lookUpButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    connect(m_lookUpButton, &QPushButton::clicked, this, &TReview_Form::BB_Review_LookUpClick);
+    m_searchLabel = plainLabel(this, u"LReview_Search"_s);
+    m_searchLabel->setWordWrap(true);
+    m_close = new QPushButton(this);
+    m_close->setObjectName(u"BB_Review_Close"_s);
+    connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
+    lookUpRow->addWidget(m_lookUpButton);
+    lookUpRow->addWidget(m_searchLabel, 1);
+    lookUpRow->addWidget(m_close);
     column->addLayout(lookUpRow);
-    LB_Review_Topics = new QListWidget(this);
-    LB_Review_Topics->setObjectName(u"LB_Review_Topics"_s);
-    LB_Review_Topics->setMaximumHeight(110);
-    connect(LB_Review_Topics, &QListWidget::itemActivated, this,
-            &TReview_Form::LB_Review_TopicsClick);
-    connect(LB_Review_Topics, &QListWidget::itemClicked, this,
-            &TReview_Form::LB_Review_TopicsClick);
-    column->addWidget(LB_Review_Topics);
+    m_topics = new QListWidget(this);
+    m_topics->setObjectName(u"LB_Review_Topics"_s);
+    m_topics->setMaximumHeight(110);
+    connect(m_topics, &QListWidget::itemActivated, this, &TReview_Form::LB_Review_TopicsClick);
+    connect(m_topics, &QListWidget::itemClicked, this, &TReview_Form::LB_Review_TopicsClick);
+    column->addWidget(m_topics);
 }
 
 QString TReview_Form::text(QStringView name) const
@@ -198,7 +194,7 @@ QString TReview_Form::text(QStringView name) const
 void TReview_Form::setLookUp(LookUp lookUp)
 {
     m_lookUp = std::move(lookUp);
-    BB_Review_LookUp->setVisible(bool(m_lookUp));
+    m_lookUpButton->setVisible(bool(m_lookUp));
     clearLookUp();
 }
 
@@ -210,7 +206,7 @@ void TReview_Form::setReview(const QList<TReviewQuestion> &questions)
     m_imagesOf = -1;
     for (QImage &image : m_images)
         image = QImage();
-    CB_Review_Mistakes->setChecked(false);
+    m_mistakesOnly->setChecked(false);
     clearLookUp();
     RefreshReview();
 }
@@ -219,30 +215,30 @@ void TReview_Form::RefreshReview()
 {
     const QList<qint32> &shown = m_navigator.shown();
     {
-        const QSignalBlocker quiet(CB_Review_Question);
-        CB_Review_Question->clear();
+        const QSignalBlocker quiet(m_question);
+        m_question->clear();
         for (const qint32 position : shown) {
             QString item = text(u"QuestionItem").arg(position + 1);
             if (m_questions.at(position).hasMistakes())
                 item += text(u"MistakeMark");
-            CB_Review_Question->addItem(item, position);
+            m_question->addItem(item, position);
         }
-        CB_Review_Question->setCurrentIndex(int(shown.indexOf(m_navigator.current())));
+        m_question->setCurrentIndex(int(shown.indexOf(m_navigator.current())));
     }
-    CB_Review_Question->setEnabled(!shown.isEmpty());
-    BB_Review_Previous->setEnabled(m_navigator.canPrevious());
-    BB_Review_Next->setEnabled(m_navigator.canNext());
-    CB_Review_Mistakes->setChecked(m_navigator.onlyMistakes());
+    m_question->setEnabled(!shown.isEmpty());
+    m_previous->setEnabled(m_navigator.canPrevious());
+    m_next->setEnabled(m_navigator.canNext());
+    m_mistakesOnly->setChecked(m_navigator.onlyMistakes());
 
     const qint32 current = m_navigator.current();
     const bool any = current >= 0 && current < m_questions.size();
-    LReview_Text->setVisible(any);
-    GB_Review_Answers->setVisible(any);
-    BB_Review_LookUp->setEnabled(any);
+    m_questionText->setVisible(any);
+    m_answerGroup->setVisible(any);
+    m_lookUpButton->setEnabled(any);
     if (!any) {
-        LReview_Counts->setText(m_navigator.onlyMistakes() ? text(u"NoMistakes") : QString());
-        GB_Review_Images->hide();
-        LReview_ImagesMissing->hide();
+        m_counts->setText(m_navigator.onlyMistakes() ? text(u"NoMistakes") : QString());
+        m_imageGroup->hide();
+        m_imagesMissing->hide();
         return;
     }
     showQuestion(m_questions.at(current));
@@ -250,11 +246,11 @@ void TReview_Form::RefreshReview()
 
 void TReview_Form::showQuestion(const TReviewQuestion &question)
 {
-    LReview_Counts->setText(
+    m_counts->setText(
         text(u"Counts").arg(question.correctFound).arg(question.correctTotal).arg(question.wrong));
     QString body = question.text;
     body.replace(u"\r\n"_s, u"\n"_s);
-    LReview_Text->setText(body);
+    m_questionText->setText(body);
 
     // The pictures follow the test's rule: a gap among them shows none, with the message.
     std::array<QString, QuestionSlots> paths;
@@ -279,9 +275,9 @@ void TReview_Form::showQuestion(const TReviewQuestion &question)
         m_pictures[size_t(k)]->setVisible(shown);
         m_letters[size_t(k)]->setVisible(shown);
     }
-    GB_Review_Images->setVisible(layout.shownImages > 0);
-    LReview_ImagesMissing->setVisible(!layout.inOrder);
-    LReview_ImagesMissing->setText(
+    m_imageGroup->setVisible(layout.shownImages > 0);
+    m_imagesMissing->setVisible(!layout.inOrder);
+    m_imagesMissing->setText(
         (Language == langCzech ? msgImagesNotFound.cz : msgImagesNotFound.en).toString());
 
     for (int k = 0; k < QuestionSlots; ++k) {
@@ -316,9 +312,9 @@ void TReview_Form::showQuestion(const TReviewQuestion &question)
 
 void TReview_Form::clearLookUp()
 {
-    LB_Review_Topics->clear();
-    LB_Review_Topics->hide();
-    LReview_Search->clear();
+    m_topics->clear();
+    m_topics->hide();
+    m_searchLabel->clear();
 }
 
 void TReview_Form::BB_Review_PreviousClick()
@@ -337,7 +333,7 @@ void TReview_Form::BB_Review_NextClick()
 
 void TReview_Form::CB_Review_QuestionChange(int index)
 {
-    m_navigator.jumpTo(CB_Review_Question->itemData(index).toInt());
+    m_navigator.jumpTo(m_question->itemData(index).toInt());
     clearLookUp();
     RefreshReview();
 }
@@ -359,27 +355,27 @@ void TReview_Form::BB_Review_LookUpClick()
         return;
     const QStringList words = LookUpWords(m_questions.at(current));
     if (words.isEmpty()) {
-        LReview_Search->setText(text(u"NoWords"));
+        m_searchLabel->setText(text(u"NoWords"));
         return;
     }
     // An index still being built answers from what it has so far; the reader is told.
     const TTopicLookup found = m_lookUp(words);
     if (!found.ready)
-        LReview_Search->setText(text(u"IndexNotReady"));
+        m_searchLabel->setText(text(u"IndexNotReady"));
     else if (found.topics.isEmpty())
-        LReview_Search->setText(text(u"NothingFound"));
+        m_searchLabel->setText(text(u"NothingFound"));
     else
-        LReview_Search->setText((found.words.isEmpty() ? words : found.words).join(u' '));
+        m_searchLabel->setText((found.words.isEmpty() ? words : found.words).join(u' '));
     for (const TFoundTopic &topic : found.topics) {
-        auto *item = new QListWidgetItem(topic.caption, LB_Review_Topics);
+        auto *item = new QListWidgetItem(topic.caption, m_topics);
         item->setData(IndexNameRole, topic.indexName);
     }
-    LB_Review_Topics->setVisible(!found.topics.isEmpty());
+    m_topics->setVisible(!found.topics.isEmpty());
 }
 
 void TReview_Form::LB_Review_TopicsClick()
 {
-    const QListWidgetItem *item = LB_Review_Topics->currentItem();
+    const QListWidgetItem *item = m_topics->currentItem();
     if (item)
         Q_EMIT topicChosen(item->data(IndexNameRole).toString());
 }

@@ -71,22 +71,22 @@ private:
     std::array<QImage, QuestionSlots> m_images; // the review's own, apart from the test's
     qint32 m_imagesOf = -1;                     // position whose pictures are decoded
 
-    QPushButton *BB_Review_Previous = nullptr;
-    QComboBox *CB_Review_Question = nullptr;
-    QPushButton *BB_Review_Next = nullptr;
-    QCheckBox *CB_Review_Mistakes = nullptr;
-    QLabel *LReview_Counts = nullptr;
-    QLabel *LReview_Text = nullptr;
-    QGroupBox *GB_Review_Images = nullptr;
+    QPushButton *m_previous = nullptr;
+    QComboBox *m_question = nullptr;
+    QPushButton *m_next = nullptr;
+    QCheckBox *m_mistakesOnly = nullptr;
+    QLabel *m_counts = nullptr;
+    QLabel *m_questionText = nullptr;
+    QGroupBox *m_imageGroup = nullptr;
     std::array<QLabel *, QuestionSlots> m_pictures{};
     std::array<QLabel *, QuestionSlots> m_letters{};
-    QLabel *LReview_ImagesMissing = nullptr;
-    QGroupBox *GB_Review_Answers = nullptr;
+    QLabel *m_imagesMissing = nullptr;
+    QGroupBox *m_answerGroup = nullptr;
     std::array<QCheckBox *, QuestionSlots> m_ticks{};
     std::array<QLabel *, QuestionSlots> m_answers{};
     std::array<QLabel *, QuestionSlots> m_verdicts{};
-    QPushButton *BB_Review_LookUp = nullptr;
-    QLabel *LReview_Search = nullptr;
-    QListWidget *LB_Review_Topics = nullptr;
-    QPushButton *BB_Review_Close = nullptr;
+    QPushButton *m_lookUpButton = nullptr;
+    QLabel *m_searchLabel = nullptr;
+    QListWidget *m_topics = nullptr;
+    QPushButton *m_close = nullptr;
 };

@@ -284,12 +284,12 @@ void TTesting_Form::buildResultsPage()
 
     // In the row of the page's tab, where the results page has room, so that the results
     // keep their places and the window its size.
-    BB_Review = new QPushButton(PageControl);
-    BB_Review->setObjectName(u"BB_Review"_s);
-    BB_Review->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-    connect(BB_Review, &QPushButton::clicked, this, &TTesting_Form::BB_ReviewClick);
-    PageControl->setCornerWidget(BB_Review, Qt::TopRightCorner);
-    BB_Review->hide();
+    m_reviewButton = new QPushButton(PageControl);
+    m_reviewButton->setObjectName(u"BB_Review"_s);
+    m_reviewButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    connect(m_reviewButton, &QPushButton::clicked, this, &TTesting_Form::BB_ReviewClick);
+    PageControl->setCornerWidget(m_reviewButton, Qt::TopRightCorner);
+    m_reviewButton->hide();
 
     m_review = new TReview_Form(this);
     connect(m_review, &TReview_Form::topicChosen, this, &TTesting_Form::topicRequested);
@@ -324,7 +324,7 @@ void TTesting_Form::showPage(int index)
 void TTesting_Form::RefreshTesting()
 {
     setStatusPanel(2, QString());
-    BB_Review->setVisible(TestingState == stResults);
+    m_reviewButton->setVisible(TestingState == stResults);
     switch (TestingState) {
     case stSettings: {
         showPage(0);

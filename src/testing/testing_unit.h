@@ -140,11 +140,11 @@ private:
     QPushButton *BB_Quit_Test = nullptr;
     QPlainTextEdit *Memo = nullptr;
     QGroupBox *GB_Images = nullptr;
-    std::array<QLabel *, QuestionSlots> Image{};
-    std::array<QLabel *, QuestionSlots> LP{};
+    std::array<QLabel *, QuestionSlots> Image{}; // Image1..Image6
+    std::array<QLabel *, QuestionSlots> LP{};    // LP1..LP6
     QGroupBox *GB_Answers = nullptr;
-    std::array<QCheckBox *, QuestionSlots> CheckBox{};
-    std::array<QLabel *, QuestionSlots> Label{};
+    std::array<QCheckBox *, QuestionSlots> CheckBox{}; // CheckBox1..CheckBox6
+    std::array<QLabel *, QuestionSlots> Label{};       // Label1..Label6
 
     QGroupBox *GB_Results = nullptr;
     QLabel *LCorr = nullptr;
@@ -154,6 +154,6 @@ private:
     QLabel *LSco = nullptr;
     QLabel *LScore = nullptr;
     QPushButton *BB_New_Test = nullptr;
-    QPushButton *BB_Review = nullptr;
+    QPushButton *m_reviewButton = nullptr;
     TReview_Form *m_review = nullptr;
 };
