@@ -60,426 +60,413 @@ class TestSearchIndex : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase();
-    void reachableDocuments();
-    void queryWords_data();
-    void queryWords();
-    void queries_data();
-    void queries();
-    void hitKnowsItsPlace();
-    void currentLanguageFirst();
-    void captionsWeighHeavier();
-    void onePerTopic();
-    void followsChangedDocuments();
-    void unchangedDocumentsAreNotRead();
-    void damagedCache_data();
-    void damagedCache();
-    void cacheThatCannotBeWritten();
-    void cacheThatFailsOnTheWay();
-    void cacheOfAnotherDataFolder();
-    void updatesOnAWorker();
+    void initTestCase()
+    {
+        QVERIFY(m_root.isValid());
+        m_fixture = std::make_unique<SearchFixture>(m_root.filePath(u"data"_s));
+        m_index.open(SearchCacheFile(m_root.filePath(u"cache"_s), m_fixture->dataDir),
+                     m_fixture->dataDir);
+        QVERIFY(!m_index.inMemory());
+        const IndexUpdateStats stats = m_index.update(Reachable(m_fixture->dataDir));
+        QCOMPARE(stats.indexed, SearchFixture::reachableFiles().size());
+    }
+
+    void reachableDocuments()
+    {
+        const ReachableDocuments reachable =
+            ListReachableDocuments(m_fixture->dataDir, u"toc.txt"_s);
+        QVERIFY(reachable.ok);
+        QStringList files;
+        for (const ReachableDocument &document : reachable.documents)
+            files << document.file;
+        QCOMPARE(files, SearchFixture::reachableFiles());
+        const ReachableDocument &description = reachable.documents.at(3);
+        QCOMPARE(description.indexName, u"steel1"_s);
+        QCOMPARE(description.kind, dk_D);
+        QCOMPARE(description.page, 0);
+        QCOMPARE(description.language, langCzech);
+        QVERIFY(description.description);
+        // A topic listed twice keeps its first captions.
+        QCOMPARE(description.caption, u"Ocel podeutektoidní"_s);
+        QCOMPARE(reachable.documents.at(6).caption, u"Hypoeutectoid steel"_s);
+
+        QVERIFY(!ListReachableDocuments(m_fixture->dataDir, u"missing.txt"_s).ok);
+        // A contents file larger than any may be is one that cannot be read, here too (sparse).
+        QFile runaway(m_fixture->dataDir + u"/runaway.txt"_s);
+        QVERIFY(runaway.open(QIODevice::WriteOnly) && runaway.resize(MaxContentsFileBytes + 1));
+        runaway.close();
+        const ReachableDocuments refused =
+            ListReachableDocuments(m_fixture->dataDir, u"runaway.txt"_s);
+        QVERIFY(!refused.ok);
+        QVERIFY(refused.documents.isEmpty());
+        QFile::remove(runaway.fileName());
+    }
+
+    void queryWords_data()
+    {
+        // A query with an odd number of quotes is no raw string: moc reads the class and does
+        // not know raw strings.
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("words");
+        QTest::addColumn<QString>("expression");
+
+        QTest::newRow("plain") << u"ocel  žíhání"_s << QStringList{u"ocel"_s, u"žíhání"_s}
+                               << uR"("ocel"* "žíhání"*)"_s;
+        QTest::newRow("syntax characters")
+            << u"\"ocel* NEAR(a -b) c:d ^e + 'f'"_s
+            << QStringList{u"ocel"_s, u"NEAR"_s, u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s, u"f"_s}
+            << uR"("ocel"* "NEAR"* "a"* "b"* "c"* "d"* "e"* "f"*)"_s;
+        QTest::newRow("decomposed letters are composed")
+            << u"z\u030Cíha\u0301ní"_s << QStringList{u"žíhání"_s} << uR"("žíhání"*)"_s;
+        QTest::newRow("digits and letters")
+            << u"Fe3C 0,8%"_s << QStringList{u"Fe3C"_s, u"0"_s, u"8"_s}
+            << uR"("Fe3C"* "0"* "8"*)"_s;
+        QTest::newRow("nothing but syntax") << u"\" * ( ) - : ^"_s << QStringList{} << QString();
+    }
+    void queryWords()
+    {
+        QFETCH(QString, query);
+        QFETCH(QStringList, words);
+        QFETCH(QString, expression);
+        QCOMPARE(QueryWords(query), words);
+        QCOMPARE(FtsExpression(QueryWords(query)), expression);
+    }
+
+    void queries_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<quint8>("language");
+        QTest::addColumn<bool>("both");
+        QTest::addColumn<QStringList>("files");
+
+        const QStringList annealed = {u"ironCZ.html"_s, u"steel1CZ.html"_s};
+        QTest::newRow("without diacritics") << u"zihani"_s << langCzech << false << annealed;
+        QTest::newRow("capitals") << u"ŽÍHÁNÍ"_s << langCzech << false << annealed;
+        QTest::newRow("as written") << u"žíhání"_s << langCzech << false << annealed;
+        QTest::newRow("prefix of a word")
+            << u"vznik"_s << langCzech << false << QStringList{u"steel1CZX0.html"_s};
+        QTest::newRow("capitals in the page")
+            << u"martenzit"_s << langCzech << false
+            << QStringList{u"steel1CZD0.html"_s, u"steel1CZD0P.html"_s, u"steel1CZX0.html"_s};
+        QTest::newRow("every word must match")
+            << u"martenzit kalen"_s << langCzech << false
+            << QStringList{u"steel1CZD0.html"_s, u"steel1CZX0.html"_s};
+        QTest::newRow("Windows-1250 page")
+            << u"litine grafit"_s << langCzech << false << QStringList{u"ironCZ.html"_s};
+        QTest::newRow("title") << u"c45"_s << langCzech << false << QStringList{u"steel1CZ.html"_s};
+        QTest::newRow("caption") << u"seda"_s << langCzech << false
+                                 << QStringList{u"ironCZ.html"_s, u"ironCZP.html"_s};
+        QTest::newRow("English only")
+            << u"martens"_s << langEnglish << false << QStringList{u"steel1ENX0.html"_s};
+        QTest::newRow("one language hides the other")
+            << u"martens"_s << langCzech << false << QStringList{};
+        QTest::newRow("both languages")
+            << u"c45"_s << langCzech << true << QStringList{u"steel1CZ.html"_s, u"steel1EN.html"_s};
+        QTest::newRow("script is not text") << u"skryto"_s << langCzech << true << QStringList{};
+        QTest::newRow("style is not text") << u"color"_s << langCzech << true << QStringList{};
+        QTest::newRow("entities are decoded") << u"amp"_s << langCzech << true << QStringList{};
+        QTest::newRow("unreachable pages") << u"mezerou"_s << langCzech << true << QStringList{};
+        QTest::newRow("stray page") << u"nikoho"_s << langCzech << true << QStringList{};
+        QTest::newRow("quote") << u"\"graphite"_s << langEnglish << false
+                               << QStringList{u"ironEN.html"_s};
+        QTest::newRow("star") << u"graph*"_s << langEnglish << false
+                              << QStringList{u"ironEN.html"_s};
+        QTest::newRow("NEAR is a word")
+            << u"NEAR(graphite flakes)"_s << langEnglish << false << QStringList{u"ironEN.html"_s};
+        QTest::newRow("minus is no negation")
+            << u"graphite -minus"_s << langEnglish << false << QStringList{u"ironEN.html"_s};
+        QTest::newRow("AND OR NOT are words")
+            << u"steel AND soft OR NOT"_s << langEnglish << false << QStringList{};
+        QTest::newRow("column filter is no filter")
+            << u"title:quenching"_s << langEnglish << false << QStringList{};
+        QTest::newRow("only syntax") << u"\"*()-"_s << langCzech << true << QStringList{};
+        QTest::newRow("nothing") << QString() << langCzech << true << QStringList{};
+    }
+    void queries()
+    {
+        QFETCH(QString, query);
+        QFETCH(quint8, language);
+        QFETCH(bool, both);
+        QFETCH(QStringList, files);
+        QCOMPARE(Sorted(Files(m_index.search(QueryWords(query), Options(language, both)))), files);
+    }
+
+    void hitKnowsItsPlace()
+    {
+        const QList<SearchHit> hits =
+            m_index.search({u"popis"_s, u"martenzit"_s}, Options(langCzech));
+        QCOMPARE(hits.size(), 1);
+        const SearchHit &hit = hits.first();
+        QCOMPARE(hit.file, u"steel1CZD0P.html"_s);
+        QCOMPARE(hit.indexName, u"steel1"_s);
+        QCOMPARE(hit.kind, dk_D);
+        QCOMPARE(hit.page, 0);
+        QCOMPARE(hit.language, langCzech);
+        QVERIFY(hit.description);
+        QCOMPARE(hit.caption, u"Ocel podeutektoidní"_s);
+        QCOMPARE(hit.snippet, u"Popis obrázku: martenzit."_s);
+        QStringList marked;
+        for (const auto &[start, length] : hit.marks)
+            marked << hit.snippet.mid(start, length);
+        QCOMPARE(marked, (QStringList{u"Popis"_s, u"martenzit"_s}));
+    }
+
+    void currentLanguageFirst()
+    {
+        QCOMPARE(Files(m_index.search({u"c45"_s}, Options(langEnglish, true))),
+                 (QStringList{u"steel1EN.html"_s, u"steel1CZ.html"_s}));
+        QCOMPARE(Files(m_index.search({u"c45"_s}, Options(langCzech, true))),
+                 (QStringList{u"steel1CZ.html"_s, u"steel1EN.html"_s}));
+    }
+
+    void captionsWeighHeavier()
+    {
+        // "litiny" three times in a short page, against the caption "Šedá litina" of a page that
+        // says nothing of it.
+        const QStringList files = Files(m_index.search({u"litin"_s}, Options(langCzech)));
+        QCOMPARE(files.size(), 3);
+        QCOMPARE(files.last(), u"steel1CZX0.html"_s);
+    }
+
+    void onePerTopic()
+    {
+        SearchOptions options = Options(langCzech, true);
+        options.onePerTopic = true;
+        const QList<SearchHit> hits = m_index.search({u"martenzit"_s}, options);
+        QCOMPARE(hits.size(), 1);
+        QCOMPARE(hits.first().indexName, u"steel1"_s);
+        // The best of the topic's pages.
+        QCOMPARE(hits.first().file,
+                 Files(m_index.search({u"martenzit"_s}, Options(langCzech))).first());
+        options.limit = 1;
+        QCOMPARE(m_index.search({u"c45"_s}, options).size(), 2); // one per language
+    }
+
+    void followsChangedDocuments()
+    {
+        QTemporaryDir root;
+        SearchFixture fixture(root.filePath(u"data"_s));
+        SearchIndex index;
+        index.open(SearchCacheFile(root.filePath(u"cache"_s), fixture.dataDir), fixture.dataDir);
+        QCOMPARE(index.update(Reachable(fixture.dataDir)).indexed, 9);
+
+        const IndexUpdateStats again = index.update(Reachable(fixture.dataDir));
+        QCOMPARE(again.indexed, 0);
+        QCOMPARE(again.removed, 0);
+
+        // An updated document.
+        fixture.write(u"steel1CZX0.html"_s, "<p>Bainit se tvoří izotermicky.</p>");
+        QCOMPARE(index.update(Reachable(fixture.dataDir)).indexed, 1);
+        QCOMPARE(Files(index.search({u"bainit"_s}, Options(langCzech))),
+                 QStringList{u"steel1CZX0.html"_s});
+        QCOMPARE(Files(index.search({u"vznik"_s}, Options(langCzech))), QStringList{});
+
+        // A removed document.
+        QVERIFY(QFile::remove(fixture.path(u"steel1CZD0P.html"_s)));
+        const IndexUpdateStats removed = index.update(Reachable(fixture.dataDir));
+        QCOMPARE(removed.indexed, 0);
+        QCOMPARE(removed.removed, 1);
+        QCOMPARE(Files(index.search({u"popis"_s, u"martenzit"_s}, Options(langCzech))),
+                 QStringList{});
+        QCOMPARE(index.documentCount(), 8);
+
+        // A topic gone from the contents file, and a caption changed: the rows follow.
+        fixture.writeContents({u"20\tsteel1\tOcel nová\tSteel new"_s});
+        const IndexUpdateStats contents = index.update(Reachable(fixture.dataDir));
+        QCOMPARE(contents.removed, 3); // ironCZ, ironCZP, ironEN
+        QCOMPARE(contents.indexed, 5); // the captions of steel1's pages
+        QCOMPARE(index.documentCount(), 5);
+        QCOMPARE(Sorted(Files(index.search({u"nova"_s}, Options(langCzech)))),
+                 (QStringList{u"steel1CZ.html"_s, u"steel1CZD0.html"_s, u"steel1CZX0.html"_s}));
+        QCOMPARE(Files(index.search({u"grafit"_s}, Options(langCzech, true))), QStringList{});
+    }
+
+    void unchangedDocumentsAreNotRead()
+    {
+        QTemporaryDir root;
+        SearchFixture fixture(root.filePath(u"data"_s));
+        const QString path = fixture.path(u"ironEN.html"_s);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        const QDateTime modified = QDateTime::fromSecsSinceEpoch(1700000000);
+        QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+        SearchIndex index;
+        index.open(QString(), fixture.dataDir);
+        index.update(Reachable(fixture.dataDir));
+
+        // Same size, same modification time: taken as unchanged, so the new word is not seen.
+        QByteArray bytes = file.readAll();
+        const qsizetype at = bytes.indexOf("Graphite");
+        QVERIFY(at > 0);
+        bytes.replace(at, 8, "Ledebur_");
+        QVERIFY(file.seek(0));
+        QCOMPARE(file.write(bytes), bytes.size());
+        QVERIFY(file.flush());
+        QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+        file.close();
+        QCOMPARE(index.update(Reachable(fixture.dataDir)).indexed, 0);
+        QCOMPARE(Files(index.search({u"ledebur"_s}, Options(langEnglish))), QStringList{});
+
+        // Another modification time: read again.
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(modified.addSecs(-60), QFileDevice::FileModificationTime));
+        file.close();
+        QCOMPARE(index.update(Reachable(fixture.dataDir)).indexed, 1);
+        QCOMPARE(Files(index.search({u"ledebur"_s}, Options(langEnglish))),
+                 QStringList{u"ironEN.html"_s});
+    }
+
+    void damagedCache_data()
+    {
+        QTest::addColumn<int>("damage");
+        QTest::newRow("not a database") << 0;
+        QTest::newRow("cut short") << 1;
+        QTest::newRow("pages overwritten") << 2;
+        QTest::newRow("empty file") << 3;
+    }
+    void damagedCache()
+    {
+        QFETCH(int, damage);
+        QTemporaryDir root;
+        SearchFixture fixture(root.filePath(u"data"_s));
+        const QString cacheFile = SearchCacheFile(root.filePath(u"cache"_s), fixture.dataDir);
+        {
+            SearchIndex index;
+            index.open(cacheFile, fixture.dataDir);
+            index.update(Reachable(fixture.dataDir));
+        }
+        QFile file(cacheFile);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        const qint64 size = file.size();
+        QVERIFY(size > 8192);
+        switch (damage) {
+        case 0:
+            QVERIFY(file.resize(0));
+            QVERIFY(file.write(QByteArray(5000, 'x')) == 5000);
+            break;
+        case 1:
+            QVERIFY(file.resize(size / 2));
+            break;
+        case 2:
+            QVERIFY(file.seek(4096));
+            QVERIFY(file.write(QByteArray(size - 4096, '\xA5')) == size - 4096);
+            break;
+        case 3:
+            QVERIFY(file.resize(0));
+            break;
+        }
+        file.close();
+
+        SearchIndex index;
+        index.open(cacheFile, fixture.dataDir);
+        QVERIFY(!index.inMemory());
+        const IndexUpdateStats stats = index.update(Reachable(fixture.dataDir));
+        QCOMPARE(stats.indexed, 9);
+        QCOMPARE(Sorted(Files(index.search({u"martenzit"_s}, Options(langCzech)))),
+                 (QStringList{u"steel1CZD0.html"_s, u"steel1CZD0P.html"_s, u"steel1CZX0.html"_s}));
+        QVERIFY(!index.inMemory() || stats.rebuiltInMemory);
+    }
+
+    void cacheThatCannotBeWritten()
+    {
+        QTemporaryDir root;
+        SearchFixture fixture(root.filePath(u"data"_s));
+        // The cache folder would have to be made below a file: impossible, also for root.
+        fixture.write(u"../blocked"_s, "not a folder");
+        SearchIndex index;
+        index.open(SearchCacheFile(root.filePath(u"blocked/cache"_s), fixture.dataDir),
+                   fixture.dataDir);
+        QVERIFY(index.inMemory());
+        QCOMPARE(index.update(Reachable(fixture.dataDir)).indexed, 9);
+        QCOMPARE(Sorted(Files(index.search({u"zihani"_s}, Options(langCzech)))),
+                 (QStringList{u"ironCZ.html"_s, u"steel1CZ.html"_s}));
+
+        // A folder where the cache file should be: left alone, in memory too.
+        const QString cacheFile = SearchCacheFile(root.filePath(u"cache"_s), fixture.dataDir);
+        QVERIFY(QDir().mkpath(cacheFile));
+        SearchIndex second;
+        second.open(cacheFile, fixture.dataDir);
+        QVERIFY(second.inMemory());
+        QVERIFY(QFileInfo(cacheFile).isDir());
+    }
+
+    void cacheThatFailsOnTheWay()
+    {
+        QTemporaryDir root;
+        SearchFixture fixture(root.filePath(u"data"_s));
+        const QString cacheFile = SearchCacheFile(root.filePath(u"cache"_s), fixture.dataDir);
+        SearchIndex index;
+        index.open(cacheFile, fixture.dataDir);
+        QVERIFY(!index.inMemory());
+        // Another run holds the cache for writing longer than a write waits.
+        sqlite3 *other = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(cacheFile).constData(), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        const IndexUpdateStats stats = index.update(Reachable(fixture.dataDir));
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        QVERIFY(stats.rebuiltInMemory);
+        QVERIFY(index.inMemory());
+        QCOMPARE(stats.indexed, 9);
+        QCOMPARE(Sorted(Files(index.search({u"zihani"_s}, Options(langCzech)))),
+                 (QStringList{u"ironCZ.html"_s, u"steel1CZ.html"_s}));
+        // Busy is not damaged: the other run's cache stays.
+        QVERIFY(QFileInfo(cacheFile).isFile());
+    }
+
+    void cacheOfAnotherDataFolder()
+    {
+        QTemporaryDir root;
+        SearchFixture first(root.filePath(u"one/data"_s));
+        SearchFixture second(root.filePath(u"two/data"_s));
+        second.write(u"ironEN.html"_s, "<p>Only in the second folder: cementite.</p>");
+        // Two data folders never share a cache file; even when one is handed the other's file,
+        // it starts again.
+        QVERIFY(SearchCacheFile(u"/c"_s, first.dataDir) !=
+                SearchCacheFile(u"/c"_s, second.dataDir));
+        const QString cacheFile = root.filePath(u"cache.sqlite"_s);
+        {
+            SearchIndex index;
+            index.open(cacheFile, first.dataDir);
+            index.update(Reachable(first.dataDir));
+        }
+        SearchIndex index;
+        index.open(cacheFile, second.dataDir);
+        QCOMPARE(index.update(Reachable(second.dataDir)).indexed, 9);
+        QCOMPARE(Files(index.search({u"cementite"_s}, Options(langEnglish))),
+                 QStringList{u"ironEN.html"_s});
+    }
+
+    void updatesOnAWorker()
+    {
+        QTemporaryDir root;
+        SearchFixture fixture(root.filePath(u"data"_s));
+        const QString cache = root.filePath(u"cache"_s);
+        for (const qint64 expectedIndexed : {9, 0}) {
+            Q_UNUSED(expectedIndexed);
+            ReferenceSearch search;
+            QSignalSpy ready(&search, &ReferenceSearch::ready);
+            QSignalSpy progress(&search, &ReferenceSearch::progressChanged);
+            QVERIFY(!search.isReady());
+            search.start(fixture.dataDir, u"toc.txt"_s, cache);
+            QTRY_COMPARE(ready.size(), 1);
+            QVERIFY(search.isReady());
+            QVERIFY(!search.inMemory());
+            QCOMPARE(progress.last(), (QVariantList{qint64(9), qint64(9)}));
+            QCOMPARE(Sorted(Files(search.search(u"Žíhání"_s, Options(langCzech)))),
+                     (QStringList{u"ironCZ.html"_s, u"steel1CZ.html"_s}));
+        }
+        // Destroyed while it runs: stops between two documents.
+        auto search = std::make_unique<ReferenceSearch>();
+        search->start(fixture.dataDir, u"toc.txt"_s, QString());
+        search.reset();
+    }
 
 private:
     QTemporaryDir m_root;
     std::unique_ptr<SearchFixture> m_fixture;
     SearchIndex m_index;
 };
-
-void TestSearchIndex::initTestCase()
-{
-    QVERIFY(m_root.isValid());
-    m_fixture = std::make_unique<SearchFixture>(m_root.filePath(u"data"_s));
-    m_index.open(SearchCacheFile(m_root.filePath(u"cache"_s), m_fixture->dataDir),
-                 m_fixture->dataDir);
-    QVERIFY(!m_index.inMemory());
-    const IndexUpdateStats stats = m_index.update(Reachable(m_fixture->dataDir));
-    QCOMPARE(stats.indexed, SearchFixture::reachableFiles().size());
-}
-
-void TestSearchIndex::reachableDocuments()
-{
-    const ReachableDocuments reachable = ListReachableDocuments(m_fixture->dataDir, u"toc.txt"_s);
-    QVERIFY(reachable.ok);
-    QStringList files;
-    for (const ReachableDocument &document : reachable.documents)
-        files << document.file;
-    QCOMPARE(files, SearchFixture::reachableFiles());
-    const ReachableDocument &description = reachable.documents.at(3);
-    QCOMPARE(description.indexName, u"steel1"_s);
-    QCOMPARE(description.kind, dk_D);
-    QCOMPARE(description.page, 0);
-    QCOMPARE(description.language, langCzech);
-    QVERIFY(description.description);
-    // A topic listed twice keeps its first captions.
-    QCOMPARE(description.caption, u"Ocel podeutektoidní"_s);
-    QCOMPARE(reachable.documents.at(6).caption, u"Hypoeutectoid steel"_s);
-
-    QVERIFY(!ListReachableDocuments(m_fixture->dataDir, u"missing.txt"_s).ok);
-    // A contents file larger than any may be is one that cannot be read, here too (sparse).
-    QFile runaway(m_fixture->dataDir + u"/runaway.txt"_s);
-    QVERIFY(runaway.open(QIODevice::WriteOnly) && runaway.resize(MaxContentsFileBytes + 1));
-    runaway.close();
-    const ReachableDocuments refused = ListReachableDocuments(m_fixture->dataDir, u"runaway.txt"_s);
-    QVERIFY(!refused.ok);
-    QVERIFY(refused.documents.isEmpty());
-    QFile::remove(runaway.fileName());
-}
-
-void TestSearchIndex::queryWords_data()
-{
-    QTest::addColumn<QString>("query");
-    QTest::addColumn<QStringList>("words");
-    QTest::addColumn<QString>("expression");
-
-    QTest::newRow("plain") << u"ocel  žíhání"_s << QStringList{u"ocel"_s, u"žíhání"_s}
-                           << uR"("ocel"* "žíhání"*)"_s;
-    QTest::newRow("syntax characters")
-        << uR"("ocel* NEAR(a -b) c:d ^e + 'f')"_s
-        << QStringList{u"ocel"_s, u"NEAR"_s, u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s, u"f"_s}
-        << uR"("ocel"* "NEAR"* "a"* "b"* "c"* "d"* "e"* "f"*)"_s;
-    QTest::newRow("decomposed letters are composed")
-        << u"z\u030Cíha\u0301ní"_s << QStringList{u"žíhání"_s} << uR"("žíhání"*)"_s;
-    QTest::newRow("digits and letters")
-        << u"Fe3C 0,8%"_s << QStringList{u"Fe3C"_s, u"0"_s, u"8"_s} << uR"("Fe3C"* "0"* "8"*)"_s;
-    QTest::newRow("nothing but syntax") << uR"(" * ( ) - : ^)"_s << QStringList{} << QString();
-}
-
-void TestSearchIndex::queryWords()
-{
-    QFETCH(QString, query);
-    QFETCH(QStringList, words);
-    QFETCH(QString, expression);
-    QCOMPARE(QueryWords(query), words);
-    QCOMPARE(FtsExpression(QueryWords(query)), expression);
-}
-
-void TestSearchIndex::queries_data()
-{
-    QTest::addColumn<QString>("query");
-    QTest::addColumn<quint8>("language");
-    QTest::addColumn<bool>("both");
-    QTest::addColumn<QStringList>("files");
-
-    const QStringList annealed = {u"ironCZ.html"_s, u"steel1CZ.html"_s};
-    QTest::newRow("without diacritics") << u"zihani"_s << langCzech << false << annealed;
-    QTest::newRow("capitals") << u"ŽÍHÁNÍ"_s << langCzech << false << annealed;
-    QTest::newRow("as written") << u"žíhání"_s << langCzech << false << annealed;
-    QTest::newRow("prefix of a word")
-        << u"vznik"_s << langCzech << false << QStringList{u"steel1CZX0.html"_s};
-    QTest::newRow("capitals in the page")
-        << u"martenzit"_s << langCzech << false
-        << QStringList{u"steel1CZD0.html"_s, u"steel1CZD0P.html"_s, u"steel1CZX0.html"_s};
-    QTest::newRow("every word must match")
-        << u"martenzit kalen"_s << langCzech << false
-        << QStringList{u"steel1CZD0.html"_s, u"steel1CZX0.html"_s};
-    QTest::newRow("Windows-1250 page")
-        << u"litine grafit"_s << langCzech << false << QStringList{u"ironCZ.html"_s};
-    QTest::newRow("title") << u"c45"_s << langCzech << false << QStringList{u"steel1CZ.html"_s};
-    QTest::newRow("caption") << u"seda"_s << langCzech << false
-                             << QStringList{u"ironCZ.html"_s, u"ironCZP.html"_s};
-    QTest::newRow("English only") << u"martens"_s << langEnglish << false
-                                  << QStringList{u"steel1ENX0.html"_s};
-    QTest::newRow("one language hides the other")
-        << u"martens"_s << langCzech << false << QStringList{};
-    QTest::newRow("both languages")
-        << u"c45"_s << langCzech << true << QStringList{u"steel1CZ.html"_s, u"steel1EN.html"_s};
-    QTest::newRow("script is not text") << u"skryto"_s << langCzech << true << QStringList{};
-    QTest::newRow("style is not text") << u"color"_s << langCzech << true << QStringList{};
-    QTest::newRow("entities are decoded") << u"amp"_s << langCzech << true << QStringList{};
-    QTest::newRow("unreachable pages") << u"mezerou"_s << langCzech << true << QStringList{};
-    QTest::newRow("stray page") << u"nikoho"_s << langCzech << true << QStringList{};
-    QTest::newRow("quote") << u"\"graphite"_s << langEnglish << false
-                           << QStringList{u"ironEN.html"_s};
-    QTest::newRow("star") << u"graph*"_s << langEnglish << false << QStringList{u"ironEN.html"_s};
-    QTest::newRow("NEAR is a word")
-        << u"NEAR(graphite flakes)"_s << langEnglish << false << QStringList{u"ironEN.html"_s};
-    QTest::newRow("minus is no negation")
-        << u"graphite -minus"_s << langEnglish << false << QStringList{u"ironEN.html"_s};
-    QTest::newRow("AND OR NOT are words")
-        << u"steel AND soft OR NOT"_s << langEnglish << false << QStringList{};
-    QTest::newRow("column filter is no filter")
-        << u"title:quenching"_s << langEnglish << false << QStringList{};
-    QTest::newRow("only syntax") << u"\"*()-"_s << langCzech << true << QStringList{};
-    QTest::newRow("nothing") << QString() << langCzech << true << QStringList{};
-}
-
-void TestSearchIndex::queries()
-{
-    QFETCH(QString, query);
-    QFETCH(quint8, language);
-    QFETCH(bool, both);
-    QFETCH(QStringList, files);
-    QCOMPARE(Sorted(Files(m_index.search(QueryWords(query), Options(language, both)))), files);
-}
-
-void TestSearchIndex::hitKnowsItsPlace()
-{
-    const QList<SearchHit> hits = m_index.search({u"popis"_s, u"martenzit"_s}, Options(langCzech));
-    QCOMPARE(hits.size(), 1);
-    const SearchHit &hit = hits.first();
-    QCOMPARE(hit.file, u"steel1CZD0P.html"_s);
-    QCOMPARE(hit.indexName, u"steel1"_s);
-    QCOMPARE(hit.kind, dk_D);
-    QCOMPARE(hit.page, 0);
-    QCOMPARE(hit.language, langCzech);
-    QVERIFY(hit.description);
-    QCOMPARE(hit.caption, u"Ocel podeutektoidní"_s);
-    QCOMPARE(hit.snippet, u"Popis obrázku: martenzit."_s);
-    QStringList marked;
-    for (const auto &[start, length] : hit.marks)
-        marked << hit.snippet.mid(start, length);
-    QCOMPARE(marked, (QStringList{u"Popis"_s, u"martenzit"_s}));
-}
-
-void TestSearchIndex::currentLanguageFirst()
-{
-    QCOMPARE(Files(m_index.search({u"c45"_s}, Options(langEnglish, true))),
-             (QStringList{u"steel1EN.html"_s, u"steel1CZ.html"_s}));
-    QCOMPARE(Files(m_index.search({u"c45"_s}, Options(langCzech, true))),
-             (QStringList{u"steel1CZ.html"_s, u"steel1EN.html"_s}));
-}
-
-void TestSearchIndex::captionsWeighHeavier()
-{
-    // "litiny" three times in a short page, against the caption "Šedá litina" of a page that
-    // says nothing of it.
-    const QStringList files = Files(m_index.search({u"litin"_s}, Options(langCzech)));
-    QCOMPARE(files.size(), 3);
-    QCOMPARE(files.last(), u"steel1CZX0.html"_s);
-}
-
-void TestSearchIndex::onePerTopic()
-{
-    SearchOptions options = Options(langCzech, true);
-    options.onePerTopic = true;
-    const QList<SearchHit> hits = m_index.search({u"martenzit"_s}, options);
-    QCOMPARE(hits.size(), 1);
-    QCOMPARE(hits.first().indexName, u"steel1"_s);
-    // The best of the topic's pages.
-    QCOMPARE(hits.first().file,
-             Files(m_index.search({u"martenzit"_s}, Options(langCzech))).first());
-    options.limit = 1;
-    QCOMPARE(m_index.search({u"c45"_s}, options).size(), 2); // one per language
-}
-
-void TestSearchIndex::followsChangedDocuments()
-{
-    QTemporaryDir root;
-    SearchFixture fixture(root.filePath(u"data"_s));
-    SearchIndex index;
-    index.open(SearchCacheFile(root.filePath(u"cache"_s), fixture.dataDir), fixture.dataDir);
-    QCOMPARE(index.update(Reachable(fixture.dataDir)).indexed, 9);
-
-    const IndexUpdateStats again = index.update(Reachable(fixture.dataDir));
-    QCOMPARE(again.indexed, 0);
-    QCOMPARE(again.removed, 0);
-
-    // An updated document.
-    fixture.write(u"steel1CZX0.html"_s, "<p>Bainit se tvoří izotermicky.</p>");
-    QCOMPARE(index.update(Reachable(fixture.dataDir)).indexed, 1);
-    QCOMPARE(Files(index.search({u"bainit"_s}, Options(langCzech))),
-             QStringList{u"steel1CZX0.html"_s});
-    QCOMPARE(Files(index.search({u"vznik"_s}, Options(langCzech))), QStringList{});
-
-    // A removed document.
-    QVERIFY(QFile::remove(fixture.path(u"steel1CZD0P.html"_s)));
-    const IndexUpdateStats removed = index.update(Reachable(fixture.dataDir));
-    QCOMPARE(removed.indexed, 0);
-    QCOMPARE(removed.removed, 1);
-    QCOMPARE(Files(index.search({u"popis"_s, u"martenzit"_s}, Options(langCzech))), QStringList{});
-    QCOMPARE(index.documentCount(), 8);
-
-    // A topic gone from the contents file, and a caption changed: the rows follow.
-    fixture.writeContents({u"20\tsteel1\tOcel nová\tSteel new"_s});
-    const IndexUpdateStats contents = index.update(Reachable(fixture.dataDir));
-    QCOMPARE(contents.removed, 3); // ironCZ, ironCZP, ironEN
-    QCOMPARE(contents.indexed, 5); // the captions of steel1's pages
-    QCOMPARE(index.documentCount(), 5);
-    QCOMPARE(Sorted(Files(index.search({u"nova"_s}, Options(langCzech)))),
-             (QStringList{u"steel1CZ.html"_s, u"steel1CZD0.html"_s, u"steel1CZX0.html"_s}));
-    QCOMPARE(Files(index.search({u"grafit"_s}, Options(langCzech, true))), QStringList{});
-}
-
-void TestSearchIndex::unchangedDocumentsAreNotRead()
-{
-    QTemporaryDir root;
-    SearchFixture fixture(root.filePath(u"data"_s));
-    const QString path = fixture.path(u"ironEN.html"_s);
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadWrite));
-    const QDateTime modified = QDateTime::fromSecsSinceEpoch(1700000000);
-    QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
-    SearchIndex index;
-    index.open(QString(), fixture.dataDir);
-    index.update(Reachable(fixture.dataDir));
-
-    // Same size, same modification time: taken as unchanged, so the new word is not seen.
-    QByteArray bytes = file.readAll();
-    const qsizetype at = bytes.indexOf("Graphite");
-    QVERIFY(at > 0);
-    bytes.replace(at, 8, "Ledebur_");
-    QVERIFY(file.seek(0));
-    QCOMPARE(file.write(bytes), bytes.size());
-    QVERIFY(file.flush());
-    QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
-    file.close();
-    QCOMPARE(index.update(Reachable(fixture.dataDir)).indexed, 0);
-    QCOMPARE(Files(index.search({u"ledebur"_s}, Options(langEnglish))), QStringList{});
-
-    // Another modification time: read again.
-    QVERIFY(file.open(QIODevice::ReadWrite));
-    QVERIFY(file.setFileTime(modified.addSecs(-60), QFileDevice::FileModificationTime));
-    file.close();
-    QCOMPARE(index.update(Reachable(fixture.dataDir)).indexed, 1);
-    QCOMPARE(Files(index.search({u"ledebur"_s}, Options(langEnglish))),
-             QStringList{u"ironEN.html"_s});
-}
-
-void TestSearchIndex::damagedCache_data()
-{
-    QTest::addColumn<int>("damage");
-    QTest::newRow("not a database") << 0;
-    QTest::newRow("cut short") << 1;
-    QTest::newRow("pages overwritten") << 2;
-    QTest::newRow("empty file") << 3;
-}
-
-void TestSearchIndex::damagedCache()
-{
-    QFETCH(int, damage);
-    QTemporaryDir root;
-    SearchFixture fixture(root.filePath(u"data"_s));
-    const QString cacheFile = SearchCacheFile(root.filePath(u"cache"_s), fixture.dataDir);
-    {
-        SearchIndex index;
-        index.open(cacheFile, fixture.dataDir);
-        index.update(Reachable(fixture.dataDir));
-    }
-    QFile file(cacheFile);
-    QVERIFY(file.open(QIODevice::ReadWrite));
-    const qint64 size = file.size();
-    QVERIFY(size > 8192);
-    switch (damage) {
-    case 0:
-        QVERIFY(file.resize(0));
-        QVERIFY(file.write(QByteArray(5000, 'x')) == 5000);
-        break;
-    case 1:
-        QVERIFY(file.resize(size / 2));
-        break;
-    case 2:
-        QVERIFY(file.seek(4096));
-        QVERIFY(file.write(QByteArray(size - 4096, '\xA5')) == size - 4096);
-        break;
-    case 3:
-        QVERIFY(file.resize(0));
-        break;
-    }
-    file.close();
-
-    SearchIndex index;
-    index.open(cacheFile, fixture.dataDir);
-    QVERIFY(!index.inMemory());
-    const IndexUpdateStats stats = index.update(Reachable(fixture.dataDir));
-    QCOMPARE(stats.indexed, 9);
-    QCOMPARE(Sorted(Files(index.search({u"martenzit"_s}, Options(langCzech)))),
-             (QStringList{u"steel1CZD0.html"_s, u"steel1CZD0P.html"_s, u"steel1CZX0.html"_s}));
-    QVERIFY(!index.inMemory() || stats.rebuiltInMemory);
-}
-
-void TestSearchIndex::cacheThatCannotBeWritten()
-{
-    QTemporaryDir root;
-    SearchFixture fixture(root.filePath(u"data"_s));
-    // The cache folder would have to be made below a file: impossible, also for root.
-    fixture.write(u"../blocked"_s, "not a folder");
-    SearchIndex index;
-    index.open(SearchCacheFile(root.filePath(u"blocked/cache"_s), fixture.dataDir),
-               fixture.dataDir);
-    QVERIFY(index.inMemory());
-    QCOMPARE(index.update(Reachable(fixture.dataDir)).indexed, 9);
-    QCOMPARE(Sorted(Files(index.search({u"zihani"_s}, Options(langCzech)))),
-             (QStringList{u"ironCZ.html"_s, u"steel1CZ.html"_s}));
-
-    // A folder where the cache file should be: left alone, in memory too.
-    const QString cacheFile = SearchCacheFile(root.filePath(u"cache"_s), fixture.dataDir);
-    QVERIFY(QDir().mkpath(cacheFile));
-    SearchIndex second;
-    second.open(cacheFile, fixture.dataDir);
-    QVERIFY(second.inMemory());
-    QVERIFY(QFileInfo(cacheFile).isDir());
-}
-
-void TestSearchIndex::cacheThatFailsOnTheWay()
-{
-    QTemporaryDir root;
-    SearchFixture fixture(root.filePath(u"data"_s));
-    const QString cacheFile = SearchCacheFile(root.filePath(u"cache"_s), fixture.dataDir);
-    SearchIndex index;
-    index.open(cacheFile, fixture.dataDir);
-    QVERIFY(!index.inMemory());
-    // Another run holds the cache for writing longer than a write waits.
-    sqlite3 *other = nullptr;
-    QCOMPARE(sqlite3_open(QFile::encodeName(cacheFile).constData(), &other), SQLITE_OK);
-    QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-    const IndexUpdateStats stats = index.update(Reachable(fixture.dataDir));
-    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
-    QVERIFY(stats.rebuiltInMemory);
-    QVERIFY(index.inMemory());
-    QCOMPARE(stats.indexed, 9);
-    QCOMPARE(Sorted(Files(index.search({u"zihani"_s}, Options(langCzech)))),
-             (QStringList{u"ironCZ.html"_s, u"steel1CZ.html"_s}));
-    // Busy is not damaged: the other run's cache stays.
-    QVERIFY(QFileInfo(cacheFile).isFile());
-}
-
-void TestSearchIndex::cacheOfAnotherDataFolder()
-{
-    QTemporaryDir root;
-    SearchFixture first(root.filePath(u"one/data"_s));
-    SearchFixture second(root.filePath(u"two/data"_s));
-    second.write(u"ironEN.html"_s, "<p>Only in the second folder: cementite.</p>");
-    // Two data folders never share a cache file; even when one is handed the other's file,
-    // it starts again.
-    QVERIFY(SearchCacheFile(u"/c"_s, first.dataDir) != SearchCacheFile(u"/c"_s, second.dataDir));
-    const QString cacheFile = root.filePath(u"cache.sqlite"_s);
-    {
-        SearchIndex index;
-        index.open(cacheFile, first.dataDir);
-        index.update(Reachable(first.dataDir));
-    }
-    SearchIndex index;
-    index.open(cacheFile, second.dataDir);
-    QCOMPARE(index.update(Reachable(second.dataDir)).indexed, 9);
-    QCOMPARE(Files(index.search({u"cementite"_s}, Options(langEnglish))),
-             QStringList{u"ironEN.html"_s});
-}
-
-void TestSearchIndex::updatesOnAWorker()
-{
-    QTemporaryDir root;
-    SearchFixture fixture(root.filePath(u"data"_s));
-    const QString cache = root.filePath(u"cache"_s);
-    for (const qint64 expectedIndexed : {9, 0}) {
-        Q_UNUSED(expectedIndexed);
-        ReferenceSearch search;
-        QSignalSpy ready(&search, &ReferenceSearch::ready);
-        QSignalSpy progress(&search, &ReferenceSearch::progressChanged);
-        QVERIFY(!search.isReady());
-        search.start(fixture.dataDir, u"toc.txt"_s, cache);
-        QTRY_COMPARE(ready.size(), 1);
-        QVERIFY(search.isReady());
-        QVERIFY(!search.inMemory());
-        QCOMPARE(progress.last(), (QVariantList{qint64(9), qint64(9)}));
-        QCOMPARE(Sorted(Files(search.search(u"Žíhání"_s, Options(langCzech)))),
-                 (QStringList{u"ironCZ.html"_s, u"steel1CZ.html"_s}));
-    }
-    // Destroyed while it runs: stops between two documents.
-    auto search = std::make_unique<ReferenceSearch>();
-    search->start(fixture.dataDir, u"toc.txt"_s, QString());
-    search.reset();
-}
 
 TAVIK_TEST_MAIN(TestSearchIndex)
 #include "test_search_index.moc"
