@@ -81,178 +81,168 @@ class TestToolPrint : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase();
-    void printsEveryQuestion_data();
-    void printsEveryQuestion();
-    void picturesOnThePage();
-    void sameSeedSameVariant();
-    void refusals_data();
-    void refusals();
+    void initTestCase()
+    {
+        QVERIFY2(!Poppler(u"pdftotext"_s).isEmpty() && !Poppler(u"pdftoppm"_s).isEmpty(),
+                 "pdftotext and pdftoppm are missing: scripts/install-deps installs poppler-utils");
+        // Twelve questions with long texts and six answers: more than one page.
+        for (int q = 1; q <= 12; ++q) {
+            TQuestionValues values;
+            values.TextCZ = u"Otázka číslo %1: která fáze vzniká při ochlazování žluťoučké oceli? "
+                            u"Přečtěte si pozorně všechny odpovědi, než zaškrtnete."_s.arg(q);
+            values.TextEN = u"Question number %1: which phase forms when the steel cools? Read "
+                            u"all the answers carefully before you tick."_s.arg(q);
+            for (int a = 0; a < QuestionSlots; ++a) {
+                values.AnswersCZ[size_t(a)] = u"odpověď %1%2 řeřicha"_s.arg(q).arg(QChar(u'a' + a));
+                values.AnswersEN[size_t(a)] = u"answer %1%2 cress"_s.arg(q).arg(QChar(u'a' + a));
+            }
+            values.Correct[size_t(q % QuestionSlots)] = true;
+            values.Correct[size_t((q + 2) % QuestionSlots)] = q % 2 == 0;
+            m_questions.push_back(values);
+        }
+        std::vector<TQuestionRecord> records;
+        for (const TQuestionValues &values : m_questions)
+            records.push_back(Record(values));
+        QVERIFY(WriteBytes(path(u"t.tkt"_s), TestFileBytes(records)));
+    }
+
+    void printsEveryQuestion_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::newRow("cz") << u"cz"_s;
+        QTest::newRow("en") << u"en"_s;
+    }
+    void printsEveryQuestion()
+    {
+        QFETCH(QString, lang);
+        const bool english = lang == u"en";
+        const QString pdf = path(u"all-"_s + lang + u".pdf"_s);
+        const ToolRun run = RunTool({u"print"_s, path(u"t.tkt"_s), pdf, u"--lang"_s, lang,
+                                     u"--key"_s, u"--title"_s, u"Zkouška z nauky o materiálu"_s});
+        QVERIFY(run.finished);
+        QCOMPARE(run.exitCode, 0);
+        const QStringList pages = PageTexts(pdf);
+        QVERIFY2(pages.size() >= 3, qPrintable(QString::number(pages.size())));
+        QVERIFY(pages.first().contains(u"Zkouška z nauky o materiálu"_s));
+        QVERIFY(pages.first().contains(english ? u"Name:"_s : u"Jméno:"_s));
+
+        // Every question in file order, with its answers on the same page as its text.
+        for (size_t q = 0; q < m_questions.size(); ++q) {
+            const TQuestionValues &values = m_questions[q];
+            const QString number = QString::number(q + 1);
+            const QString marker = english ? u"Question number "_s + number + u':'
+                                           : u"Otázka číslo "_s + number + u':';
+            qsizetype onPage = -1;
+            for (qsizetype p = 0; p < pages.size(); ++p) {
+                if (pages.at(p).contains(marker))
+                    onPage = p;
+            }
+            QVERIFY2(onPage >= 0, qPrintable(marker));
+            for (int a = 0; a < QuestionSlots; ++a) {
+                const QString answer =
+                    english ? values.AnswersEN[size_t(a)] : values.AnswersCZ[size_t(a)];
+                QVERIFY2(pages.at(onPage).contains(u'(' + QChar(u'a' + a) + u") "_s + answer),
+                         qPrintable(answer));
+            }
+        }
+
+        // The key: the letters of the correct answers of each question.
+        const QString key = pages.last();
+        QVERIFY(key.contains(english ? u"Answer key"_s : u"Klíč správných odpovědí"_s));
+        for (size_t q = 0; q < m_questions.size(); ++q) {
+            QStringList letters;
+            for (int a = 0; a < QuestionSlots; ++a) {
+                if (m_questions[q].Correct[size_t(a)])
+                    letters << QString(QChar(u'a' + a));
+            }
+            QVERIFY2(key.contains(u' ' + QString::number(q + 1) + u". "_s + letters.join(u", "_s)),
+                     qPrintable(key));
+        }
+    }
+
+    void picturesOnThePage()
+    {
+        QVERIFY(WriteBytes(path(u"data/img/red.jpg"_s), RedJpeg()));
+        TQuestionValues pictured = m_questions.front();
+        pictured.Images[0] = u"img/red.jpg"_s;
+        pictured.Images[1] = u"img/red.jpg"_s;
+        TQuestionValues gap = m_questions.front();
+        gap.Images[0] = u"img/red.jpg"_s;
+        gap.Images[2] = u"img/red.jpg"_s; // slot 2 empty: the test shows no pictures at all
+        QVERIFY(WriteBytes(path(u"data/p.tkt"_s), TestFileBytes({Record(pictured)})));
+        QVERIFY(WriteBytes(path(u"data/gap.tkt"_s), TestFileBytes({Record(gap)})));
+
+        const ToolRun run = RunTool({u"print"_s, path(u"data/p.tkt"_s), path(u"p.pdf"_s)});
+        QCOMPARE(run.exitCode, 0);
+        const QImage page = RenderPage(path(u"p.pdf"_s), 1, path(u"p"_s));
+        QVERIFY(!page.isNull());
+        // Two pictures, each fit into a 5 cm square (at 40 dpi: 79 pixels a side; 3:2 keeps 53).
+        const int red = RedPixels(page);
+        QVERIFY2(red > 2 * 70 * 45 && red < 2 * 80 * 56, qPrintable(QString::number(red)));
+
+        const ToolRun gapRun = RunTool({u"print"_s, path(u"data/gap.tkt"_s), path(u"gap.pdf"_s)});
+        QCOMPARE(gapRun.exitCode, 0);
+        QVERIFY2(QString::fromUtf8(gapRun.err).contains(u"a gap in the pictures"_s),
+                 gapRun.err.constData());
+        QCOMPARE(RedPixels(RenderPage(path(u"gap.pdf"_s), 1, path(u"gap"_s))), 0);
+    }
+
+    void sameSeedSameVariant()
+    {
+        const auto variant = [this](const QString &seed, const QString &name) {
+            const ToolRun run = RunTool({u"print"_s, path(u"t.tkt"_s), path(name), u"--questions"_s,
+                                         u"5"_s, u"--seed"_s, seed});
+            if (run.exitCode != 0 || !QString::fromUtf8(run.err).contains(u"seed "_s + seed))
+                qWarning("print failed: %s", run.err.constData());
+            // The questions' numbers in the file, in the order printed.
+            QStringList order;
+            for (const QString &page : PageTexts(path(name))) {
+                for (qsizetype at = page.indexOf(u"Question number "_s); at >= 0;
+                     at = page.indexOf(u"Question number "_s, at + 1))
+                    order << page.mid(at + 16).section(u':', 0, 0);
+            }
+            return order;
+        };
+        const QStringList first = variant(u"42"_s, u"a.pdf"_s);
+        QCOMPARE(first.size(), 5);
+        QCOMPARE(first.size(), QSet<QString>(first.begin(), first.end()).size());
+        QCOMPARE(variant(u"42"_s, u"b.pdf"_s), first);
+        bool differs = false;
+        for (const QString &seed : {u"1"_s, u"2"_s, u"3"_s})
+            differs = differs || variant(seed, u"c.pdf"_s) != first;
+        QVERIFY2(differs, "other seeds give other variants");
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("more than the file holds")
+            << QStringList{u"--questions"_s, u"13"_s} << 1 << u"fewer than 13"_s;
+        QTest::newRow("no number")
+            << QStringList{u"--questions"_s, u"x"_s} << 64 << u"--questions must be"_s;
+        QTest::newRow("bad seed") << QStringList{u"--seed"_s, u"-1"_s} << 64 << u"--seed must be"_s;
+        QTest::newRow("bad language")
+            << QStringList{u"--lang"_s, u"de"_s} << 64 << u"--lang must be cz or en"_s;
+    }
+    void refusals()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        const ToolRun run =
+            RunTool(QStringList{u"print"_s, path(u"t.tkt"_s), path(u"refused.pdf"_s)} + arguments);
+        QCOMPARE(run.exitCode, status);
+        QVERIFY2(QString::fromUtf8(run.err).contains(message), run.err.constData());
+        QVERIFY(!QFileInfo::exists(path(u"refused.pdf"_s)));
+    }
 
 private:
     QTemporaryDir m_dir;
     QString path(const QString &name) const { return m_dir.filePath(name); }
     std::vector<TQuestionValues> m_questions;
 };
-
-void TestToolPrint::initTestCase()
-{
-    QVERIFY2(!Poppler(u"pdftotext"_s).isEmpty() && !Poppler(u"pdftoppm"_s).isEmpty(),
-             "pdftotext and pdftoppm are missing: scripts/install-deps installs poppler-utils");
-    // Twelve questions with long texts and six answers: more than one page.
-    for (int q = 1; q <= 12; ++q) {
-        TQuestionValues values;
-        values.TextCZ = u"Otázka číslo %1: která fáze vzniká při ochlazování žluťoučké oceli? "
-                        u"Přečtěte si pozorně všechny odpovědi, než zaškrtnete."_s.arg(q);
-        values.TextEN = u"Question number %1: which phase forms when the steel cools? Read "
-                        u"all the answers carefully before you tick."_s.arg(q);
-        for (int a = 0; a < QuestionSlots; ++a) {
-            values.AnswersCZ[size_t(a)] = u"odpověď %1%2 řeřicha"_s.arg(q).arg(QChar(u'a' + a));
-            values.AnswersEN[size_t(a)] = u"answer %1%2 cress"_s.arg(q).arg(QChar(u'a' + a));
-        }
-        values.Correct[size_t(q % QuestionSlots)] = true;
-        values.Correct[size_t((q + 2) % QuestionSlots)] = q % 2 == 0;
-        m_questions.push_back(values);
-    }
-    std::vector<TQuestionRecord> records;
-    for (const TQuestionValues &values : m_questions)
-        records.push_back(Record(values));
-    QVERIFY(WriteBytes(path(u"t.tkt"_s), TestFileBytes(records)));
-}
-
-void TestToolPrint::printsEveryQuestion_data()
-{
-    QTest::addColumn<QString>("lang");
-    QTest::newRow("cz") << u"cz"_s;
-    QTest::newRow("en") << u"en"_s;
-}
-
-void TestToolPrint::printsEveryQuestion()
-{
-    QFETCH(QString, lang);
-    const bool english = lang == u"en";
-    const QString pdf = path(u"all-"_s + lang + u".pdf"_s);
-    const ToolRun run = RunTool({u"print"_s, path(u"t.tkt"_s), pdf, u"--lang"_s, lang, u"--key"_s,
-                                 u"--title"_s, u"Zkouška z nauky o materiálu"_s});
-    QVERIFY(run.finished);
-    QCOMPARE(run.exitCode, 0);
-    const QStringList pages = PageTexts(pdf);
-    QVERIFY2(pages.size() >= 3, qPrintable(QString::number(pages.size())));
-    QVERIFY(pages.first().contains(u"Zkouška z nauky o materiálu"_s));
-    QVERIFY(pages.first().contains(english ? u"Name:"_s : u"Jméno:"_s));
-
-    // Every question in file order, with its answers on the same page as its text.
-    for (size_t q = 0; q < m_questions.size(); ++q) {
-        const TQuestionValues &values = m_questions[q];
-        const QString number = QString::number(q + 1);
-        const QString marker =
-            english ? u"Question number "_s + number + u':' : u"Otázka číslo "_s + number + u':';
-        qsizetype onPage = -1;
-        for (qsizetype p = 0; p < pages.size(); ++p) {
-            if (pages.at(p).contains(marker))
-                onPage = p;
-        }
-        QVERIFY2(onPage >= 0, qPrintable(marker));
-        for (int a = 0; a < QuestionSlots; ++a) {
-            const QString answer =
-                english ? values.AnswersEN[size_t(a)] : values.AnswersCZ[size_t(a)];
-            QVERIFY2(pages.at(onPage).contains(u'(' + QChar(u'a' + a) + u") "_s + answer),
-                     qPrintable(answer));
-        }
-    }
-
-    // The key: the letters of the correct answers of each question.
-    const QString key = pages.last();
-    QVERIFY(key.contains(english ? u"Answer key"_s : u"Klíč správných odpovědí"_s));
-    for (size_t q = 0; q < m_questions.size(); ++q) {
-        QStringList letters;
-        for (int a = 0; a < QuestionSlots; ++a) {
-            if (m_questions[q].Correct[size_t(a)])
-                letters << QString(QChar(u'a' + a));
-        }
-        QVERIFY2(key.contains(u' ' + QString::number(q + 1) + u". "_s + letters.join(u", "_s)),
-                 qPrintable(key));
-    }
-}
-
-void TestToolPrint::picturesOnThePage()
-{
-    QVERIFY(WriteBytes(path(u"data/img/red.jpg"_s), RedJpeg()));
-    TQuestionValues pictured = m_questions.front();
-    pictured.Images[0] = u"img/red.jpg"_s;
-    pictured.Images[1] = u"img/red.jpg"_s;
-    TQuestionValues gap = m_questions.front();
-    gap.Images[0] = u"img/red.jpg"_s;
-    gap.Images[2] = u"img/red.jpg"_s; // slot 2 empty: the test shows no pictures at all
-    QVERIFY(WriteBytes(path(u"data/p.tkt"_s), TestFileBytes({Record(pictured)})));
-    QVERIFY(WriteBytes(path(u"data/gap.tkt"_s), TestFileBytes({Record(gap)})));
-
-    const ToolRun run = RunTool({u"print"_s, path(u"data/p.tkt"_s), path(u"p.pdf"_s)});
-    QCOMPARE(run.exitCode, 0);
-    const QImage page = RenderPage(path(u"p.pdf"_s), 1, path(u"p"_s));
-    QVERIFY(!page.isNull());
-    // Two pictures, each fit into a 5 cm square (at 40 dpi: 79 pixels a side; 3:2 keeps 53).
-    const int red = RedPixels(page);
-    QVERIFY2(red > 2 * 70 * 45 && red < 2 * 80 * 56, qPrintable(QString::number(red)));
-
-    const ToolRun gapRun = RunTool({u"print"_s, path(u"data/gap.tkt"_s), path(u"gap.pdf"_s)});
-    QCOMPARE(gapRun.exitCode, 0);
-    QVERIFY2(QString::fromUtf8(gapRun.err).contains(u"a gap in the pictures"_s),
-             gapRun.err.constData());
-    QCOMPARE(RedPixels(RenderPage(path(u"gap.pdf"_s), 1, path(u"gap"_s))), 0);
-}
-
-void TestToolPrint::sameSeedSameVariant()
-{
-    const auto variant = [this](const QString &seed, const QString &name) {
-        const ToolRun run = RunTool({u"print"_s, path(u"t.tkt"_s), path(name), u"--questions"_s,
-                                     u"5"_s, u"--seed"_s, seed});
-        if (run.exitCode != 0 || !QString::fromUtf8(run.err).contains(u"seed "_s + seed))
-            qWarning("print failed: %s", run.err.constData());
-        // The questions' numbers in the file, in the order printed.
-        QStringList order;
-        for (const QString &page : PageTexts(path(name))) {
-            for (qsizetype at = page.indexOf(u"Question number "_s); at >= 0;
-                 at = page.indexOf(u"Question number "_s, at + 1))
-                order << page.mid(at + 16).section(u':', 0, 0);
-        }
-        return order;
-    };
-    const QStringList first = variant(u"42"_s, u"a.pdf"_s);
-    QCOMPARE(first.size(), 5);
-    QCOMPARE(first.size(), QSet<QString>(first.begin(), first.end()).size());
-    QCOMPARE(variant(u"42"_s, u"b.pdf"_s), first);
-    bool differs = false;
-    for (const QString &seed : {u"1"_s, u"2"_s, u"3"_s})
-        differs = differs || variant(seed, u"c.pdf"_s) != first;
-    QVERIFY2(differs, "other seeds give other variants");
-}
-
-void TestToolPrint::refusals_data()
-{
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<int>("status");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("more than the file holds")
-        << QStringList{u"--questions"_s, u"13"_s} << 1 << u"fewer than 13"_s;
-    QTest::newRow("no number") << QStringList{u"--questions"_s, u"x"_s} << 64
-                               << u"--questions must be"_s;
-    QTest::newRow("bad seed") << QStringList{u"--seed"_s, u"-1"_s} << 64 << u"--seed must be"_s;
-    QTest::newRow("bad language") << QStringList{u"--lang"_s, u"de"_s} << 64
-                                  << u"--lang must be cz or en"_s;
-}
-
-void TestToolPrint::refusals()
-{
-    QFETCH(QStringList, arguments);
-    QFETCH(int, status);
-    QFETCH(QString, message);
-    const ToolRun run =
-        RunTool(QStringList{u"print"_s, path(u"t.tkt"_s), path(u"refused.pdf"_s)} + arguments);
-    QCOMPARE(run.exitCode, status);
-    QVERIFY2(QString::fromUtf8(run.err).contains(message), run.err.constData());
-    QVERIFY(!QFileInfo::exists(path(u"refused.pdf"_s)));
-}
 
 TAVIK_TEST_MAIN(TestToolPrint)
 #include "test_tool_print.moc"
