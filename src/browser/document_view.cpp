@@ -57,6 +57,7 @@ void DocumentView::createWebView()
     connect(m_page, &QWebEnginePage::loadFinished, this, [this] {
         if (!qFuzzyCompare(m_page->zoomFactor(), m_zoom / 100.0))
             m_page->setZoomFactor(m_zoom / 100.0);
+        Q_EMIT loadFinished();
     });
     connect(m_page, &QWebEnginePage::findTextFinished, this,
             [this](const QWebEngineFindTextResult &result) {

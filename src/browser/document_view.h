@@ -77,6 +77,8 @@ Q_SIGNALS:
     void zoomChanged(int percent);
     // activeMatch counts from 1; 0 with no match.
     void findFinished(int activeMatch, int matches);
+    // The web view has finished loading a page, whichever way it came (an order, a link).
+    void loadFinished();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -428,6 +428,7 @@ void TMain_Form::createDocumentPanel(int side, QWidget *mainPanel)
     connect(find, &FindBar::findRequested, view,
             [view](const QString &text, bool backward) { view->find(text, backward); });
     connect(view, &DocumentView::findFinished, find, &FindBar::showResult);
+    connect(view, &DocumentView::loadFinished, find, &FindBar::pageChanged);
     connect(find, &FindBar::closed, view, [view] {
         view->find(QString());
         view->setFocus();

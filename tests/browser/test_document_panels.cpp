@@ -447,6 +447,44 @@ private Q_SLOTS:
                  qPrintable(findCount(u'l')->text()));
     }
 
+    void findAfterThePageChanges_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("another topic") << u"topic"_s << u"steel2EN.html"_s;
+        QTest::newRow("a followed link") << u"link"_s << u"plain.html"_s;
+        QTest::newRow("the next page") << u"next"_s << u"steel1ENX0.html"_s;
+    }
+    // The count speaks of the page on screen: another page under the open bar is searched
+    // again, from its first match.
+    void findAfterThePageChanges()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, shown);
+        clickTopic(u"steel1"_s);
+        QVERIFY(shows(1, data(u"steel1EN.html"_s)));
+        m_form->MI_View_FindClick();
+        auto *edit = m_form->findChild<QLineEdit *>(u"ED_lFind"_s);
+        // Nine of the page's links name an HTML file; each other page names itself once.
+        QTest::keyClicks(edit, u"html"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(findCount(u'l')->text(), u"1 of 9"_s, 20000);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(findCount(u'l')->text(), u"2 of 9"_s, 20000);
+
+        if (change == u"topic") {
+            clickTopic(u"steel2"_s);
+        } else if (change == u"next") {
+            m_form->findChild<QPushButton *>(u"BB_lNext"_s)->click();
+        } else {
+            // A click the renderer did not take yet on a busy machine is made again.
+            for (int attempt = 0; attempt < 4 && !shows(1, data(shown)); ++attempt)
+                clickLink(1, 5);
+        }
+        QVERIFY2(shows(1, data(shown)), qPrintable(web(1)->url().toString()));
+        QTRY_COMPARE_WITH_TIMEOUT(findCount(u'l')->text(), u"1 of 1"_s, 20000);
+        QCOMPARE(edit->text(), u"html"_s);
+    }
+
     // Ctrl+F goes to the active panel's bar.
     void findInTheActivePanel()
     {
