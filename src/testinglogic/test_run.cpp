@@ -7,11 +7,11 @@
 
 using namespace Qt::StringLiterals;
 
-TestRun::TestRun(QObject *parent) : QObject(parent), m_timer(new QTimer(this))
+TestRun::TestRun(QObject *parent) : QObject(parent), Timer(new QTimer(this))
 {
-    m_timer->setObjectName(u"Timer"_s);
-    m_timer->setInterval(TickMs);
-    connect(m_timer, &QTimer::timeout, this, &TestRun::tick);
+    Timer->setObjectName(u"Timer"_s);
+    Timer->setInterval(TickMs);
+    connect(Timer, &QTimer::timeout, this, &TestRun::tick);
 }
 
 bool TestRun::start(qint32 questions, qint32 timeLimitMinutes)
@@ -21,7 +21,7 @@ bool TestRun::start(qint32 questions, qint32 timeLimitMinutes)
     TestingState = drawn ? stTest : stSettings;
     m_currentQuestion = 0;
     m_startTime = appClock().monotonicMs();
-    m_timer->start();
+    Timer->start();
     m_timeLimit = timeLimitMinutes;
     return drawn;
 }
@@ -69,7 +69,7 @@ qint64 TestRun::elapsedMs() const
 
 bool TestRun::timerActive() const
 {
-    return m_timer->isActive();
+    return Timer->isActive();
 }
 
 void TestRun::tick()
@@ -87,7 +87,7 @@ void TestRun::end(bool timeUp, qint64 endTime)
     Q_EMIT questionLeft(m_currentQuestion);
     m_endTime = endTime;
     TestingState = stResults;
-    m_timer->stop();
+    Timer->stop();
     m_session.EvaluateTest();
     m_currentQuestion = 0;
     Q_EMIT ended(timeUp);

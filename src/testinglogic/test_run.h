@@ -63,7 +63,7 @@ private:
     void end(bool timeUp, qint64 endTime);
 
     TTestSession m_session;
-    QTimer *m_timer = nullptr;
+    QTimer *Timer = nullptr;
     qint32 m_currentQuestion = 0;
     qint64 m_startTime = 0;
     qint64 m_endTime = 0;
