@@ -2,6 +2,7 @@
 
 #include "auxiliary/about_unit.h"
 #include "auxiliary/app_icon.h"
+#include "contents/early_listing.h"
 #include "core/settings.h"
 #include "core/shell.h"
 #include "core/support_unit.h"
@@ -51,10 +52,28 @@ TavikProgram::ShellScope::~ShellScope()
         setAppShell(m_previous);
 }
 
-TavikProgram::TavikProgram(const ProgramSetup &setup)
-    : m_shell(setup.shell), m_mainForm(setup.arguments, setup.appDir), m_qmForm(&m_mainForm),
-      m_testingForm(&m_mainForm), m_searchForm(m_search), m_printForm(&m_mainForm)
+namespace
 {
+
+// The data folder as the main window will read it (its AppDir rule).
+QString DataDirOf(const ProgramSetup &setup)
+{
+    const QString appDir = setup.appDir.isEmpty()
+                               ? AppDirFromProgramPath(QCoreApplication::applicationFilePath())
+                               : setup.appDir;
+    QString dataDir = appDir + u"data/";
+    dataDir.replace(u'\\', u'/');
+    return dataDir;
+}
+
+} // namespace
+
+TavikProgram::TavikProgram(const ProgramSetup &setup)
+    : m_shell(setup.shell), m_earlyListing(std::make_unique<tavik::EarlyListing>(DataDirOf(setup))),
+      m_mainForm(setup.arguments, setup.appDir), m_qmForm(&m_mainForm), m_testingForm(&m_mainForm),
+      m_searchForm(m_search), m_printForm(&m_mainForm)
+{
+    m_mainForm.setEarlyListing(m_earlyListing.get());
     m_mainForm.setWindowIcon(TavikIcon());
     m_masterForm.setMainWindow(&m_mainForm);
     m_masterForm.setSelectedNode([this] { return m_mainForm.SelectedNodeRecord(); });
@@ -74,6 +93,9 @@ void TavikProgram::start()
 {
     AppReady = true;
     RefreshAll();
+    // Only the start's reading may use the early listing; later ones list for themselves.
+    m_mainForm.setEarlyListing(nullptr);
+    m_earlyListing.reset();
     // Where the program was left, as far as it still makes sense, before the window shows.
     m_mainForm.RestoreSession(tavik::ReadSessionMemory(SettingsReadPath()));
     m_mainForm.show();

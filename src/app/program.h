@@ -16,7 +16,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class Shell;
+
+namespace tavik
+{
+class EarlyListing;
+} // namespace tavik
 
 // What a run of the program takes from outside.
 struct ProgramSetup {
@@ -79,6 +86,9 @@ private:
     void bringMainWindowForward();
 
     ShellScope m_shell;
+    // Begun before the windows are made, for the first reading of the contents; it goes with
+    // that reading, and the windows never outlive it.
+    std::unique_ptr<tavik::EarlyListing> m_earlyListing;
     TMain_Form m_mainForm;
     TOptions_Form m_optionsForm;
     TMaster_Form m_masterForm;

@@ -7,6 +7,7 @@
 #include "browser/panel_widgets.h"
 #include "browser/status_panels.h"
 #include "contents/document_path.h"
+#include "contents/early_listing.h"
 #include "contents/panels.h"
 #include "core/refresh.h"
 #include "core/settings.h"
@@ -488,7 +489,12 @@ bool TMain_Form::LoadContents(const QString &path)
     FreeNodeRecords();
     QString dataDir = DataDir();
     dataDir.replace(u'\\', u'/');
-    tavik::ContentsReadResult read = tavik::ReadContentsFile(path, Language, dataDir);
+    // The first reading of a start may count pages from the listing made meanwhile.
+    tavik::DocumentDirectory::ListingInAdvance inAdvance;
+    if (m_earlyListing)
+        inAdvance = [listing = m_earlyListing, dataDir] { return listing->take(dataDir); };
+    const tavik::DocumentDirectory documents(dataDir, std::move(inAdvance));
+    tavik::ContentsReadResult read = tavik::ReadContentsFile(path, Language, documents);
     // After a read error what was read stays in the tree until the next attempt.
     m_contents = std::move(read.topics);
     fillTree();

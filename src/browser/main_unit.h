@@ -25,6 +25,11 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class StatusPanels;
 
+namespace tavik
+{
+class EarlyListing;
+} // namespace tavik
+
 // The main window: contents tree, two document panels, work modes, menu.
 //
 // Handlers change the process-wide state and call RefreshAll; UpdateMainWindow (the main
@@ -54,6 +59,9 @@ public:
     // Reads the contents file at `path` into the tree when ReloadContents is set; true on
     // success and when nothing had to be read.
     bool LoadContents(const QString &path);
+    // A listing of the data folder begun in advance, which the next reading takes when it
+    // still holds (nullptr: none). The caller keeps ownership.
+    void setEarlyListing(tavik::EarlyListing *listing) { m_earlyListing = listing; }
     // Releases every node's record and empties both panel states.
     void FreeNodeRecords();
     // Renames every node, in index order, to its caption in the language (0 Czech, 1 English),
@@ -238,6 +246,7 @@ private:
 
     // The records the tree's nodes point at.
     tavik::ContentsTree m_contents;
+    tavik::EarlyListing *m_earlyListing = nullptr;
     // The language of the node texts (a new tree has the Czech captions).
     quint8 m_treeLanguage = langCzech;
 };

@@ -18,6 +18,7 @@
 #include <optional>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -208,26 +209,39 @@ void visitNodes(const ContentsNodes &nodes, int depth,
 namespace
 {
 
+struct ListingOutcome {
+    bool complete = false; // the folder was read to its end
+    bool followed = false; // some name's type was looked up (a link, or the system did not say)
+};
+
 // Calls visit with the name of every regular file of the folder, or link to one: what a probe
 // of each file would say. Only inside the data folder (in canonical form) after links and "..":
 // a folder outside it is not listed, and a link that leads outside it is left out, so that a
 // document outside is not present.
-void listRegularFiles(const QString &folderPath, const QString &canonicalDataDir,
-                      const std::function<void(QByteArrayView)> &visit)
+ListingOutcome listRegularFiles(const QString &folderPath, const QString &canonicalDataDir,
+                                const std::function<void(QByteArrayView)> &visit)
 {
+    ListingOutcome outcome;
     const QString canonicalFolder = CanonicalFolder(folderPath);
     if (canonicalFolder.isEmpty() || (canonicalFolder != canonicalDataDir &&
                                       !IsInsideCanonicalFolder(canonicalFolder, canonicalDataDir)))
-        return;
+        return outcome;
 #ifdef Q_OS_UNIX
     // No folder's name holds a zero character (an index name may): the system would see the
     // path cut short there and list another folder.
     const QByteArray path = QFile::encodeName(folderPath);
     DIR *dir = path.contains('\0') ? nullptr : ::opendir(path.constData());
     if (!dir)
-        return;
+        return outcome;
     const int fd = ::dirfd(dir);
-    while (const dirent *entry = ::readdir(dir)) {
+    for (;;) {
+        // Only readdir's own errno tells its end from a failure.
+        errno = 0;
+        const dirent *entry = ::readdir(dir);
+        if (!entry) {
+            outcome.complete = errno == 0;
+            break;
+        }
         bool isFile = false;
         switch (entry->d_type) {
         case DT_REG:
@@ -235,6 +249,7 @@ void listRegularFiles(const QString &folderPath, const QString &canonicalDataDir
             break;
         case DT_LNK:
         case DT_UNKNOWN: {
+            outcome.followed = true;
             struct stat link;
             struct stat target;
             isFile = ::fstatat(fd, entry->d_name, &target, 0) == 0 && S_ISREG(target.st_mode);
@@ -259,7 +274,10 @@ void listRegularFiles(const QString &folderPath, const QString &canonicalDataDir
         if (IsInsideCanonicalFolder(it.filePath(), canonicalDataDir))
             visit(QFile::encodeName(it.fileName()));
     }
+    outcome.complete = true;
+    outcome.followed = true; // the iterator does not say which names are links
 #endif
+    return outcome;
 }
 
 // A page's name: stem + kind letter + page digit + ".html". The stem, the kind (0 dk_X ...
@@ -384,19 +402,20 @@ private:
 
 FolderListing::FolderListing(const QString &folderPath, const QString &canonicalDataDir)
 {
-    // Offsets and lengths first: the views can only be taken once the buffer stops growing.
-    listRegularFiles(folderPath, canonicalDataDir, [this](QByteArrayView name) {
-        m_entries.emplace_back(m_buffer.size(), name.size());
-        m_buffer.append(name);
-    });
-    for (const auto &[offset, length] : m_entries) {
-        std::string_view stem;
-        size_t kind = 0;
-        int page = 0;
-        if (parsePageName(std::string_view(m_buffer.constData() + offset, size_t(length)), stem,
-                          kind, page))
-            m_pages[stem][kind] |= quint64(1) << page;
-    }
+    // Offsets and lengths only: views into the buffer can be taken once it stops growing.
+    const ListingOutcome outcome =
+        listRegularFiles(folderPath, canonicalDataDir, [this](QByteArrayView name) {
+            m_entries.emplace_back(m_buffer.size(), name.size());
+            m_buffer.append(name);
+        });
+    m_complete = outcome.complete;
+    m_followedNames = outcome.followed;
+}
+
+void FolderListing::forEachName(const std::function<void(QByteArrayView)> &visit) const
+{
+    for (const auto &[offset, length] : m_entries)
+        visit(QByteArrayView(m_buffer.constData() + offset, length));
 }
 
 bool FolderListing::contains(QByteArrayView name) const
@@ -412,20 +431,42 @@ bool FolderListing::contains(QByteArrayView name) const
 
 FolderListing::PageBits FolderListing::pages(QByteArrayView stem) const
 {
+    if (!m_pagesMade) {
+        forEachName([this](QByteArrayView name) {
+            std::string_view pageStem;
+            size_t kind = 0;
+            int page = 0;
+            if (parsePageName(viewOf(name), pageStem, kind, page))
+                m_pages[pageStem][kind] |= quint64(1) << page;
+        });
+        m_pagesMade = true;
+    }
     const auto it = m_pages.find(viewOf(stem));
     return it == m_pages.end() ? PageBits{} : it->second;
 }
 
-DocumentDirectory::DocumentDirectory(const QString &dataDir)
-    : m_dataDir(dataDir), m_canonicalDataDir(CanonicalFolder(dataDir))
+DocumentDirectory::DocumentDirectory(const QString &dataDir, ListingInAdvance listedDataDir)
+    : m_dataDir(dataDir), m_canonicalDataDir(CanonicalFolder(dataDir)),
+      m_inAdvance(std::move(listedDataDir))
 {
     if (!m_dataDir.isEmpty() && !m_dataDir.endsWith(u'/'))
         m_dataDir += u'/';
 }
 
+const FolderListing *DocumentDirectory::listedTop() const
+{
+    if (!m_top && m_inAdvance) {
+        if (std::shared_ptr<const FolderListing> listing = std::exchange(m_inAdvance, {})()) {
+            m_top = std::move(listing);
+            m_folders.insert(QString(), m_top);
+        }
+    }
+    return m_top.get();
+}
+
 const FolderListing &DocumentDirectory::folder(const QString &relativeFolder) const
 {
-    if (relativeFolder.isEmpty() && m_top)
+    if (relativeFolder.isEmpty() && listedTop())
         return *m_top;
     auto it = m_folders.find(relativeFolder);
     if (it == m_folders.end())
@@ -483,7 +524,8 @@ void DocumentDirectory::countAll(const std::vector<TNodeRecord *> &records, quin
 {
     // The topics' stems first, then one pass over each folder they are in: every name of the
     // folder is looked up among the stems of the reading, a table small enough to stay in the
-    // cache, rather than the folder's names being gathered into a table of their own.
+    // cache, rather than the folder's names being gathered into a table of their own. A folder
+    // listed already (the data folder, listed in advance) is gone through from its listing.
     // A map's values stay where they are while it grows.
     std::map<QString, StemTable> byFolder;
     std::vector<std::pair<const StemTable *, quint32>> stemOfRecord(records.size(), {nullptr, 0});
@@ -500,17 +542,21 @@ void DocumentDirectory::countAll(const std::vector<TNodeRecord *> &records, quin
     for (auto &entry : byFolder) {
         // A name of its own for the lambda: a structured binding cannot be captured everywhere.
         StemTable &stems = entry.second;
+        const auto match = [&stems](QByteArrayView name) {
+            std::string_view pageStem;
+            size_t kind = 0;
+            int page = 0;
+            if (!parsePageName(viewOf(name), pageStem, kind, page))
+                return;
+            if (FolderListing::PageBits *bits = stems.find(pageStem))
+                (*bits)[kind] |= quint64(1) << page;
+        };
+        if (entry.first.isEmpty() && listedTop()) {
+            m_top->forEachName(match);
+            continue;
+        }
         ++m_passes;
-        listRegularFiles(m_dataDir + entry.first, m_canonicalDataDir,
-                         [&stems](QByteArrayView name) {
-                             std::string_view pageStem;
-                             size_t kind = 0;
-                             int page = 0;
-                             if (!parsePageName(viewOf(name), pageStem, kind, page))
-                                 return;
-                             if (FolderListing::PageBits *bits = stems.find(pageStem))
-                                 (*bits)[kind] |= quint64(1) << page;
-                         });
+        listRegularFiles(m_dataDir + entry.first, m_canonicalDataDir, match);
     }
     static const FolderListing::PageBits None{};
     for (size_t i = 0; i < records.size(); ++i) {
@@ -653,6 +699,13 @@ ContentsReadResult ReadContents(QIODevice &device, quint8 language,
 ContentsReadResult ReadContentsFile(const QString &path, quint8 language, const QString &dataDir,
                                     const ContentsListener &listener)
 {
+    return ReadContentsFile(path, language, DocumentDirectory(dataDir), listener);
+}
+
+ContentsReadResult ReadContentsFile(const QString &path, quint8 language,
+                                    const DocumentDirectory &documents,
+                                    const ContentsListener &listener)
+{
     // Only a regular file is read: a named pipe or a device would hold the reader at its open
     // or its reads until some writer came along, and a runaway file would hold the window.
     QFile file(path);
@@ -661,7 +714,6 @@ ContentsReadResult ReadContentsFile(const QString &path, quint8 language, const 
         result.errorText = opened.errorText;
         return result;
     }
-    const DocumentDirectory documents(dataDir);
     return ReadContents(file, language, documents, listener);
 }
 

@@ -54,15 +54,27 @@ public:
 
     bool contains(QByteArrayView name) const;
     PageBits pages(QByteArrayView stem) const;
+    // Every name listed, in the order the system gave them.
+    void forEachName(const std::function<void(QByteArrayView)> &visit) const;
+
+    // The folder was read to its end (an empty listing of one that could not be read is not).
+    bool complete() const { return m_complete; }
+    // Some names were taken for files only after following them (links, or names whose type
+    // the system did not give): where they lead can change while the folder itself does not.
+    bool followedNames() const { return m_followedNames; }
 
 private:
-    // The names themselves, one after another; the sets hold views into it.
+    // The names themselves, one after another; the set holds views into it.
     QByteArray m_buffer;
     std::vector<std::pair<qsizetype, qsizetype>> m_entries; // offset and length of each name
-    // Made at the first question: reading a contents file asks only for page bits.
+    // Made at the first question: a reading of the contents file only goes through the names.
     mutable std::unordered_set<std::string_view> m_names;
     mutable bool m_namesMade = false;
-    std::unordered_map<std::string_view, PageBits> m_pages;
+    // Made at the first question too.
+    mutable std::unordered_map<std::string_view, PageBits> m_pages;
+    mutable bool m_pagesMade = false;
+    bool m_complete = false;
+    bool m_followedNames = false;
 };
 
 // The six page counts of a topic, dk_X ... dk_E.
@@ -77,8 +89,12 @@ using PageCounts = std::array<qint32, 6>;
 class DocumentDirectory
 {
 public:
+    // A listing of the data folder made in advance (EarlyListing::take), asked for when the
+    // folder is first needed; when it gives none, the folder is listed then.
+    using ListingInAdvance = std::function<std::shared_ptr<const FolderListing>()>;
+
     // dataDir: the data folder, with or without a trailing '/'.
-    explicit DocumentDirectory(const QString &dataDir);
+    explicit DocumentDirectory(const QString &dataDir, ListingInAdvance listedDataDir = {});
 
     // relativeName: a '/'-separated path below the data folder, "steel1CZA0.html" or
     // "steels/steel1CZA0.html".
@@ -99,6 +115,8 @@ public:
 
 private:
     const FolderListing &folder(const QString &relativeFolder) const;
+    // The data folder's listing when there is one already (made in advance, or asked before).
+    const FolderListing *listedTop() const;
     void stemOf(const QString &indexName, quint8 language, QString &relativeFolder,
                 QByteArray &stem) const;
 
@@ -107,6 +125,7 @@ private:
     mutable QHash<QString, std::shared_ptr<const FolderListing>> m_folders;
     // The data folder itself, which nearly every topic asks about.
     mutable std::shared_ptr<const FolderListing> m_top;
+    mutable ListingInAdvance m_inAdvance;
     mutable QByteArray m_scratch;
     mutable qint64 m_lookups = 0;
     mutable int m_passes = 0;
@@ -216,6 +235,10 @@ ContentsReadResult ReadContents(QIODevice &device, quint8 language,
 // Only a regular file of at most MaxContentsFileBytes is read; anything else fails with ok
 // false, as a file that cannot be opened.
 ContentsReadResult ReadContentsFile(const QString &path, quint8 language, const QString &dataDir,
+                                    const ContentsListener &listener = {});
+// The same, counting documents in `documents`.
+ContentsReadResult ReadContentsFile(const QString &path, quint8 language,
+                                    const DocumentDirectory &documents,
                                     const ContentsListener &listener = {});
 
 // Visits every node in index order (depth-first, a node before its children); depth 1 is

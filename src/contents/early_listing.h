@@ -1,0 +1,60 @@
+#pragma once
+
+// The data folder listed on a worker thread while the windows are made, for the first reading
+// of the contents file. In a large reference the listing (hundreds of thousands of names) is
+// most of that reading, and the windows take about as long to make.
+
+#include "contents/contents.h"
+
+#include <QString>
+
+#include <future>
+#include <memory>
+#include <optional>
+
+namespace tavik
+{
+
+class EarlyListing
+{
+    Q_DISABLE_COPY_MOVE(EarlyListing)
+
+public:
+    // Nanoseconds since the epoch, on the clock the file system's times are taken from.
+    using WallClock = qint64 (*)();
+
+    // Starts listing dataDir (with or without a trailing '/').
+    explicit EarlyListing(const QString &dataDir, WallClock now = nullptr);
+    // Waits for the worker.
+    ~EarlyListing();
+
+    // The listing for a reading of dataDir about to count its pages, waited for if need be;
+    // only once. Null, and the reading lists the folder itself, when the listing is of another
+    // folder or taken already, or when the folder may have changed since the listing began:
+    // its identity or times differ now, it had changed just before (a change within the file
+    // system's time step would not show), it could not be read to its end, or some of its
+    // names had to be followed (where a link leads can change while the folder does not).
+    std::shared_ptr<const FolderListing> take(const QString &dataDir);
+
+private:
+    struct FolderStamp {
+        qint64 device = 0;
+        qint64 inode = 0;
+        qint64 modifiedNs = 0;
+        qint64 changedNs = 0;
+        bool operator==(const FolderStamp &) const = default;
+    };
+    struct Result {
+        std::shared_ptr<const FolderListing> listing;
+        std::optional<FolderStamp> before; // taken before the first name was read
+        bool settled = false;              // the folder had not changed for a while then
+    };
+
+    static std::optional<FolderStamp> stampOf(const QString &folder);
+    static Result list(const QString &dataDir, WallClock now);
+
+    QString m_dataDir; // ends in '/'
+    std::future<Result> m_result;
+};
+
+} // namespace tavik
