@@ -124,6 +124,11 @@ bool TAbout_Form::eventFilter(QObject *watched, QEvent *event)
 
 void TAbout_Form::keyPressEvent(QKeyEvent *event)
 {
+    FormKeyPress(event);
+}
+
+void TAbout_Form::FormKeyPress(QKeyEvent *event)
+{
     if (event->key() == Qt::Key_Escape) {
         // Only through close(), so that closing always brings the main window forward.
         event->accept();
@@ -135,6 +140,11 @@ void TAbout_Form::keyPressEvent(QKeyEvent *event)
 }
 
 void TAbout_Form::closeEvent(QCloseEvent *event)
+{
+    FormClose(event);
+}
+
+void TAbout_Form::FormClose(QCloseEvent *event)
 {
     QDialog::closeEvent(event);
     Q_EMIT mainWindowForwardRequested();

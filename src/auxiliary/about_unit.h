@@ -38,11 +38,13 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override; // FormKeyPress
+    void closeEvent(QCloseEvent *event) override;  // FormClose
 
 private:
     void FormCreate();
+    void FormKeyPress(QKeyEvent *event);
+    void FormClose(QCloseEvent *event);
     void placeOnMainWindow();
 
     QWidget *m_mainWindow = nullptr;

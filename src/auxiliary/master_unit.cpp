@@ -211,6 +211,11 @@ void TMaster_Form::changeEvent(QEvent *event)
 
 void TMaster_Form::keyPressEvent(QKeyEvent *event)
 {
+    FormKeyPress(event);
+}
+
+void TMaster_Form::FormKeyPress(QKeyEvent *event)
+{
     if (EscapeCloses && event->key() == Qt::Key_Escape) {
         event->accept();
         close();

@@ -42,10 +42,11 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override; // FormKeyPress
 
 private:
     void FormCreate() {}
+    void FormKeyPress(QKeyEvent *event);
 
     QPointer<QWidget> m_mainWindow;
     SelectedNodeAccessor m_selectedNode;

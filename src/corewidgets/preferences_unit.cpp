@@ -284,6 +284,11 @@ void TOptions_Form::fitTitle()
 
 void TOptions_Form::keyPressEvent(QKeyEvent *event)
 {
+    FormKeyPress(event);
+}
+
+void TOptions_Form::FormKeyPress(QKeyEvent *event)
+{
     if (EscapeCloses && event->key() == Qt::Key_Escape) {
         event->accept();
         close();
@@ -293,6 +298,11 @@ void TOptions_Form::keyPressEvent(QKeyEvent *event)
 }
 
 void TOptions_Form::closeEvent(QCloseEvent *event)
+{
+    FormClose(event);
+}
+
+void TOptions_Form::FormClose(QCloseEvent *event)
 {
     event->accept();
     Q_EMIT mainWindowForwardRequested();

@@ -35,11 +35,13 @@ Q_SIGNALS:
 
 protected:
     void changeEvent(QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override; // FormKeyPress
+    void closeEvent(QCloseEvent *event) override;  // FormClose
 
 private:
     void FormCreate();
+    void FormKeyPress(QKeyEvent *event);
+    void FormClose(QCloseEvent *event);
     // Wide enough for the title to be read in full.
     void fitTitle();
 
