@@ -20,12 +20,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("commandLine");
         QTest::addColumn<bool>("masterMode");
-        QTest::newRow("word first") << QStringList{u"plover"_s} << true;
-        QTest::newRow("word first, Qt option after")
-            << QStringList{u"plover"_s, u"-reverse"_s} << true;
-        QTest::newRow("Qt option first") << QStringList{u"-reverse"_s, u"plover"_s} << false;
+        const QString word = MaintenanceWord();
+        QTest::newRow("word first") << QStringList{word} << true;
+        QTest::newRow("word first, Qt option after") << QStringList{word, u"-reverse"_s} << true;
+        QTest::newRow("Qt option first") << QStringList{u"-reverse"_s, word} << false;
         QTest::newRow("Qt option with value first")
-            << QStringList{u"-style"_s, u"fusion"_s, u"plover"_s} << false;
+            << QStringList{u"-style"_s, u"fusion"_s, word} << false;
         QTest::newRow("no argument") << QStringList{} << false;
     }
     void maintenanceWordAsGiven()

@@ -100,8 +100,7 @@ private Q_SLOTS:
     void maintenanceWordSwitchesMasterMode()
     {
         FakeShell shell;
-        TMain_Form form(
-            QStringList{QCoreApplication::applicationFilePath(), QStringLiteral("plover")});
+        TMain_Form form(QStringList{QCoreApplication::applicationFilePath(), MaintenanceWord()});
         QVERIFY(MasterMode);
     }
 };
