@@ -401,12 +401,19 @@ TTestFileWriteResult WriteTestFile(const QString &fileName, const daTest &test)
 namespace
 {
 
+// The last path separator or drive colon. Off Windows a backslash and a colon are characters
+// of a file's name ("ch:1.tkt").
 qsizetype LastSeparator(const QString &path)
 {
     for (qsizetype i = path.size() - 1; i >= 0; --i) {
         const QChar c = path.at(i);
+#ifdef Q_OS_WIN
         if (c == u'/' || c == u'\\' || c == u':')
             return i;
+#else
+        if (c == u'/')
+            return i;
+#endif
     }
     return -1;
 }

@@ -450,14 +450,18 @@ void TTesting_Form::showCurrentQuestion()
     if (TestingState == stTest) {
         const QList<qint32> &questions = session().daQuestions;
         const qint32 current = m_run.currentQuestion();
-        if (current >= 0 && current < questions.size() &&
-            !loadQuestionPictures(questions.at(current)))
-            return;
+        if (current >= 0 && current < questions.size()) {
+            // The question's ticks are on the boxes before a message can open: a time-up
+            // inside it stores the boxes as this question's answers.
+            showQuestionText(questions.at(current));
+            if (!loadQuestionPictures(questions.at(current)))
+                return;
+        }
     }
     RefreshTesting();
 }
 
-void TTesting_Form::ShowQuestion(qint32 q)
+void TTesting_Form::showQuestionText(qint32 q)
 {
     if (q < 0 || size_t(q) >= session().daTest.size())
         return;
@@ -474,6 +478,13 @@ void TTesting_Form::ShowQuestion(qint32 q)
                                  : TAnswerSet{};
     for (int k = 0; k < QuestionSlots; ++k)
         CheckBox[size_t(k)]->setChecked(ticks[size_t(k)]);
+}
+
+void TTesting_Form::ShowQuestion(qint32 q)
+{
+    if (q < 0 || size_t(q) >= session().daTest.size())
+        return;
+    showQuestionText(q);
 
     for (QLabel *picture : Image)
         picture->clear();

@@ -126,9 +126,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("label");
         QTest::newRow("czech") << u"/opt/tavik/qTest"_s << int(langCzech) << u"soubor: qTest"_s;
         QTest::newRow("english") << u"/opt/tavik/qTest"_s << int(langEnglish) << u"file: qTest"_s;
+#ifdef Q_OS_WIN
         QTest::newRow("windows path")
             << u"C:\\testy\\steel.tkt"_s << int(langEnglish) << u"file: steel.tkt"_s;
         QTest::newRow("drive only") << u"D:ocel.tkt"_s << int(langCzech) << u"soubor: ocel.tkt"_s;
+#else
+        // A colon is a character of the name here.
+        QTest::newRow("colon in the name")
+            << u"/home/u/D:ocel.tkt"_s << int(langCzech) << u"soubor: D:ocel.tkt"_s;
+#endif
     }
     void labels()
     {

@@ -917,8 +917,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("part");
         QTest::addColumn<QString>("extension");
         QTest::newRow("unix") << u"/home/t/steel.tkt"_s << u"steel.tkt"_s << u".tkt"_s;
+#ifdef Q_OS_WIN
         QTest::newRow("windows") << u"C:\\tests\\old.dir\\a"_s << u"a"_s << QString();
         QTest::newRow("drive") << u"c:qTest"_s << u"qTest"_s << QString();
+#else
+        // Characters of a name here, not separators.
+        QTest::newRow("colon") << u"/home/u/tests/ch:1.tkt"_s << u"ch:1.tkt"_s << u".tkt"_s;
+        QTest::newRow("backslash") << u"/home/u/old.dir\\a"_s << u"old.dir\\a"_s << u".dir\\a"_s;
+#endif
         QTest::newRow("bare") << u"qTest"_s << u"qTest"_s << QString();
         QTest::newRow("folder only") << u"/home/t/"_s << QString() << QString();
     }

@@ -160,6 +160,9 @@ private Q_SLOTS:
         QTest::newRow("3 records") << u"three.tkt"_s << qint64(3 * QuestionRecordSize) << true;
         QTest::newRow("no .tkt extension")
             << u"three.bin"_s << qint64(3 * QuestionRecordSize) << true;
+        // A file that cannot be read, whoever runs the test: one question too many.
+        QTest::newRow("unreadable")
+            << u"big.tkt"_s << qint64(MaxTestQuestions + 1) * QuestionRecordSize << false;
     }
     void chooseCommand()
     {
@@ -171,7 +174,12 @@ private Q_SLOTS:
         QVERIFY(!NoTestLoaded);
 
         const QString path = chosen.isEmpty() ? QString() : m_dir->filePath(chosen);
-        if (bytes >= 0 && !chosen.isEmpty()) {
+        const bool unreadable = bytes > qint64(MaxTestQuestions) * QuestionRecordSize;
+        if (unreadable) {
+            QFile sparse(path);
+            QVERIFY(sparse.open(QIODevice::WriteOnly));
+            QVERIFY(sparse.resize(bytes));
+        } else if (bytes >= 0 && !chosen.isEmpty()) {
             QByteArray content;
             for (const TQuestionRecord &record : MakeTest(int(bytes / QuestionRecordSize)))
                 content += QuestionRecordBytes(record).toByteArray();
@@ -198,6 +206,17 @@ private Q_SLOTS:
             return;
         }
         QCOMPARE(TestFileName, path);
+        if (unreadable) {
+            // The general error report, and the loading command stops: no refresh.
+            QCOMPARE(m_shell->messages.size(), 1);
+            const MessageRequest &message = m_shell->messages.at(0);
+            QCOMPARE(message.type, MsgType::Error);
+            QVERIFY2(message.text.contains(path), qPrintable(message.text));
+            QVERIFY(!NoTestLoaded);
+            QCOMPARE(form->statusPanelText(0), u"qtest.tkt"_s);
+            QVERIFY(form->session().daTest.empty());
+            return;
+        }
         QCOMPARE(form->statusPanelText(0), chosen);
         QCOMPARE(NoTestLoaded, !loaded);
         QCOMPARE(start->isEnabled(), loaded);
@@ -811,6 +830,55 @@ private Q_SLOTS:
         QCOMPARE(form->outerSize(), QSize(290, 170));
         QCOMPARE(form->statusPanelText(0), QString());
         QCOMPARE(child<QLabel>(form.get(), u"LCorrect"_s)->text(), u"0/1"_s);
+    }
+
+    // The time runs out inside the images message of a question just moved to: what is
+    // stored for that question is its own ticks, not those of the page left behind.
+    void timeUpDuringImagesMessageKeepsTheTicks_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("correct");
+        QTest::addColumn<QString>("wrong");
+        QTest::newRow("next question") << u"next"_s << u"1/2"_s << u"1"_s;
+        QTest::newRow("new test") << u"new test"_s << u"0/1"_s << u"1"_s;
+    }
+    void timeUpDuringImagesMessageKeepsTheTicks()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, correct);
+        QFETCH(QString, wrong);
+        QVERIFY(WriteBytes(dataPath(u"a.jpg"_s), PlainJpeg(300, 300)));
+        QVERIFY(WriteBytes(dataPath(u"c.jpg"_s), PlainJpeg(300, 300)));
+        const QStringList gap{u"a.jpg"_s, QString(), u"c.jpg"_s};
+        const int questions = how == u"next" ? 2 : 1;
+        daTest test;
+        for (int id = 1; id <= questions; ++id)
+            test.push_back(MakeQuestion(id, u"100000"_s, gap));
+        QVERIFY(WriteTest(dataPath(u"qtest.tkt"_s), test));
+        auto form = makeForm();
+        bool timeUp = false;
+        m_shell->onMessage = [&](const MessageRequest &request) {
+            if (request.text != msgImagesText || !timeUp)
+                return;
+            m_clock->advanceSeconds(60);
+            form->TimerTimer();
+        };
+        startTest(*form, questions, 1);
+        child<QCheckBox>(form.get(), u"CheckBox1"_s)->setChecked(true);
+        timeUp = true;
+        if (how == u"next") {
+            child<QPushButton>(form.get(), u"BB_Next"_s)->click();
+        } else {
+            m_shell->messageAnswers << mrYes;
+            form->BB_Quit_TestClick();
+            form->BB_New_TestClick();
+            startTest(*form, questions, 1);
+        }
+
+        QCOMPARE(TestingState, stResults);
+        QCOMPARE(messageTexts(*m_shell).constLast(), msgTimeUpText);
+        QCOMPARE(child<QLabel>(form.get(), u"LCorrect"_s)->text(), correct);
+        QCOMPARE(child<QLabel>(form.get(), u"LWrong"_s)->text(), wrong);
     }
 
     void closingDuringATestAsks_data()
