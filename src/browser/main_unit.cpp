@@ -260,7 +260,10 @@ void TMain_Form::RestoreSession(const tavik::SessionMemory &memory)
     }
     if (!dropped.isEmpty())
         qCInfo(lcSession, "not restored: %s", qPrintable(dropped.join(u", "_s)));
-    RefreshAll();
+    // Contents that the start could not read brought no topic back, and another try would
+    // only report the same failure a second time.
+    if (!ReloadContents)
+        RefreshAll();
 }
 
 // Building the window

@@ -9,7 +9,6 @@
 #include <QScreen>
 #include <QSettings>
 
-
 using namespace Qt::StringLiterals;
 
 class TestSessionRestore : public QObject
@@ -183,6 +182,21 @@ private Q_SLOTS:
         // A dropped geometry leaves the window as the start makes it.
         QTRY_COMPARE(m_program->mainForm().frameGeometry().size(), QSize(1020, 770));
         QVERIFY(m_run.shell().messages.isEmpty());
+    }
+
+    void contentsGoneSinceTheLastRun()
+    {
+        start();
+        m_program->mainForm().ShowTopic(u"steel1"_s);
+        end();
+        QVERIFY(QFile::remove(data(u"toc.txt"_s)));
+        start();
+        // One start, one report, stored session or not.
+        QCOMPARE(m_run.shell().messages.size(), 1);
+        QCOMPARE(m_run.shell().messages.first().text,
+                 u"Table of contents (toc.txt) has not been found."_s);
+        QVERIFY(!LeftState.Node);
+        QVERIFY(ReloadContents);
     }
 
     void geometryThatFitsComesBack()
