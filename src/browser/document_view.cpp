@@ -5,16 +5,20 @@
 #include "core/support_unit.h"
 
 #include <QEvent>
+#include <QFile>
 #include <QShowEvent>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEngineFindTextResult>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineView>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <array>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -53,6 +57,14 @@ void DocumentView::createWebView()
             m_shownPath.clear();
     });
     connect(m_page, &DocumentPage::leftDocument, this, [this] { m_shownPath.clear(); });
+    // Only the failure of the load now on screen counts: one cut short by the next order
+    // reports the earlier URL.
+    connect(m_page, &QWebEnginePage::loadingChanged, this,
+            [this](const QWebEngineLoadingInfo &info) {
+                if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus &&
+                    info.url() == m_shownUrl)
+                    m_shownFailed = true;
+            });
     // The engine may reset the zoom when it shows another page.
     connect(m_page, &QWebEnginePage::loadFinished, this, [this] {
         if (!qFuzzyCompare(m_page->zoomFactor(), m_zoom / 100.0))
@@ -92,12 +104,12 @@ bool DocumentView::leftPath() const
 
 void DocumentView::loadLastPath()
 {
-    if (m_lastPath.isEmpty() || m_lastPath == m_shownPath)
+    if (m_lastPath.isEmpty())
+        return;
+    if (m_lastPath == m_shownPath && !m_shownFailed && stampOf(m_lastPath) == m_shownStamp)
         return;
     m_preloaded = false;
-    ++m_loads;
-    m_shownPath = m_lastPath;
-    m_web->load(m_lastUrl);
+    startLoad(m_lastPath, m_lastUrl);
 }
 
 void DocumentView::preload(const QString &path)
@@ -105,9 +117,31 @@ void DocumentView::preload(const QString &path)
     if (!m_web || m_navigations > 0 || m_loads > 0 || path.isEmpty())
         return;
     m_preloaded = true;
+    startLoad(path, QUrl::fromLocalFile(path));
+}
+
+void DocumentView::startLoad(const QString &path, const QUrl &url)
+{
     ++m_loads;
     m_shownPath = path;
-    m_web->load(QUrl::fromLocalFile(path));
+    m_shownUrl = url;
+    // Taken before the engine reads the file, so that a change while it loads counts too.
+    m_shownStamp = stampOf(path);
+    m_shownFailed = false;
+    m_web->load(url);
+}
+
+DocumentView::FileStamp DocumentView::stampOf(const QString &path)
+{
+    // One stat per order to show a page, in nanoseconds: a page rewritten within the same
+    // millisecond as its load, with the same size, still counts as changed.
+    struct stat status {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return {};
+    return {true, qint64(status.st_size),
+            qint64(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec,
+            quint64(status.st_ino)};
 }
 
 void DocumentView::dropPreload()
@@ -116,6 +150,7 @@ void DocumentView::dropPreload()
         return;
     m_preloaded = false;
     m_shownPath.clear();
+    m_shownUrl.clear();
     m_web->setUrl(QUrl(QStringLiteral("about:blank")));
 }
 

@@ -15,7 +15,8 @@ class QWebEngineView;
 // A web view runs a renderer process of its own, so a panel that may stay hidden for the whole
 // run (the right one) creates its view only when it is first shown; until then it keeps the
 // last path it was told and loads that when it appears. A path that the view already shows is
-// not loaded again, which would reset its scroll position.
+// not loaded again, which would reset its scroll position, unless its last load failed or the
+// file changed on disk since that load started (a data author writing the page meanwhile).
 //
 // Every web view gets the confined page of document_page.h. The zoom is the panel's own and
 // survives every page it shows.
@@ -46,7 +47,8 @@ public:
     // Forgets a preload that no order followed: the view shows nothing again.
     void dropPreload();
 
-    // How often the view was told to navigate, and how many loads that started.
+    // How often the view was told to navigate, and how many loads that started (the first of
+    // each path, and each one after the file changed or its load failed).
     int navigationCount() const { return m_navigations; }
     int loadCount() const { return m_loads; }
     QString lastPath() const { return m_lastPath; }
@@ -89,6 +91,17 @@ private:
     void loadLastPath();
     void watchRenderWidget();
     void showStoppedPage();
+    void startLoad(const QString &path, const QUrl &url);
+
+    // What a file looked like on disk: a load of the same path is due again once this differs.
+    struct FileStamp {
+        bool exists = false;
+        qint64 size = 0;
+        qint64 modifiedNs = 0;
+        quint64 inode = 0; // a file replaced by a renamed one keeps neither
+        friend bool operator==(const FileStamp &, const FileStamp &) = default;
+    };
+    static FileStamp stampOf(const QString &path);
 
     QWebEngineView *m_web = nullptr;
     DocumentPage *m_page = nullptr;
@@ -100,6 +113,10 @@ private:
     // The path of the page the web view shows or is loading; empty once it has moved
     // elsewhere (a followed link, the page of a stopped renderer).
     QString m_shownPath;
+    QUrl m_shownUrl;
+    // The file of m_shownPath as it was when its load started, and whether that load failed.
+    FileStamp m_shownStamp;
+    bool m_shownFailed = false;
     QUrl m_lastUrl;
     bool m_scripts = false;
     int m_zoom = 100;

@@ -1,10 +1,13 @@
 // The document view on its own, with real pages: a view made only when it is first shown, and
-// a page that is shown already not loaded again.
+// a page that is shown already not loaded again unless it failed or changed on disk.
 
 #include "browser/document_view.h"
 #include "browser_fixture.h"
 #include "test_support.h"
 
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QUrl>
 #include <QWebEnginePage>
@@ -79,6 +82,51 @@ private Q_SLOTS:
         view.navigate(page(u"a.html"_s));
         QCOMPARE(view.loadCount(), 3);
         QTRY_COMPARE(view.webView()->url(), QUrl::fromLocalFile(page(u"a.html"_s)));
+    }
+
+    void samePathLoadedAgainWhenChanged_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("existsFirst");
+        QTest::addColumn<bool>("loadedAgain");
+        QTest::newRow("unchanged") << u"nothing"_s << true << false;
+        QTest::newRow("still missing after a failed load") << u"nothing"_s << false << true;
+        QTest::newRow("created after a failed load") << u"write"_s << false << true;
+        QTest::newRow("rewritten, other size") << u"write"_s << true << true;
+        QTest::newRow("same bytes, other time") << u"touch"_s << true << true;
+    }
+    void samePathLoadedAgainWhenChanged()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, existsFirst);
+        QFETCH(bool, loadedAgain);
+        const QString path = page(u"c.html"_s);
+        if (existsFirst)
+            QVERIFY(m_app->write(u"c.html"_s, "<html><body>c</body></html>"));
+        DocumentView view;
+        QSignalSpy loaded(view.webView(), &QWebEngineView::loadFinished);
+        view.navigate(path);
+        QTRY_COMPARE(loaded.size(), 1);
+        QCOMPARE(loaded.at(0).at(0).toBool(), existsFirst);
+
+        if (change == u"write") {
+            QVERIFY(m_app->write(u"c.html"_s, "<html><body>c, new</body></html>"));
+        } else if (change == u"touch") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            const QDateTime modified = file.fileTime(QFileDevice::FileModificationTime);
+            QVERIFY(file.setFileTime(modified.addSecs(-60), QFileDevice::FileModificationTime));
+        }
+        view.navigate(path);
+        QCOMPARE(view.navigationCount(), 2);
+        QCOMPARE(view.loadCount(), loadedAgain ? 2 : 1);
+        if (!loadedAgain || !QFileInfo::exists(path))
+            return;
+        QTRY_COMPARE(loaded.size(), 2);
+        QVERIFY(loaded.at(1).at(0).toBool());
+        // Loaded as it is now: the next order finds nothing new.
+        view.navigate(path);
+        QCOMPARE(view.loadCount(), 2);
     }
 
     void followedLinkIsNotThePageShown()

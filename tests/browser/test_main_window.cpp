@@ -18,6 +18,7 @@
 #include <QUrl>
 #include <QWebEngineView>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -626,8 +627,24 @@ private Q_SLOTS:
         QVERIFY(m_app->remove(u"steel2EN.html"_s));
         m_form->RefreshAll();
         tree()->expandAll();
+        QSignalSpy loaded(view(1)->webView(), &QWebEngineView::loadFinished);
+        const auto failed = [&loaded] {
+            return std::any_of(loaded.cbegin(), loaded.cend(),
+                               [](const QList<QVariant> &ok) { return !ok.first().toBool(); });
+        };
         clickTopic(u"steel2"_s);
         QCOMPARE(view(1)->lastPath(), data(u"steel2EN.html"_s));
+
+        // Written once its load has failed: the next update shows it, though the path is the
+        // same.
+        QTRY_VERIFY(failed());
+        loaded.clear();
+        const int loads = view(1)->loadCount();
+        QVERIFY(m_app->write(u"steel2EN.html"_s, "<html><body>steel 2</body></html>"));
+        button(u"BB_lTheme6"_s)->click();
+        QCOMPARE(view(1)->loadCount(), loads + 1);
+        QTRY_VERIFY(!loaded.isEmpty());
+        QVERIFY(!failed());
     }
 
     void freeNodeRecordsEmptiesStates()
