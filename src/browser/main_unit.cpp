@@ -483,11 +483,14 @@ void TMain_Form::createDocumentPanel(int side, QWidget *mainPanel)
 
 // The contents file and the tree
 
-bool TMain_Form::LoadContents(const QString &path)
+bool TMain_Form::LoadContents(const QString &path, QString *openError)
 {
     if (!ReloadContents)
         return true;
-    if (!QFileInfo(path).isFile())
+    // A folder is no file. Anything else there (a named pipe, a device, a file too large or
+    // not readable) is a file that cannot be opened, and the reader tells why.
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir())
         return false;
     FreeNodeRecords();
     QString dataDir = DataDir();
@@ -501,8 +504,13 @@ bool TMain_Form::LoadContents(const QString &path)
     // After a read error what was read stays in the tree until the next attempt.
     m_contents = std::move(read.topics);
     fillTree();
-    if (!read.ok)
+    if (!read.ok) {
+        // Gone since it was looked at: as if it had not been there.
+        if (openError && read.openFailure != tavik::OpenFailure::None &&
+            read.openFailure != tavik::OpenFailure::Missing)
+            *openError = read.errorText;
         return false;
+    }
     ReloadContents = false;
     return true;
 }
@@ -577,9 +585,14 @@ void TMain_Form::UpdateMainWindow()
     MI_View_qManager->setVisible(MasterMode);
     MI_View_qManager->setEnabled(MasterMode);
 
-    if (!LoadContents(DataDir() + ContentsFileName)) {
+    QString openError;
+    if (!LoadContents(DataDir() + ContentsFileName, &openError)) {
         WebBrowser1->dropPreload();
-        ShowMessage(msgTocNotFound);
+        // "Not found" would be wrong for a file that is there: say what the system said.
+        if (openError.isEmpty())
+            ShowMessage(msgTocNotFound);
+        else
+            ReportError(openError);
         setPanelControlsEnabled(false);
         return;
     }

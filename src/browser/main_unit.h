@@ -57,8 +57,10 @@ public:
     void PreloadTitle();
 
     // Reads the contents file at `path` into the tree when ReloadContents is set; true on
-    // success and when nothing had to be read.
-    bool LoadContents(const QString &path);
+    // success and when nothing had to be read. When a file is there but cannot be opened,
+    // openError (if given) receives the reason; it stays empty when there is no file or a
+    // read failed part-way.
+    bool LoadContents(const QString &path, QString *openError = nullptr);
     // A listing of the data folder begun in advance, which the next reading takes when it
     // still holds (nullptr: none). The caller keeps ownership.
     void setEarlyListing(tavik::EarlyListing *listing) { m_earlyListing = listing; }

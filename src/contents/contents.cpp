@@ -711,6 +711,7 @@ ContentsReadResult ReadContentsFile(const QString &path, quint8 language,
     QFile file(path);
     if (const OpenResult opened = OpenRegularFile(file, MaxContentsFileBytes); !opened.ok()) {
         ContentsReadResult result;
+        result.openFailure = opened.failure;
         result.errorText = opened.errorText;
         return result;
     }

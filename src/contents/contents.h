@@ -20,6 +20,7 @@
 // goes above everything read so far or below it.
 
 #include "core/support_unit.h"
+#include "fileio/regular_file.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -220,6 +221,8 @@ struct ContentsReadResult {
     ContentsTree topics;
     // False when the file could not be opened or a read failed part-way.
     bool ok = false;
+    // Why the open failed (None when it was opened); errorText says it in words.
+    OpenFailure openFailure = OpenFailure::None;
     QString errorText;
     qint64 lineCount = 0;  // lines seen, the last one without a line end included
     qint64 topicCount = 0; // nodes in the tree

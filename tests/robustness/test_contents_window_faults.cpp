@@ -1,5 +1,6 @@
 // The main window's contents file gone bad: a folder, a named pipe, a file that cannot be read,
-// or no file. The window reports that the contents were not found, does not wait on the pipe,
+// or no file. The window reports that the contents were not found where there is no file, and
+// the system's reason where a file is there but cannot be opened; it does not wait on the pipe,
 // keeps trying at every refresh and reads the file once it is good again.
 
 #include "browser/main_unit.h"
@@ -62,21 +63,27 @@ private Q_SLOTS:
     {
         QTest::addColumn<Fault>("fault");
         QTest::addColumn<bool>("readFirst"); // a good file was read before it went bad
-        QTest::newRow("missing at start") << Fault::Missing << false;
-        QTest::newRow("folder at start") << Fault::Folder << false;
-        QTest::newRow("named pipe at start") << Fault::NamedPipe << false;
-        QTest::newRow("unreadable at start") << Fault::Unreadable << false;
-        QTest::newRow("folder on reload") << Fault::Folder << true;
-        QTest::newRow("named pipe on reload") << Fault::NamedPipe << true;
-        QTest::newRow("unreadable on reload") << Fault::Unreadable << true;
-        // Sparse: larger than any contents file may be, and read as one that cannot be.
-        QTest::newRow("over 64 MB at start") << Fault::Runaway << false;
-        QTest::newRow("over 64 MB on reload") << Fault::Runaway << true;
+        // Empty: "not found"; else the system's reason, after the file's name.
+        QTest::addColumn<QString>("reason");
+        const QString notRegular = u"not a regular file"_s;
+        const QString tooLarge = u"67108865 bytes, more than the 67108864 bytes"_s;
+        const QString denied = u"Permission denied"_s;
+        QTest::newRow("missing at start") << Fault::Missing << false << QString();
+        QTest::newRow("folder at start") << Fault::Folder << false << QString();
+        QTest::newRow("named pipe at start") << Fault::NamedPipe << false << notRegular;
+        QTest::newRow("unreadable at start") << Fault::Unreadable << false << denied;
+        QTest::newRow("folder on reload") << Fault::Folder << true << QString();
+        QTest::newRow("named pipe on reload") << Fault::NamedPipe << true << notRegular;
+        QTest::newRow("unreadable on reload") << Fault::Unreadable << true << denied;
+        // Sparse: larger than any contents file may be, and refused at its open.
+        QTest::newRow("over 64 MB at start") << Fault::Runaway << false << tooLarge;
+        QTest::newRow("over 64 MB on reload") << Fault::Runaway << true << tooLarge;
     }
     void contentsFileGoesBad()
     {
         QFETCH(Fault, fault);
         QFETCH(bool, readFirst);
+        QFETCH(QString, reason);
         if (readFirst) {
             QVERIFY(WriteBytes(toc(), Contents));
             m_form->RefreshAll();
@@ -122,13 +129,19 @@ private Q_SLOTS:
         QCOMPARE(m_shell->messages.size(), 2);
         for (const MessageRequest &message : std::as_const(m_shell->messages)) {
             QCOMPARE(message.type, MsgType::Error);
-            QCOMPARE(message.text, u"Table of contents (toc.txt) has not been found."_s);
+            QCOMPARE(message.buttons, mbOK);
+            if (reason.isEmpty()) {
+                QCOMPARE(message.text, u"Table of contents (toc.txt) has not been found."_s);
+            } else {
+                QVERIFY2(message.text.startsWith(QDir::toNativeSeparators(toc()) + u": "_s),
+                         qPrintable(message.text));
+                QVERIFY2(message.text.contains(reason), qPrintable(message.text));
+            }
         }
         QVERIFY(ReloadContents);
-        // A file that was there but could not be read leaves no topic of the earlier reading;
+        // A file that was there but could not be opened leaves no topic of the earlier reading;
         // one that is not there leaves the tree as it was.
-        const int expected =
-            readFirst && fault != Fault::Unreadable && fault != Fault::Runaway ? 1 : 0;
+        const int expected = readFirst && reason.isEmpty() ? 1 : 0;
         QCOMPARE(tree()->topLevelItemCount(), expected);
 
         // Good again: the next refresh reads it.
