@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QPushButton>
@@ -41,6 +42,9 @@
 #include <QTreeWidgetItemIterator>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <functional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -80,6 +84,44 @@ void setButtonLook(QPushButton *button, const QColor &color, bool bold)
     palette.setColor(QPalette::Inactive, QPalette::ButtonText, color);
     button->setPalette(palette);
 }
+
+// Makes a click on a tree's viewport where there is no item a click on the tree: the item view
+// would clear the selection at the press, and it reports clicks on items only.
+class BlankClickWatcher final : public QObject
+{
+public:
+    BlankClickWatcher(QTreeWidget *tree, std::function<void()> clicked)
+        : QObject(tree), m_tree(tree), m_clicked(std::move(clicked))
+    {
+        tree->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_tree->viewport())
+            return false;
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+            type != QEvent::MouseButtonRelease)
+            return false;
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (m_tree->itemAt(mouse->position().toPoint()))
+            return false;
+        if (type == QEvent::MouseButtonRelease) {
+            if (mouse->button() == Qt::LeftButton)
+                m_clicked();
+            return false;
+        }
+        // The selection stays; the tree takes the focus as a press gives it.
+        m_tree->setFocus(Qt::MouseFocusReason);
+        return true;
+    }
+
+private:
+    QTreeWidget *m_tree;
+    std::function<void()> m_clicked;
+};
 
 // Whether a document is there: only inside the data folder.
 bool fileExists(const QString &path)
@@ -365,6 +407,11 @@ void TMain_Form::createSidePanel(QWidget *sidePanel)
     treeView->setPalette(palette);
     // Only a click shows a topic; moving the selection with the keyboard does not.
     connect(treeView, &QTreeWidget::itemClicked, this, [this] { treeViewClick(); });
+    // A click below the items is a click on the tree too (the item view reports clicks on
+    // items only): it shows the selected topic, in the panel made active since, say. A filter
+    // of its own: the window's filter sees every event of the program already, so installing
+    // that one here would see each release twice.
+    new BlankClickWatcher(treeView, [this] { treeViewClick(); });
     connect(treeView, &QTreeWidget::itemSelectionChanged, this, &TMain_Form::treeViewChange);
     column->addWidget(treeView, 1);
 

@@ -503,6 +503,45 @@ private Q_SLOTS:
         QCOMPARE(LeftState.Node, nullptr);
     }
 
+    void clickBelowTheItems_data()
+    {
+        QTest::addColumn<bool>("rightActive");
+        QTest::addColumn<Qt::MouseButton>("mouseButton");
+        QTest::addColumn<QString>("leftTopic");
+        QTest::addColumn<QString>("rightTopic");
+        QTest::newRow("one panel") << false << Qt::LeftButton << u"steel1"_s << QString();
+        QTest::newRow("right panel active") << true << Qt::LeftButton << u"steel2"_s << u"steel1"_s;
+        QTest::newRow("right button") << false << Qt::RightButton << u"steel2"_s << QString();
+    }
+    void clickBelowTheItems()
+    {
+        QFETCH(bool, rightActive);
+        QFETCH(Qt::MouseButton, mouseButton);
+        QFETCH(QString, leftTopic);
+        QFETCH(QString, rightTopic);
+        QVERIFY(writeSample(*m_app));
+        m_form->RefreshAll();
+        tree()->expandAll();
+        clickTopic(u"steel2"_s);
+        if (rightActive) {
+            button(u"BB_Split"_s)->click();
+            m_form->Shape1MouseDown(1);
+            QCOMPARE(int(WorkMode), int(wm_twoRight));
+        }
+        tree()->setCurrentItem(item(u"steel1"_s)); // as the keyboard does: nothing shown yet
+        QCOMPARE(LeftState.Node, record(u"steel2"_s));
+
+        const QPoint blank(tree()->viewport()->width() / 2, tree()->viewport()->height() - 4);
+        QVERIFY(!tree()->itemAt(blank));
+        QTest::mouseClick(tree()->viewport(), mouseButton, {}, blank);
+        QCOMPARE(m_form->SelectedNodeRecord(), record(u"steel1"_s));
+        const auto topic = [](const TStateRecord &state) {
+            return state.Node ? state.Node->IndexName : QString();
+        };
+        QCOMPARE(topic(LeftState), leftTopic);
+        QCOMPARE(topic(RightState), rightTopic);
+    }
+
     void selectionChangeRefreshesNodeInfoInMaintenanceMode()
     {
         QVERIFY(writeSample(*m_app));
