@@ -356,7 +356,7 @@ void TMain_Form::createMenu()
     m_search = addItem(MI_View, u"MI_View_Search"_s, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F),
                        &TMain_Form::MI_View_SearchClick);
 
-    MI_View->addSeparator()->setObjectName(u"N2"_s);
+    MI_View->addSeparator()->setObjectName(u"N3"_s);
     m_find = addItem(MI_View, u"MI_View_Find"_s, QKeySequence(Qt::CTRL | Qt::Key_F),
                      &TMain_Form::MI_View_FindClick);
     m_findNext = addItem(MI_View, u"MI_View_FindNext"_s, QKeySequence(Qt::Key_F3),
@@ -364,7 +364,7 @@ void TMain_Form::createMenu()
     m_findPrevious =
         addItem(MI_View, u"MI_View_FindPrevious"_s, QKeySequence(Qt::SHIFT | Qt::Key_F3),
                 &TMain_Form::MI_View_FindPreviousClick);
-    MI_View->addSeparator()->setObjectName(u"N3"_s);
+    MI_View->addSeparator()->setObjectName(u"N4"_s);
     m_zoomIn = addItem(MI_View, u"MI_View_ZoomIn"_s, QKeySequence(Qt::CTRL | Qt::Key_Plus),
                        &TMain_Form::MI_View_ZoomInClick);
     // Plus needs Shift on many keyboards; Ctrl+= is the same key without it.

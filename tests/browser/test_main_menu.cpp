@@ -102,8 +102,8 @@ private Q_SLOTS:
         // The fixed items first, then the panels' own commands.
         QCOMPARE(view, QStringList({u"MI_View_Testing"_s, u"MI_View_Preferences"_s, u"N1-"_s,
                                     u"MI_View_Master"_s, u"MI_View_qManager"_s, u"MI_View_Search"_s,
-                                    u"N2-"_s, u"MI_View_Find"_s, u"MI_View_FindNext"_s,
-                                    u"MI_View_FindPrevious"_s, u"N3-"_s, u"MI_View_ZoomIn"_s,
+                                    u"N3-"_s, u"MI_View_Find"_s, u"MI_View_FindNext"_s,
+                                    u"MI_View_FindPrevious"_s, u"N4-"_s, u"MI_View_ZoomIn"_s,
                                     u"MI_View_ZoomOut"_s, u"MI_View_ZoomReset"_s}));
         QCOMPARE(action(u"MI_View_Find"_s)->shortcut(), QKeySequence(u"Ctrl+F"_s));
         QCOMPARE(action(u"MI_View_FindNext"_s)->shortcut(), QKeySequence(Qt::Key_F3));
