@@ -33,6 +33,7 @@
 #include <QWebEngineView>
 
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -177,6 +178,13 @@ int measureClick(TMain_Form &mainForm, int rounds)
     return failed ? 1 : 0;
 }
 
+std::int64_t threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 // Next in a running test onto a question with six pictures until the window has painted them,
 // against Next onto a question without pictures until its answers are painted. Each question
 // stays on screen a while first, as it would for a reader.
@@ -208,12 +216,16 @@ int measureNext6(TTesting_Form &testing, const QString &file, int rounds)
         settle(400);
         watch.painted.clear();
         const std::int64_t begin = bench::nowNs();
+        const std::int64_t cpuBegin = threadCpuNs();
         testing.BB_NextClick(0);
         const double handled = bench::msSince(begin);
         failed = !runUntil([&] { return watch.painted.contains(painted); }) || failed;
+        // The thread's own time beside the elapsed time: on a busy machine the two part.
         if (qEnvironmentVariableIsSet("TAVIK_BENCH_TRACE"))
-            std::fprintf(stderr, "trace next: handled in %.2f ms, painted after %.2f ms\n", handled,
-                         bench::msSince(begin));
+            std::fprintf(stderr,
+                         "trace next: handled in %.2f ms, painted after %.2f ms (%.2f ms of "
+                         "the interface thread)\n",
+                         handled, bench::msSince(begin), double(threadCpuNs() - cpuBegin) / 1e6);
         return bench::msSince(begin);
     };
     const auto program = [&] {
@@ -227,7 +239,9 @@ int measureNext6(TTesting_Form &testing, const QString &file, int rounds)
         return next(label1);
     };
     bench::runPair("next6", 1, rounds, program, floor);
-    testing.BB_Quit_TestClick();
+    // Closing returns the window to its settings without asking whether to quit: the question
+    // would wait for an answer that nobody gives.
+    testing.hide();
     return failed ? 1 : 0;
 }
 

@@ -53,12 +53,7 @@ void PicturePrefetch::start(qint32 key, Held &held)
         const std::shared_ptr<std::atomic_bool> wanted = held.wanted;
         m_pool.start([self, key, slot, path, wanted] {
             // A question left behind before its turn came costs nothing.
-            Picture picture;
-            if (*wanted) {
-                picture.result = LoadJpegForSlot(path, JpegSlotSize);
-                if (picture.result.ok())
-                    picture.display = displayImage(picture.result.image);
-            }
+            const Picture picture = *wanted ? decode(path) : Picture{};
             // The destructor waits for this run, so the object is still there to post to.
             QMetaObject::invokeMethod(
                 self.data(),
@@ -84,12 +79,20 @@ void PicturePrefetch::deliver(qint32 key, int slot, const QString &path,
     Q_EMIT pictureReady(key, slot);
 }
 
-void PicturePrefetch::store(qint32 key, int slot, const QString &path, const JpegResult &result)
+void PicturePrefetch::store(qint32 key, int slot, const QString &path, const Picture &picture)
 {
     const auto it = m_groups.find(key);
     if (it == m_groups.end() || slot < 0 || slot >= MaxPictures || it->paths.value(slot) != path)
         return;
-    it->results[size_t(slot)] = Picture{result, QImage()};
+    it->results[size_t(slot)] = picture;
+}
+
+PicturePrefetch::Picture PicturePrefetch::decode(const QString &path)
+{
+    Picture picture{LoadJpegForSlot(path, JpegSlotSize), QImage()};
+    if (picture.result.ok())
+        picture.display = displayImage(picture.result.image);
+    return picture;
 }
 
 QImage PicturePrefetch::displayImage(const QImage &decoded)

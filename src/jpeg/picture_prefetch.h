@@ -44,19 +44,22 @@ public:
     // Keeps the pictures of these groups (the first MaxGroups of them) and drops all others;
     // starts decoding the pictures of a group that it does not hold yet (when `ahead`).
     void keep(const QList<Group> &groups);
-    // A picture decoded elsewhere (on the spot), kept for a later return to its group.
-    void store(qint32 key, int slot, const QString &path, const JpegResult &result);
-    // A decoded picture, and the same picture made ready for the screen on the worker too:
-    // smoothly scaled to the slot and in the format a pixmap takes, so that showing it costs the
-    // interface thread no conversion (what a label that stretches its picture would draw).
+    // A decoded picture, and the same picture made ready for the screen: smoothly scaled to the
+    // slot and in the format a pixmap takes, so that showing it costs the interface thread no
+    // conversion (what a label that stretches its picture would draw).
     struct Picture {
         JpegResult result;
-        QImage display; // null when the decode failed, or for a picture stored from elsewhere
+        QImage display; // null when the decode failed
     };
+    // A picture decoded elsewhere (on the spot), kept for a later return to its group.
+    void store(qint32 key, int slot, const QString &path, const Picture &picture);
     // The picture of a slot of a kept group, when its decode has finished and the path is still
     // the one it was decoded from.
     std::optional<Picture> ready(qint32 key, int slot, const QString &path) const;
-    // The display form of a decoded image, as the workers make it.
+    // What a worker makes of a file: LoadJpegForSlot for JpegSlotSize and its display form.
+    // The interface thread calls it for a picture that was not ready in time.
+    static Picture decode(const QString &path);
+    // The display form of a decoded image, as decode() makes it.
     static QImage displayImage(const QImage &decoded);
     void clear();
 

@@ -388,29 +388,32 @@ bool TTesting_Form::loadQuestionPictures(qint32 q)
         ShowMessage(msgImagesNotFound);
         if (testEnded())
             return false;
-        prefetchAround(q, {});
+        prefetchAround(q, {}, {});
         return true;
     }
     std::array<QImage, QuestionSlots> &images = JpegImages();
-    std::array<JpegResult, QuestionSlots> results;
+    std::array<PicturePrefetch::Picture, QuestionSlots> pictures;
     for (int k = 0; k < m_loaded.layout.ImageCount; ++k) {
         // Decoded ahead while the previous question was on screen, or else now.
         const std::optional<PicturePrefetch::Picture> early =
             m_prefetch.ready(q, k, paths[size_t(k)]);
-        JpegResult decoded =
-            early ? early->result : LoadJpegForSlot(paths[size_t(k)], JpegSlotSize);
-        images[size_t(k)] = decoded.image;
-        m_loaded.decoded[size_t(k)] = decoded.ok();
-        m_loaded.display[size_t(k)] = early ? early->display : QImage();
-        results[size_t(k)] = decoded;
-        if (!decoded.ok()) {
+        const PicturePrefetch::Picture picture =
+            early ? *early : PicturePrefetch::decode(paths[size_t(k)]);
+        images[size_t(k)] = picture.result.image;
+        m_loaded.decoded[size_t(k)] = picture.result.ok();
+        m_loaded.display[size_t(k)] = picture.display;
+        pictures[size_t(k)] = picture;
+        if (!picture.result.ok()) {
             // The picture stays empty; the test goes on.
-            ReportError(decoded.error);
+            ReportError(picture.result.error);
             if (testEnded())
                 return false;
         }
     }
-    prefetchAround(q, results);
+    QStringList shown;
+    for (int k = 0; k < m_loaded.layout.ImageCount; ++k)
+        shown << paths[size_t(k)];
+    prefetchAround(q, shown, pictures);
     return true;
 }
 
@@ -429,7 +432,9 @@ QStringList TTesting_Form::picturePaths(qint32 q) const
     return layout.inOrder ? paths.mid(0, layout.ImageCount) : QStringList();
 }
 
-void TTesting_Form::prefetchAround(qint32 q, const std::array<JpegResult, QuestionSlots> &decoded)
+void TTesting_Form::prefetchAround(
+    qint32 q, const QStringList &shown,
+    const std::array<PicturePrefetch::Picture, QuestionSlots> &shownPictures)
 {
     const QList<qint32> &questions = session().daQuestions;
     const qint32 current = m_run.currentQuestion();
@@ -438,11 +443,14 @@ void TTesting_Form::prefetchAround(qint32 q, const std::array<JpegResult, Questi
         return;
     const qint32 next = questions.at((current + 1) % n);
     const qint32 previous = questions.at((current + n - 1) % n);
-    const QStringList shown = picturePaths(q);
-    m_prefetch.keep(
-        {{q, shown, false}, {next, picturePaths(next)}, {previous, picturePaths(previous)}});
+    // Each look-up of a path asks the file system; in a test of two questions the next one is
+    // the previous one too.
+    const QStringList nextPaths = picturePaths(next);
+    m_prefetch.keep({{q, shown, false},
+                     {next, nextPaths},
+                     {previous, previous == next ? nextPaths : picturePaths(previous)}});
     for (int k = 0; k < shown.size(); ++k)
-        m_prefetch.store(q, k, shown.at(k), decoded[size_t(k)]);
+        m_prefetch.store(q, k, shown.at(k), shownPictures[size_t(k)]);
 }
 
 void TTesting_Form::showCurrentQuestion()
@@ -492,14 +500,11 @@ void TTesting_Form::ShowQuestion(qint32 q)
     // Without a move to this question nothing was decoded for it: it shows no pictures.
     const TQuestionLayout layout = m_loaded.q == q ? m_loaded.layout : ComputeQuestionLayout({});
     if (layout.inOrder) {
-        const std::array<QImage, QuestionSlots> &images = JpegImages();
         for (int k = 0; k < layout.ImageCount; ++k) {
-            if (!m_loaded.decoded[size_t(k)])
-                continue;
-            // The slot stretches its picture: one made ready ahead looks the same.
-            const QImage &display = m_loaded.display[size_t(k)];
-            Image[size_t(k)]->setPixmap(
-                QPixmap::fromImage(display.isNull() ? images[size_t(k)] : display));
+            // Already of the slot's size and the pixmap's format: the label that stretches it
+            // has nothing left to do, and the picture looks as the decoded image stretched.
+            if (m_loaded.decoded[size_t(k)])
+                Image[size_t(k)]->setPixmap(QPixmap::fromImage(m_loaded.display[size_t(k)]));
         }
         for (int k = 0; k < QuestionSlots; ++k) {
             Image[size_t(k)]->hide();

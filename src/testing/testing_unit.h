@@ -99,9 +99,10 @@ private:
     void showQuestionText(qint32 q);
     // The pictures a move to record q decodes: none when they are not in order.
     QStringList picturePaths(qint32 q) const;
-    // Keeps the pictures of the question on screen and starts decoding those of the next and
-    // the previous one.
-    void prefetchAround(qint32 q, const std::array<JpegResult, QuestionSlots> &decoded);
+    // Keeps the pictures of the question on screen (`shown`: their paths, as picturePaths gives
+    // them) and starts decoding those of the next and the previous one.
+    void prefetchAround(qint32 q, const QStringList &shown,
+                        const std::array<PicturePrefetch::Picture, QuestionSlots> &shownPictures);
     void testEnded(bool timeUp);
     // Appends the evaluated test to the record of results; a failure is reported, and the
     // results page stays as it is.
@@ -116,7 +117,7 @@ private:
         qint32 q = -1;
         TQuestionLayout layout;
         std::array<bool, QuestionSlots> decoded{};
-        std::array<QImage, QuestionSlots> display; // made ready ahead, or null
+        std::array<QImage, QuestionSlots> display; // ready for the screen, null if not decoded
     } m_loaded;
     PicturePrefetch m_prefetch;
 

@@ -93,7 +93,7 @@ private Q_SLOTS:
         // The question on screen is not decoded ahead: its pictures, decoded on the spot, are
         // kept for a return (the file may be gone by then).
         const QString a = picture(u"a.jpg"_s);
-        const JpegResult onTheSpot = LoadJpegForSlot(a, JpegSlotSize);
+        const PicturePrefetch::Picture onTheSpot = PicturePrefetch::decode(a);
         PicturePrefetch prefetch;
         QVERIFY(QFile::remove(a));
         prefetch.keep({{4, {a}, false}});
@@ -103,7 +103,10 @@ private Q_SLOTS:
         QTRY_COMPARE(prefetch.pending(), 0);
         QVERIFY(prefetch.ready(4, 0, a));
         QVERIFY(prefetch.ready(4, 0, a)->result.ok());
-        QCOMPARE(prefetch.ready(4, 0, a)->result.image, onTheSpot.image);
+        QCOMPARE(prefetch.ready(4, 0, a)->result.image, onTheSpot.result.image);
+        // With the form made ready for the screen, so that the return converts nothing.
+        QCOMPARE(prefetch.ready(4, 0, a)->display, onTheSpot.display);
+        QVERIFY(!onTheSpot.display.isNull());
     }
 
     void destroyedWhileDecoding()

@@ -59,6 +59,22 @@ QStringList messageTexts(const FakeShell &shell)
     return texts;
 }
 
+// What a picture slot shows, as drawn.
+QImage slotPixels(QLabel &slot)
+{
+    return slot.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The file decoded on the spot and stretched over a slot by the label itself.
+QImage stretchedOverSlot(const QString &path)
+{
+    QLabel spot;
+    spot.setScaledContents(true);
+    spot.resize(200, 200);
+    spot.setPixmap(QPixmap::fromImage(LoadJpegForSlot(path).image));
+    return slotPixels(spot);
+}
+
 } // namespace
 
 class TestTestingWindow : public QObject
@@ -585,18 +601,8 @@ private Q_SLOTS:
 
     void nextPicturesDecodedAhead()
     {
-        // Stripes and a gradient, so that a picture scaled or shifted otherwise would look
-        // different.
-        std::vector<unsigned char> pixels;
         // Decoded at 2/8 to 250 × 250, then stretched over the slot.
-        for (int y = 0; y < 1000; ++y) {
-            for (int x = 0; x < 1000; ++x) {
-                pixels.push_back(static_cast<unsigned char>((x / 7) % 2 ? 250 : 10));
-                pixels.push_back(static_cast<unsigned char>(y * 255 / 999));
-                pixels.push_back(static_cast<unsigned char>((x + y) % 256));
-            }
-        }
-        const QByteArray picture = EncodeJpeg(pixels, 1000, 1000, PixelKind::Rgb);
+        const QByteArray picture = StripedJpeg(1000);
         // Four questions, each with pictures of its own.
         const QList<QStringList> pictures{{u"a.jpg"_s},
                                           {u"b1.jpg"_s, u"b2.jpg"_s},
@@ -631,15 +637,8 @@ private Q_SLOTS:
             for (const QString &name : next)
                 QVERIFY(WriteBytes(dataPath(name), picture));
             // What the slot shows looks as a picture decoded on the spot would.
-            QLabel spot;
-            spot.setScaledContents(true);
-            spot.resize(200, 200);
-            spot.setPixmap(QPixmap::fromImage(LoadJpegForSlot(dataPath(next.at(0))).image));
-            QCOMPARE(child<QLabel>(form.get(), u"Image1"_s)
-                         ->grab()
-                         .toImage()
-                         .convertToFormat(QImage::Format_RGB32),
-                     spot.grab().toImage().convertToFormat(QImage::Format_RGB32));
+            QCOMPARE(slotPixels(*child<QLabel>(form.get(), u"Image1"_s)),
+                     stretchedOverSlot(dataPath(next.at(0))));
             // Never more than the one on screen, the next and the previous.
             QVERIFY(form->prefetch().readyPictures() <= 3 * QuestionSlots);
         }
@@ -648,6 +647,34 @@ private Q_SLOTS:
         child<QPushButton>(form.get(), u"BB_Quit_Test"_s)->click();
         QCOMPARE(TestingState, stResults);
         QCOMPARE(form->prefetch().keptGroups(), 0);
+    }
+
+    void picturesDecodedOnTheSpotKeptForAReturn()
+    {
+        // Decoded at 2/8 and at 3/8, then stretched over the slot.
+        const QStringList names{u"a.jpg"_s, u"b.jpg"_s};
+        QVERIFY(WriteBytes(dataPath(names.at(0)), StripedJpeg(1000)));
+        QVERIFY(WriteBytes(dataPath(names.at(1)), StripedJpeg(600)));
+        QVERIFY(WriteTest(dataPath(u"qtest.tkt"_s), {MakeQuestion(1, u"100000"_s, {names.at(0)}),
+                                                     MakeQuestion(2, u"100000"_s, {names.at(1)})}));
+        auto form = makeForm();
+        startTest(*form, 2);
+        QCOMPARE(TestingState, stTest);
+        // Nothing is decoded ahead of the first question.
+        const QString first = dataPath(names.at(form->session().daQuestions.at(0)));
+        auto *slot = child<QLabel>(form.get(), u"Image1"_s);
+        const QImage expected = stretchedOverSlot(first);
+        QCOMPARE(slotPixels(*slot), expected);
+
+        // Spoilt now, the picture comes back from what was kept when the test returns to it.
+        QVERIFY(WriteBytes(first, "not a picture"));
+        QTRY_COMPARE(form->prefetch().pending(), 0);
+        form->BB_NextClick(0);
+        QTRY_COMPARE(form->prefetch().pending(), 0);
+        form->BB_NextClick(0);
+        QCOMPARE(form->currentQuestion(), 0);
+        QCOMPARE(messageTexts(*m_shell), QStringList());
+        QCOMPARE(slotPixels(*slot), expected);
     }
 
     void refreshOnlyDraws()

@@ -103,6 +103,20 @@ QByteArray PlainJpeg(int width, int height)
     return EncodeJpeg(SolidPixels(width, height, {40, 120, 200}), width, height, PixelKind::Rgb);
 }
 
+QByteArray StripedJpeg(int side)
+{
+    std::vector<unsigned char> pixels;
+    pixels.reserve(size_t(side) * size_t(side) * 3);
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            pixels.push_back(static_cast<unsigned char>((x / 7) % 2 ? 250 : 10));
+            pixels.push_back(static_cast<unsigned char>(y * 255 / (side - 1)));
+            pixels.push_back(static_cast<unsigned char>((x + y) % 256));
+        }
+    }
+    return EncodeJpeg(pixels, side, side, PixelKind::Rgb);
+}
+
 QByteArray WithClaimedSize(QByteArray jpeg, quint16 width, quint16 height)
 {
     // Walk the marker segments after SOI to the first frame header (SOF0 … SOF15 except the

@@ -39,5 +39,8 @@ QByteArray EncodeJpeg(const std::vector<unsigned char> &pixels, int width, int h
 std::vector<unsigned char> SolidPixels(int width, int height, std::vector<unsigned char> colour);
 // A plain colour JPEG of the size.
 QByteArray PlainJpeg(int width, int height);
+// A square JPEG of stripes and gradients: a picture scaled or shifted otherwise than another
+// looks different.
+QByteArray StripedJpeg(int side);
 // The same JPEG with its frame header claiming another size; empty when it has no frame.
 QByteArray WithClaimedSize(QByteArray jpeg, quint16 width, quint16 height);
