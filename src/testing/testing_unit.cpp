@@ -3,6 +3,7 @@
 #include "core/shell.h"
 #include "core/support_unit.h"
 #include "core/useful_routines_unit.h"
+#include "corewidgets/cached_group_box.h"
 #include "corewidgets/window_frame.h"
 #include "jpeg/jpeg_loader.h"
 #include "testinglogic/results_record.h"
@@ -200,7 +201,7 @@ void TTesting_Form::buildTestPage()
     Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo->setFocusPolicy(Qt::NoFocus);
 
-    GB_Images = new QGroupBox(TS2);
+    GB_Images = new CachedGroupBox(TS2);
     GB_Images->setObjectName(u"GB_Images"_s);
     GB_Images->hide();
     for (int k = 0; k < QuestionSlots; ++k) {
@@ -224,7 +225,7 @@ void TTesting_Form::buildTestPage()
         LP[size_t(k)] = letter;
     }
 
-    GB_Answers = new QGroupBox(TS2);
+    GB_Answers = new CachedGroupBox(TS2);
     GB_Answers->setObjectName(u"GB_Answers"_s);
     const int lineHeight = fontMetrics().height();
     for (int k = 0; k < QuestionSlots; ++k) {

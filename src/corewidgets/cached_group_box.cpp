@@ -1,0 +1,75 @@
+#include "corewidgets/cached_group_box.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QStyleOptionGroupBox>
+#include <QStylePainter>
+
+void CachedGroupBox::paintEvent(QPaintEvent *event)
+{
+    m_lastPaintCopied = false;
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    const QColor background = isCheckable() ? QColor() : backgroundColour();
+    if (!background.isValid()) {
+        QGroupBox::paintEvent(event);
+        return;
+    }
+    const QString key = lookKey(option, background);
+    if (key != m_frameKey || m_frame.isNull()) {
+        const qreal ratio = devicePixelRatio();
+        QPixmap frame(size() * ratio);
+        frame.setDevicePixelRatio(ratio);
+        frame.fill(background);
+        // As QGroupBox paints itself, with the painter the widget would set up.
+        QStylePainter painter(&frame, this);
+        painter.setPen(QPen(palette().brush(foregroundRole()), 1));
+        painter.setBackground(palette().brush(backgroundRole()));
+        painter.setFont(font());
+        painter.drawComplexControl(QStyle::CC_GroupBox, option);
+        painter.end();
+        m_frame = frame;
+        m_frameKey = key;
+    }
+    // The painter is clipped to what needs painting already.
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, m_frame);
+    m_lastPaintCopied = true;
+}
+
+QColor CachedGroupBox::backgroundColour() const
+{
+    for (const QWidget *widget = this; widget; widget = widget->parentWidget()) {
+        if (widget->testAttribute(Qt::WA_StyledBackground) ||
+            widget->testAttribute(Qt::WA_TranslucentBackground))
+            return {};
+        if (widget->autoFillBackground() || widget->isWindow()) {
+            const QBrush brush = widget->palette().brush(widget->backgroundRole());
+            if (brush.style() != Qt::SolidPattern || !brush.isOpaque())
+                return {};
+            return brush.color();
+        }
+    }
+    return {};
+}
+
+QString CachedGroupBox::lookKey(const QStyleOptionGroupBox &option, const QColor &background) const
+{
+    const QList<qint64> numbers{qint64(quintptr(style())),
+                                option.rect.width(),
+                                option.rect.height(),
+                                qint64(devicePixelRatio() * 1000),
+                                qint64(option.state),
+                                option.palette.cacheKey(),
+                                qint64(option.palette.currentColorGroup()),
+                                qint64(background.rgba()),
+                                qint64(option.features),
+                                qint64(option.textAlignment),
+                                option.lineWidth,
+                                option.midLineWidth,
+                                qint64(option.direction)};
+    QString key;
+    for (const qint64 number : numbers)
+        key += QString::number(number) + u' ';
+    return key + font().key() + u'\n' + option.text;
+}
