@@ -135,8 +135,7 @@ DocumentView::FileStamp DocumentView::stampOf(const QString &path)
 {
     // One stat per order to show a page, in nanoseconds: a page rewritten within the same
     // millisecond as its load, with the same size, still counts as changed.
-    struct stat status {
-    };
+    struct stat status;
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
         return {};
     return {true, qint64(status.st_size),
