@@ -91,19 +91,20 @@ class BlankClickWatcher final : public QObject
 {
 public:
     BlankClickWatcher(QTreeWidget *tree, std::function<void()> clicked)
-        : QObject(tree), m_tree(tree), m_clicked(std::move(clicked))
+        : QObject(tree), m_tree(tree), m_viewport(tree->viewport()), m_clicked(std::move(clicked))
     {
-        tree->viewport()->installEventFilter(this);
+        m_viewport->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched != m_tree->viewport())
-            return false;
+        // Only mouse events go on to the tree: the viewport sees others while the tree is
+        // destroyed.
         const QEvent::Type type = event->type();
-        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
-            type != QEvent::MouseButtonRelease)
+        if (watched != m_viewport ||
+            (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+             type != QEvent::MouseButtonRelease))
             return false;
         const auto *mouse = static_cast<QMouseEvent *>(event);
         if (m_tree->itemAt(mouse->position().toPoint()))
@@ -120,6 +121,7 @@ protected:
 
 private:
     QTreeWidget *m_tree;
+    QObject *m_viewport;
     std::function<void()> m_clicked;
 };
 
