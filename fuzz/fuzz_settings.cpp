@@ -1,8 +1,6 @@
 // The settings file reader: any file gives Czech or English, English unless the file says 0.
 //
-// Each input goes to a file of its own name: QSettings keeps parsed files in a process-wide
-// cache that trusts a file's size and time stamp, and a rewrite within the same second would
-// be read from that cache instead of from the disk.
+// Each input goes to a file of its own name, so that none is read from what another left.
 
 #include "core/settings.h"
 #include "core/support_unit.h"

@@ -97,7 +97,7 @@ void TavikProgram::start()
     m_mainForm.setEarlyListing(nullptr);
     m_earlyListing.reset();
     // Where the program was left, as far as it still makes sense, before the window shows.
-    m_mainForm.RestoreSession(tavik::ReadSessionMemory(SettingsReadPath()));
+    m_mainForm.RestoreSession(tavik::ReadSessionMemory(SettingsReadPaths()));
     m_mainForm.show();
     // After the first refresh, so that the window is up before the index's work begins.
     startSearchIndex();

@@ -215,13 +215,13 @@ void TMain_Form::FormCreate(const QStringList &arguments, const QString &appDir)
 
     HelpFile = AppDir + u"tavik_cz.html";
     resize(1020, 770);
-    Language = ReadLanguageSetting(SettingsReadPath());
+    Language = ReadLanguageSetting(SettingsReadPaths());
     ReadPanelSettings();
 }
 
 void TMain_Form::ReadPanelSettings()
 {
-    const bool scripts = ReadDocumentScriptsSetting(SettingsReadPath());
+    const bool scripts = ReadDocumentScriptsSetting(SettingsReadPaths());
     WebBrowser1->setScriptsEnabled(scripts);
     WebBrowser2->setScriptsEnabled(scripts);
 }
@@ -235,7 +235,7 @@ void TMain_Form::FormDestroy()
     // Outside the maintenance mode the contents file cannot be changed, nor is it restored:
     // what the maintenance mode left stays for its next run.
     if (!MasterMode)
-        memory.contentsFile = tavik::ReadSessionMemory(SettingsReadPath()).contentsFile;
+        memory.contentsFile = tavik::ReadSessionMemory(SettingsReadPaths()).contentsFile;
     FreeNodeRecords();
     // A failure is reported once, by the language's write to the same file.
     tavik::WriteSessionMemory(settingsPath, memory);

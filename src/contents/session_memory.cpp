@@ -1,11 +1,13 @@
 #include "contents/session_memory.h"
 
 #include "contents/panels.h"
+#include "core/ini_text.h"
 
 #include <QDataStream>
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -15,7 +17,8 @@ namespace tavik
 namespace
 {
 
-const std::array<QString, 2> PanelGroups{u"left"_s, u"right"_s};
+constexpr QByteArrayView Section = "LastSession";
+const std::array<QByteArray, 2> PanelGroups{"left", "right"};
 
 struct KindEntry {
     TDocKind kind;
@@ -38,12 +41,6 @@ std::optional<TDocKind> KindOf(const QString &name)
     return std::nullopt;
 }
 
-bool IsFileOrNothing(const QString &path)
-{
-    const QFileInfo info(path);
-    return !info.exists() || info.isFile();
-}
-
 } // namespace
 
 QString KindName(TDocKind kind)
@@ -55,66 +52,84 @@ QString KindName(TDocKind kind)
     return QString();
 }
 
-SessionMemory ReadSessionMemory(const QString &iniPath)
+SessionMemory ReadSessionMemory(const QStringList &iniPaths)
 {
     SessionMemory memory;
-    if (!QFileInfo(iniPath).isFile())
+    // The memory of one run, all from one file: mixing in keys of another run would make a
+    // session that never was.
+    IniText ini;
+    for (const QString &path : iniPaths) {
+        ini = ReadIniFile(path);
+        if (!ini.keys(Section).isEmpty())
+            break;
+    }
+    memory.present = !ini.keys(Section).isEmpty();
+    if (!memory.present)
         return memory;
-    QSettings settings(iniPath, QSettings::IniFormat);
-    settings.beginGroup(SessionSection.toString());
-    memory.present = !settings.childKeys().isEmpty() || !settings.childGroups().isEmpty();
+    const auto text = [&](const QByteArray &key) {
+        return IniStringValue(ini.value(Section, key).value_or(QByteArray()));
+    };
     bool ok = false;
-    const int mode = settings.value(u"workMode"_s).toString().toInt(&ok);
+    const int mode = text("workMode").toInt(&ok);
     memory.workMode = ok && mode >= 0 && mode <= 255 ? quint8(mode) : wm_one;
-    memory.activePanel = settings.value(u"activePanel"_s).toString();
+    memory.activePanel = text("activePanel");
     for (size_t side = 0; side < 2; ++side) {
-        settings.beginGroup(PanelGroups[side]);
+        const QByteArray group = PanelGroups[side] + '\\';
         PanelMemory &panel = memory.panels[side];
-        panel.topic = settings.value(u"topic"_s).toString();
-        panel.kind = settings.value(u"kind"_s).toString();
-        panel.page = settings.value(u"page"_s).toString().toInt(&ok);
+        panel.topic = text(group + "topic");
+        panel.kind = text(group + "kind");
+        panel.page = text(group + "page").toInt(&ok);
         if (!ok)
             panel.page = -1; // unreadable: not a page of any kind
-        panel.description = settings.value(u"description"_s).toString() == u"true";
-        const double zoom = settings.value(u"zoom"_s).toString().toDouble(&ok);
+        panel.description = text(group + "description") == u"true";
+        const double zoom = text(group + "zoom").toDouble(&ok);
         if (ok)
             panel.zoom = zoom;
-        settings.endGroup();
     }
-    memory.geometry = settings.value(u"geometry"_s).toByteArray();
-    memory.contentsFile = settings.value(u"contentsFile"_s).toString();
-    settings.endGroup();
+    memory.geometry = IniByteArrayValue(ini.value(Section, "geometry").value_or(QByteArray()));
+    memory.contentsFile = text("contentsFile");
     return memory;
+}
+
+SessionMemory ReadSessionMemory(const QString &iniPath)
+{
+    return ReadSessionMemory(QStringList{iniPath});
 }
 
 bool WriteSessionMemory(const QString &iniPath, const SessionMemory &memory)
 {
-    if (!IsFileOrNothing(iniPath))
-        return false;
-    QDir().mkpath(QFileInfo(iniPath).absolutePath());
-    QSettings settings(iniPath, QSettings::IniFormat);
-    settings.remove(SessionSection.toString());
-    settings.beginGroup(SessionSection.toString());
-    settings.setValue(u"workMode"_s, int(memory.workMode));
-    settings.setValue(u"activePanel"_s, memory.activePanel);
+    // The keys as QSettings wrote them (a panel's keys in a group of their own), so that the
+    // files of earlier versions read on.
+    QList<std::pair<QByteArray, QByteArray>> values{
+        {"workMode", QByteArray::number(memory.workMode)},
+        {"activePanel", IniStringText(memory.activePanel)}};
     for (size_t side = 0; side < 2; ++side) {
         const PanelMemory &panel = memory.panels[side];
-        settings.beginGroup(PanelGroups[side]);
-        settings.setValue(u"topic"_s, panel.topic);
-        settings.setValue(u"kind"_s, panel.kind);
-        settings.setValue(u"page"_s, panel.page);
-        settings.setValue(u"description"_s, panel.description ? u"true"_s : u"false"_s);
+        const QByteArray group = PanelGroups[side] + '\\';
+        values.append({group + "topic", IniStringText(panel.topic)});
+        values.append({group + "kind", IniStringText(panel.kind)});
+        values.append({group + "page", QByteArray::number(panel.page)});
+        values.append({group + "description", panel.description ? "true" : "false"});
         if (panel.zoom)
-            settings.setValue(u"zoom"_s, QString::number(*panel.zoom, 'g', 4));
-        settings.endGroup();
+            values.append({group + "zoom", IniStringText(QString::number(*panel.zoom, 'g', 4))});
     }
     if (!memory.geometry.isEmpty())
-        settings.setValue(u"geometry"_s, memory.geometry);
+        values.append({"geometry", IniByteArrayText(memory.geometry)});
     if (!memory.contentsFile.isEmpty())
-        settings.setValue(u"contentsFile"_s, memory.contentsFile);
-    settings.endGroup();
-    settings.sync();
-    return settings.status() == QSettings::NoError;
+        values.append({"contentsFile", IniStringText(memory.contentsFile)});
+
+    return EditIniFile(iniPath, [&](IniText &ini) {
+        // The section is replaced: what this run does not remember goes.
+        for (const QByteArray &key : ini.keys(Section)) {
+            const bool kept = std::any_of(values.cbegin(), values.cend(), [&](const auto &value) {
+                return SameIniKey(key, value.first);
+            });
+            if (!kept)
+                ini.removeKey(Section, key);
+        }
+        for (const auto &[key, value] : values)
+            ini.setValue(Section, key, value);
+    });
 }
 
 PanelMemory RememberPanel(const TStateRecord &state, bool descriptionOn)

@@ -20,8 +20,6 @@
 namespace tavik
 {
 
-inline constexpr QStringView SessionSection = u"LastSession";
-
 struct PanelMemory {
     QString topic; // index name; empty: the panel showed no topic
     QString kind;  // "info", "X", "A" ... "E"
@@ -39,11 +37,12 @@ struct SessionMemory {
     QString contentsFile;              // a contents file other than the default, by name
 };
 
-// The section of the settings file; `present` false when the file or the section is missing
-// (or the path is no regular file).
+// The section of the settings file, from the first of the files that has it; `present` false
+// when none has (a missing file, or a path that is no regular file, has none).
+SessionMemory ReadSessionMemory(const QStringList &iniPaths);
 SessionMemory ReadSessionMemory(const QString &iniPath);
-// Replaces the section, leaving the rest of the file as it is. False when it cannot be written;
-// the caller's write of the language reports that.
+// Replaces the section's keys, leaving every other line of the file as it is. False when it
+// cannot be written; the caller's write of the language reports that.
 bool WriteSessionMemory(const QString &iniPath, const SessionMemory &memory);
 
 // The memory of a panel's state.

@@ -1,47 +1,28 @@
 #include "core/settings.h"
 
+#include "core/ini_text.h"
 #include "core/shell.h"
 #include "core/support_unit.h"
-#include "fileio/regular_file.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <QStandardPaths>
 
 namespace
 {
-const QString kLanguageKey = QStringLiteral("Main/language");
-const QString kScriptsKey = QStringLiteral("Documents/javascript");
+constexpr QByteArrayView MainSection = "Main";
+constexpr QByteArrayView LanguageKey = "language";
+constexpr QByteArrayView DocumentsSection = "Documents";
+constexpr QByteArrayView ScriptsKey = "javascript";
 
-// QSettings opens whatever the path names; a named pipe would hold the program at its open
-// until some writer came along. Only a regular file (or none yet) is read or written.
-bool IsFileOrNothing(const QString &path)
+// The value as QSettings would give it, from the first file that holds the key.
+std::optional<QString> ReadValue(const QStringList &paths, QByteArrayView section,
+                                 QByteArrayView key)
 {
-    const QFileInfo info(path);
-    return !info.exists() || info.isFile();
-}
-// Whether the file, as QSettings writes it, holds the language in section "Main". Read apart
-// from QSettings, which would answer from its cache of the file.
-bool FileHoldsLanguage(const QString &path, quint8 language)
-{
-    QFile file(path);
-    if (!tavik::OpenRegularFile(file, 1 << 20).ok())
-        return false;
-    const QByteArray wanted = QByteArray::number(language);
-    bool inMain = false;
-    for (const QByteArray &rawLine : file.readAll().split('\n')) {
-        const QByteArray line = rawLine.trimmed();
-        if (line.startsWith('[')) {
-            inMain = line == "[Main]";
-            continue;
-        }
-        const qsizetype equals = line.indexOf('=');
-        if (inMain && equals > 0 && line.first(equals).trimmed() == "language")
-            return line.sliced(equals + 1).trimmed() == wanted;
+    for (const QString &path : paths) {
+        if (const std::optional<QByteArray> text = tavik::ReadIniFile(path).value(section, key))
+            return tavik::IniStringValue(*text);
     }
-    return false;
+    return std::nullopt;
 }
 
 } // namespace
@@ -56,52 +37,50 @@ QString SettingsFilePath()
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + u"/tavik.ini";
 }
 
-QString SettingsReadPath()
+QStringList SettingsReadPaths()
 {
     const QString written = SettingsFilePath();
     const QString besideProgram = AppDir + u"tavik.ini";
-    if (written == besideProgram || QFileInfo::exists(written))
-        return written;
-    return besideProgram;
+    if (written == besideProgram)
+        return {written};
+    return {written, besideProgram};
 }
 
-quint8 ReadLanguageSetting(const QString &path)
+quint8 ReadLanguageSetting(const QStringList &paths)
 {
-    if (!IsFileOrNothing(path))
-        return langEnglish;
-    const QSettings settings(path, QSettings::IniFormat);
     bool ok = false;
-    const int value = settings.value(kLanguageKey).toString().trimmed().toInt(&ok);
+    const int value =
+        ReadValue(paths, MainSection, LanguageKey).value_or(QString()).trimmed().toInt(&ok);
     if (!ok || (value != langCzech && value != langEnglish))
         return langEnglish;
     return quint8(value);
 }
 
+quint8 ReadLanguageSetting(const QString &path)
+{
+    return ReadLanguageSetting(QStringList{path});
+}
+
 bool WriteLanguageSetting(const QString &path, quint8 language)
 {
-    if (!IsFileOrNothing(path)) {
-        ReportError(QStringLiteral("Unable to write to %1").arg(path));
-        return false;
-    }
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSettings settings(path, QSettings::IniFormat);
-    settings.setValue(kLanguageKey, int(language));
-    settings.sync();
-    // The status cannot tell: a FormatError speaks of what was read (junk, which the write has
-    // replaced) and hides a later AccessError. What the file holds now tells.
-    const bool written =
-        settings.status() != QSettings::AccessError && FileHoldsLanguage(path, language);
-    if (!written) {
+    const QByteArray text = QByteArray::number(language);
+    const bool edited = tavik::EditIniFile(
+        path, [&](tavik::IniText &ini) { ini.setValue(MainSection, LanguageKey, text); });
+    // What the file holds now tells: the write may have gone astray without an error.
+    const std::optional<QByteArray> held = tavik::ReadIniFile(path).value(MainSection, LanguageKey);
+    if (!edited || !held || tavik::IniStringValue(*held).trimmed() != QString::fromLatin1(text)) {
         ReportError(QStringLiteral("Unable to write to %1").arg(path));
         return false;
     }
     return true;
 }
 
+bool ReadDocumentScriptsSetting(const QStringList &paths)
+{
+    return ReadValue(paths, DocumentsSection, ScriptsKey).value_or(QString()).trimmed() == u"1";
+}
+
 bool ReadDocumentScriptsSetting(const QString &path)
 {
-    if (!IsFileOrNothing(path))
-        return false;
-    const QSettings settings(path, QSettings::IniFormat);
-    return settings.value(kScriptsKey).toString().trimmed() == u"1";
+    return ReadDocumentScriptsSetting(QStringList{path});
 }

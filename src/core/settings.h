@@ -1,25 +1,29 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 // Where tavik.ini is written: beside the program, or in the user's configuration folder when the
 // program's folder cannot be written.
 QString SettingsFilePath();
 
-// Where tavik.ini is read: where it is written, except that while the user has no file of their
-// own in the configuration folder, the one beside the program (an administrator's default) is
-// read.
-QString SettingsReadPath();
+// Where tavik.ini is read, in this order: where it is written and, when that is the user's
+// file, the one beside the program, which an administrator or a data author may have set up.
+// A key is taken from the first file that has it.
+QStringList SettingsReadPaths();
 
-// The "language" of section "Main"; 1 when the file, the section or the key is missing,
-// the value is not an integer, or it is neither 0 nor 1.
+// The "language" of section "Main"; 1 when no file has the key, the value is not an integer, or
+// it is neither 0 nor 1.
+quint8 ReadLanguageSetting(const QStringList &paths);
 quint8 ReadLanguageSetting(const QString &path);
 
-// Writes the language; when the write fails (and only then) reports "Unable to write to <path>"
-// and returns false. A file of junk is replaced, a link is written through.
+// Writes the language on its own line, the rest of the file as it was; when the file does not
+// hold it afterwards (and only then) reports "Unable to write to <path>" and returns false. A
+// link is written through.
 bool WriteLanguageSetting(const QString &path, quint8 language);
 
 // Whether pages may run scripts: "javascript=1" in section "Documents" (off otherwise). The
 // program never writes it; a data folder's author sets it.
+bool ReadDocumentScriptsSetting(const QStringList &paths);
 bool ReadDocumentScriptsSetting(const QString &path);

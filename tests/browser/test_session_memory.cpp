@@ -275,6 +275,110 @@ private Q_SLOTS:
         QCOMPARE(read.contentsFile, memory.contentsFile);
     }
 
+    // A section as the versions that wrote it through QSettings left it reads the same.
+    void earlierFilesReadOn()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.path() + u"/tavik.ini"_s;
+        const QByteArray geometry = savedGeometry(QRect(10, 20, 1020, 770));
+        {
+            QSettings settings(path, QSettings::IniFormat);
+            settings.setValue(u"Main/language"_s, 0);
+            settings.beginGroup(u"LastSession"_s);
+            settings.setValue(u"workMode"_s, int(wm_twoLeft));
+            settings.setValue(u"activePanel"_s, u"left"_s);
+            settings.setValue(u"left/topic"_s, u"@ocel, \"šedá\" ; 2"_s);
+            settings.setValue(u"left/kind"_s, u"B"_s);
+            settings.setValue(u"left/page"_s, 3);
+            settings.setValue(u"left/description"_s, u"true"_s);
+            settings.setValue(u"left/zoom"_s, u"1.25"_s);
+            settings.setValue(u"right/topic"_s, u" blank "_s);
+            settings.setValue(u"right/kind"_s, u"info"_s);
+            settings.setValue(u"right/page"_s, 0);
+            settings.setValue(u"right/description"_s, u"false"_s);
+            settings.setValue(u"geometry"_s, geometry);
+            settings.setValue(u"contentsFile"_s, u"toc=2.txt"_s);
+        }
+        const tavik::SessionMemory read = tavik::ReadSessionMemory(path);
+        QVERIFY(read.present);
+        QCOMPARE(read.workMode, quint8(wm_twoLeft));
+        QCOMPARE(read.activePanel, u"left"_s);
+        QCOMPARE(read.panels[0].topic, u"@ocel, \"šedá\" ; 2"_s);
+        QCOMPARE(read.panels[0].kind, u"B"_s);
+        QCOMPARE(read.panels[0].page, 3);
+        QVERIFY(read.panels[0].description);
+        QCOMPARE(read.panels[0].zoom, std::optional<double>(1.25));
+        QCOMPARE(read.panels[1].topic, u" blank "_s);
+        QCOMPARE(read.panels[1].kind, u"info"_s);
+        QCOMPARE(read.panels[1].page, 0);
+        QVERIFY(!read.panels[1].description);
+        QCOMPARE(read.panels[1].zoom, std::nullopt);
+        QCOMPARE(read.geometry, geometry);
+        QCOMPARE(read.contentsFile, u"toc=2.txt"_s);
+    }
+
+    // Only the section's lines change; a key this run does not remember goes, a comment in the
+    // section stays.
+    void otherLinesKept()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.path() + u"/tavik.ini"_s;
+        const QByteArray head =
+            "; notes\r\n[Main]\r\nlanguage=0\r\n\r\n[LastSession]\r\n; last run\r\n";
+        const QByteArray tail = "\r\n[Documents] ; author\r\njavascript=1\r\n";
+        QVERIFY(
+            WriteBytes(path, head + "stale=1\r\nworkMode=0\r\ncontentsFile=toc2.txt\r\n" + tail));
+        tavik::SessionMemory memory;
+        memory.workMode = wm_twoRight;
+        memory.activePanel = u"right"_s;
+        memory.panels[0] = {u"steel1"_s, u"A"_s, 1, true, std::nullopt};
+        QVERIFY(tavik::WriteSessionMemory(path, memory));
+
+        const QByteArray written = ReadBytes(path);
+        QVERIFY2(
+            written.startsWith(QByteArray(head + "workMode=" + QByteArray::number(wm_twoRight) +
+                                          "\r\nactivePanel=right\r\n")),
+            written.constData());
+        QVERIFY2(written.endsWith(tail), written.constData());
+        QVERIFY2(!written.contains("stale") && !written.contains("contentsFile") &&
+                     !written.contains("\r\r"),
+                 written.constData());
+        QCOMPARE(written.count("\r\n"), written.count('\n'));
+        const tavik::SessionMemory read = tavik::ReadSessionMemory(path);
+        QCOMPARE(read.workMode, memory.workMode);
+        QCOMPARE(read.panels[0].topic, u"steel1"_s);
+        QCOMPARE(read.contentsFile, QString());
+    }
+
+    // The memory of one run, from the first file that has one: nothing of the other run's.
+    void fromTheFirstFileWithTheSection_data()
+    {
+        QTest::addColumn<QByteArray>("users");
+        QTest::addColumn<QString>("topic");
+        QTest::addColumn<QString>("contentsFile");
+        QTest::newRow("the user's")
+            << QByteArray("[LastSession]\nleft\\topic=steel2\n") << u"steel2"_s << QString();
+        QTest::newRow("the user's without the section")
+            << QByteArray("[Main]\nlanguage=0\n") << u"steel1"_s << u"toc2.txt"_s;
+    }
+    void fromTheFirstFileWithTheSection()
+    {
+        QFETCH(QByteArray, users);
+        QFETCH(QString, topic);
+        QFETCH(QString, contentsFile);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QStringList paths{dir.path() + u"/user.ini"_s, dir.path() + u"/program.ini"_s};
+        QVERIFY(WriteBytes(paths[0], users));
+        QVERIFY(WriteBytes(paths[1], "[LastSession]\nleft\\topic=steel1\ncontentsFile=toc2.txt\n"));
+        const tavik::SessionMemory read = tavik::ReadSessionMemory(paths);
+        QVERIFY(read.present);
+        QCOMPARE(read.panels[0].topic, topic);
+        QCOMPARE(read.contentsFile, contentsFile);
+    }
+
     void withoutTheSection_data()
     {
         QTest::addColumn<QByteArray>("contents");

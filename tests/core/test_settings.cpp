@@ -29,6 +29,10 @@ private Q_SLOTS:
         QTest::newRow("out of range") << QByteArray("[Main]\nlanguage=7\n") << 1;
         QTest::newRow("negative") << QByteArray("[Main]\nlanguage=-1\n") << 1;
         QTest::newRow("empty value") << QByteArray("[Main]\nlanguage=\n") << 1;
+        QTest::newRow("section in capitals") << QByteArray("[MAIN]\nlanguage=0\n") << 0;
+        QTest::newRow("key with a capital") << QByteArray("[Main]\nLanguage=0\n") << 0;
+        QTest::newRow("first of two") << QByteArray("[Main]\nlanguage=0\nlanguage=1\n") << 0;
+        QTest::newRow("quoted") << QByteArray("[Main]\nlanguage=\"0\"\n") << 0;
     }
     void readLanguage()
     {
@@ -68,7 +72,7 @@ private Q_SLOTS:
     }
 
     // "Unable to write" means the write failed, nothing else: a linked file is written through,
-    // a file of junk is replaced, and neither is reported.
+    // a file of junk gets the language's line, and neither is reported.
     void writeWhateverTheFileHeld_data()
     {
         QTest::addColumn<QByteArray>("before"); // the file's bytes (the link's target's)
@@ -109,6 +113,75 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(path).isSymLink(), !link.isEmpty());
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY2(file.readAll().contains("language=0"), qPrintable(target));
+    }
+
+    // The language's line is the only one that changes; a key in other case is that key, and a
+    // section in other case is that section.
+    void writeKeepsTheRestOfTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("author's comments")
+            << QByteArray("; scripts for the animations\r\n[Documents]\r\njavascript=1 ; on\r\n"
+                          "\r\n[Main]\r\nlanguage=1\r\n")
+            << QByteArray("; scripts for the animations\r\n[Documents]\r\njavascript=1 ; on\r\n"
+                          "\r\n[Main]\r\nlanguage=0\r\n");
+        QTest::newRow("section in capitals")
+            << QByteArray("[MAIN]\nlanguage=1\n") << QByteArray("[MAIN]\nlanguage=0\n");
+        QTest::newRow("key with a capital")
+            << QByteArray("[Main]\nLanguage=1\n") << QByteArray("[Main]\nLanguage=0\n");
+        QTest::newRow("no language yet")
+            << QByteArray("[Documents]\njavascript=1\n")
+            << QByteArray("[Documents]\njavascript=1\n\n[Main]\nlanguage=0\n");
+        QTest::newRow("junk around")
+            << QByteArray("\x01\xff[[[garbage=\x02\n[Main]\nno equals\nlanguage=1\n\"\n")
+            << QByteArray("\x01\xff[[[garbage=\x02\n[Main]\nno equals\nlanguage=0\n\"\n");
+    }
+    void writeKeepsTheRestOfTheFile()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        FakeShell shell;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("tavik.ini"));
+        QVERIFY(WriteBytes(path, before));
+        QVERIFY(WriteLanguageSetting(path, langCzech));
+        QVERIFY(shell.messages.isEmpty());
+        QCOMPARE(ReadBytes(path), after);
+        QCOMPARE(int(ReadLanguageSetting(path)), 0);
+    }
+
+    // Each key from the first file that has it.
+    void readFromTwoFiles_data()
+    {
+        QTest::addColumn<QByteArray>("users"); // null: no file
+        QTest::addColumn<QByteArray>("program");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<bool>("scripts");
+        const QByteArray both = "[Main]\nlanguage=0\n[Documents]\njavascript=1\n";
+        QTest::newRow("no file of the user's") << QByteArray() << both << 0 << true;
+        QTest::newRow("the user's language")
+            << QByteArray("[Main]\nlanguage=1\n") << both << 1 << true;
+        QTest::newRow("the user's scripts off")
+            << QByteArray("[Documents]\njavascript=0\n") << both << 0 << false;
+        QTest::newRow("the user's language unreadable, not passed over")
+            << QByteArray("[Main]\nlanguage=x\n") << both << 1 << true;
+        QTest::newRow("neither has them") << QByteArray("") << QByteArray("") << 1 << false;
+    }
+    void readFromTwoFiles()
+    {
+        QFETCH(QByteArray, users);
+        QFETCH(QByteArray, program);
+        QFETCH(int, language);
+        QFETCH(bool, scripts);
+        QTemporaryDir dir;
+        const QStringList paths{dir.filePath(QStringLiteral("user.ini")),
+                                dir.filePath(QStringLiteral("program.ini"))};
+        if (!users.isNull())
+            QVERIFY(WriteBytes(paths[0], users));
+        QVERIFY(WriteBytes(paths[1], program));
+        QCOMPARE(int(ReadLanguageSetting(paths)), language);
+        QCOMPARE(ReadDocumentScriptsSetting(paths), scripts);
     }
 
     void readScriptsSetting_data()

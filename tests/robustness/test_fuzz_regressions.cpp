@@ -21,6 +21,7 @@ TAVIK_FUZZ_TARGET(test_file)
 TAVIK_FUZZ_TARGET(record)
 TAVIK_FUZZ_TARGET(jpeg)
 TAVIK_FUZZ_TARGET(settings)
+TAVIK_FUZZ_TARGET(ini_text)
 TAVIK_FUZZ_TARGET(authors)
 TAVIK_FUZZ_TARGET(import)
 TAVIK_FUZZ_TARGET(results)
@@ -43,10 +44,10 @@ struct Target {
         "fuzz_" #name, fuzz_##name##_init, fuzz_##name##_one                                       \
     }
 const Target Targets[] = {
-    TAVIK_FUZZ_ENTRY(contents), TAVIK_FUZZ_ENTRY(test_file), TAVIK_FUZZ_ENTRY(record),
-    TAVIK_FUZZ_ENTRY(jpeg),     TAVIK_FUZZ_ENTRY(settings),  TAVIK_FUZZ_ENTRY(authors),
-    TAVIK_FUZZ_ENTRY(import),   TAVIK_FUZZ_ENTRY(results),   TAVIK_FUZZ_ENTRY(html_text),
-    TAVIK_FUZZ_ENTRY(gift),     TAVIK_FUZZ_ENTRY(moodle)};
+    TAVIK_FUZZ_ENTRY(contents),  TAVIK_FUZZ_ENTRY(test_file), TAVIK_FUZZ_ENTRY(record),
+    TAVIK_FUZZ_ENTRY(jpeg),      TAVIK_FUZZ_ENTRY(settings),  TAVIK_FUZZ_ENTRY(ini_text),
+    TAVIK_FUZZ_ENTRY(authors),   TAVIK_FUZZ_ENTRY(import),    TAVIK_FUZZ_ENTRY(results),
+    TAVIK_FUZZ_ENTRY(html_text), TAVIK_FUZZ_ENTRY(gift),      TAVIK_FUZZ_ENTRY(moodle)};
 
 } // namespace
 

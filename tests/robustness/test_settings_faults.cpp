@@ -34,7 +34,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<Fault>("fault");
         QTest::newRow("read-only folder") << Fault::ReadOnlyMount;
-        QTest::newRow("folder without write permission") << Fault::NoWritePermission;
+        QTest::newRow("no write permission on file and folder") << Fault::NoWritePermission;
         QTest::newRow("folder that is a file") << Fault::FolderIsAFile;
         QTest::newRow("settings file that is a folder") << Fault::FileIsAFolder;
     }
@@ -59,6 +59,8 @@ private Q_SLOTS:
                 QSKIP(qPrintable(u"no read-only bind mount here: "_s + whyNot));
             break;
         case Fault::NoWritePermission:
+            // The file too: in a closed folder a writable file is written over in place.
+            QVERIFY(faults::SetMode(path, 0444));
             QVERIFY(faults::SetMode(folder, 0555));
             checks.emplace();
             if (!checks->active())
@@ -89,6 +91,34 @@ private Q_SLOTS:
         // No temporary or lock file left behind.
         QCOMPARE(QDir(QFileInfo(untouched).absolutePath()).entryList(QDir::Files),
                  QStringList{QFileInfo(untouched).fileName()});
+    }
+
+    // A folder that lets no file be made around a file that may be written: the file is
+    // written over in place, its other lines kept, and that is no failure.
+    void closedFolderWritableFile()
+    {
+        FakeShell shell;
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString folder = dir.filePath(u"app"_s);
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + u"/tavik.ini"_s;
+        QVERIFY(WriteBytes(path, "; kept\n" + CzechSettings));
+        QVERIFY(faults::SetMode(folder, 0555));
+        std::optional<faults::PermissionChecks> checks;
+        checks.emplace();
+        if (!checks->active()) {
+            QVERIFY(faults::SetMode(folder, 0755));
+            QSKIP("root's permission overrides cannot be dropped here");
+        }
+        const bool written = WriteLanguageSetting(path, langEnglish);
+        checks.reset();
+        QVERIFY(faults::SetMode(folder, 0755));
+
+        QVERIFY(written);
+        QVERIFY(shell.messages.isEmpty());
+        QCOMPARE(ReadBytes(path), QByteArray("; kept\n[Main]\nlanguage=1\n"));
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{u"tavik.ini"_s});
     }
 
     // A named pipe where the settings file should be: neither read nor written (opening it
@@ -133,8 +163,10 @@ private Q_SLOTS:
         QFile::remove(path);
     }
 
-    // A program folder that cannot be written may hold an administrator's default: it is read
-    // until the user has a file of their own, which is where the language is written.
+    // A program folder that cannot be written may hold an administrator's defaults. The
+    // language is written to the user's own file, and what that file lacks still comes from the
+    // administrator's, at every run: the scripts switch as much as the language before the
+    // user had one.
     void administratorsDefault()
     {
         FakeShell shell;
@@ -142,29 +174,35 @@ private Q_SLOTS:
         QVERIFY(dir.isValid());
         AppDir = dir.path() + u"/app/"_s;
         QVERIFY(QDir().mkpath(AppDir));
-        QVERIFY(WriteBytes(AppDir + u"tavik.ini"_s, CzechSettings));
+        const QByteArray administrators =
+            CzechSettings +
+            "\n; pages of this folder need their scripts\n[Documents]\njavascript=1\n";
+        QVERIFY(WriteBytes(AppDir + u"tavik.ini"_s, administrators));
         const QString users =
             QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + u"/tavik.ini"_s;
         QFile::remove(users);
         QString whyNot;
         if (!faults::BindReadOnly(AppDir, &whyNot))
             QSKIP(qPrintable(u"no read-only bind mount here: "_s + whyNot));
-        const QString firstRead = SettingsReadPath();
-        const quint8 first = ReadLanguageSetting(firstRead);
+        const QStringList readPaths = SettingsReadPaths();
+        const quint8 first = ReadLanguageSetting(readPaths);
+        const bool firstScripts = ReadDocumentScriptsSetting(readPaths);
         const QString writePath = SettingsFilePath();
         const bool written = WriteLanguageSetting(writePath, langEnglish);
-        const QString secondRead = SettingsReadPath();
-        const quint8 second = ReadLanguageSetting(secondRead);
+        const quint8 second = ReadLanguageSetting(SettingsReadPaths());
+        const bool secondScripts = ReadDocumentScriptsSetting(SettingsReadPaths());
         QVERIFY(faults::Unmount(AppDir));
 
-        QCOMPARE(firstRead, AppDir + u"tavik.ini"_s);
+        QCOMPARE(readPaths, (QStringList{users, AppDir + u"tavik.ini"_s}));
         QCOMPARE(first, langCzech);
+        QVERIFY(firstScripts);
         QVERIFY(written);
         QVERIFY(shell.messages.isEmpty());
         QCOMPARE(writePath, users);
-        QCOMPARE(secondRead, users);
         QCOMPARE(second, langEnglish);
-        QCOMPARE(ReadBytes(AppDir + u"tavik.ini"_s), CzechSettings);
+        QVERIFY(secondScripts);
+        QCOMPARE(ReadBytes(users), QByteArray("[Main]\nlanguage=1\n"));
+        QCOMPARE(ReadBytes(AppDir + u"tavik.ini"_s), administrators);
         QFile::remove(users);
     }
 
