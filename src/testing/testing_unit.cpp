@@ -342,12 +342,16 @@ void TTesting_Form::RefreshTesting()
     }
     case stTest: {
         showPage(1);
-        setOuterSize(TestSize);
         const qsizetype questions = session().daQuestions.size();
         const qint32 current = m_run.currentQuestion();
+        const qint32 q =
+            current >= 0 && current < questions ? session().daQuestions.at(current) : -1;
+        // A question shown sets the window's height for itself: one resize per move, not two.
+        if (q < 0 || size_t(q) >= session().daTest.size())
+            setOuterSize(TestSize);
         if (current < 0 || current >= questions)
             break;
-        ShowQuestion(session().daQuestions.at(current));
+        ShowQuestion(q);
         setStatusPanel(0, u"%1/%2"_s.arg(current + 1).arg(questions));
         setStatusPanel(2, ElapsedTimeText(m_run.elapsedMs()));
         break;
