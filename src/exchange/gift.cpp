@@ -428,7 +428,15 @@ TExportResult WriteGift(const QList<TExportQuestion> &questions, bool english)
         // One correct answer among wrong ones is "=right ~wrong"; otherwise every answer gets
         // its weight, and a '~' keeps a question whose answers are all correct from reading
         // as a short-answer question.
-        const bool single = correct == 1 && filled.size() > 1;
+        // An answer whose text begins with '%' would read as a weight after a bare '=' or '~':
+        // written after a weight of its own, it reads as text.
+        bool leadingPercent = false;
+        for (int i : filled)
+            leadingPercent = leadingPercent ||
+                             (english ? values.AnswersEN[size_t(i)] : values.AnswersCZ[size_t(i)])
+                                 .trimmed()
+                                 .startsWith(u'%');
+        const bool single = correct == 1 && filled.size() > 1 && !leadingPercent;
         const QString text = english ? values.TextEN : values.TextCZ;
         out += u"::Q"_s + QString::number(question.number) + u"::"_s +
                (text.isEmpty() ? u" "_s : u" [plain] "_s + GiftEscape(text) + u' ') + u"{\n"_s;
