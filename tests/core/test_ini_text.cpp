@@ -9,6 +9,36 @@
 
 using namespace Qt::StringLiterals;
 
+namespace
+{
+
+// QSettings writes the value and we read it back, and the text we would write is the text it
+// wrote; then we write it and QSettings reads it back.
+template <typename T, typename ValueOf, typename TextOf>
+void BothWaysAsQSettings(const T &value, ValueOf valueOf, TextOf textOf)
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString theirs = dir.filePath(u"theirs.ini"_s);
+    {
+        QSettings settings(theirs, QSettings::IniFormat);
+        settings.setValue(u"S/k"_s, value);
+    }
+    const std::optional<QByteArray> text = tavik::IniText(ReadBytes(theirs)).value("S", "k");
+    QVERIFY(text);
+    QCOMPARE(valueOf(*text), value);
+    QCOMPARE(textOf(value), *text);
+
+    const QString ours = dir.filePath(u"ours.ini"_s);
+    tavik::IniText ini;
+    ini.setValue("S", "k", textOf(value));
+    QVERIFY(WriteBytes(ours, ini.bytes()));
+    const QSettings settings(ours, QSettings::IniFormat);
+    QCOMPARE(settings.value(u"S/k"_s).template value<T>(), value);
+}
+
+} // namespace
+
 class TestIniText : public QObject
 {
     Q_OBJECT
@@ -184,24 +214,7 @@ private Q_SLOTS:
     void stringsAsQSettings()
     {
         QFETCH(QString, value);
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString theirs = dir.filePath(u"theirs.ini"_s);
-        {
-            QSettings settings(theirs, QSettings::IniFormat);
-            settings.setValue(u"S/k"_s, value);
-        }
-        const std::optional<QByteArray> text = tavik::IniText(ReadBytes(theirs)).value("S", "k");
-        QVERIFY(text);
-        QCOMPARE(tavik::IniStringValue(*text), value);
-        QCOMPARE(tavik::IniStringText(value), *text);
-
-        const QString ours = dir.filePath(u"ours.ini"_s);
-        tavik::IniText ini;
-        ini.setValue("S", "k", tavik::IniStringText(value));
-        QVERIFY(WriteBytes(ours, ini.bytes()));
-        const QSettings settings(ours, QSettings::IniFormat);
-        QCOMPARE(settings.value(u"S/k"_s).toString(), value);
+        BothWaysAsQSettings(value, tavik::IniStringValue, tavik::IniStringText);
     }
 
     void bytesAsQSettings_data()
@@ -221,24 +234,7 @@ private Q_SLOTS:
     void bytesAsQSettings()
     {
         QFETCH(QByteArray, value);
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString theirs = dir.filePath(u"theirs.ini"_s);
-        {
-            QSettings settings(theirs, QSettings::IniFormat);
-            settings.setValue(u"S/k"_s, value);
-        }
-        const std::optional<QByteArray> text = tavik::IniText(ReadBytes(theirs)).value("S", "k");
-        QVERIFY(text);
-        QCOMPARE(tavik::IniByteArrayValue(*text), value);
-        QCOMPARE(tavik::IniByteArrayText(value), *text);
-
-        const QString ours = dir.filePath(u"ours.ini"_s);
-        tavik::IniText ini;
-        ini.setValue("S", "k", tavik::IniByteArrayText(value));
-        QVERIFY(WriteBytes(ours, ini.bytes()));
-        const QSettings settings(ours, QSettings::IniFormat);
-        QCOMPARE(settings.value(u"S/k"_s).toByteArray(), value);
+        BothWaysAsQSettings(value, tavik::IniByteArrayValue, tavik::IniByteArrayText);
     }
 
     // Values QSettings reads, though not as it writes them.
