@@ -466,7 +466,7 @@ void TTesting_Form::showCurrentQuestion()
         if (current >= 0 && current < questions.size()) {
             // The question's ticks are on the boxes before a message can open: a time-up
             // inside it stores the boxes as this question's answers.
-            showQuestionText(questions.at(current));
+            showStoredTicks();
             if (!loadQuestionPictures(questions.at(current)))
                 return;
         }
@@ -474,17 +474,8 @@ void TTesting_Form::showCurrentQuestion()
     RefreshTesting();
 }
 
-void TTesting_Form::showQuestionText(qint32 q)
+void TTesting_Form::showStoredTicks()
 {
-    if (q < 0 || size_t(q) >= session().daTest.size())
-        return;
-    const TQuestionValues values = QuestionValuesFromRecord(session().daTest[size_t(q)]);
-    const bool czech = Language == langCzech;
-    Memo->setPlainText(withUnixLineBreaks(czech ? values.TextCZ : values.TextEN));
-    for (int k = 0; k < QuestionSlots; ++k)
-        Label[size_t(k)]->setText(czech ? values.AnswersCZ[size_t(k)]
-                                        : values.AnswersEN[size_t(k)]);
-
     const qint32 current = m_run.currentQuestion();
     const TAnswerSet ticks = current >= 0 && current < session().daAnswers.size()
                                  ? session().daAnswers.at(current)
@@ -497,7 +488,13 @@ void TTesting_Form::ShowQuestion(qint32 q)
 {
     if (q < 0 || size_t(q) >= session().daTest.size())
         return;
-    showQuestionText(q);
+    const TQuestionValues values = QuestionValuesFromRecord(session().daTest[size_t(q)]);
+    const bool czech = Language == langCzech;
+    Memo->setPlainText(withUnixLineBreaks(czech ? values.TextCZ : values.TextEN));
+    for (int k = 0; k < QuestionSlots; ++k)
+        Label[size_t(k)]->setText(czech ? values.AnswersCZ[size_t(k)]
+                                        : values.AnswersEN[size_t(k)]);
+    showStoredTicks();
 
     for (QLabel *picture : Image)
         picture->clear();

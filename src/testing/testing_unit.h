@@ -95,8 +95,8 @@ private:
     void showCurrentQuestion();
     // False when the test ended while one of its messages was open.
     bool loadQuestionPictures(qint32 q);
-    // The question's text, answers and the ticks stored for it.
-    void showQuestionText(qint32 q);
+    // The ticks stored for the current question, on its check boxes.
+    void showStoredTicks();
     // The pictures a move to record q decodes: none when they are not in order.
     QStringList picturePaths(qint32 q) const;
     // Keeps the pictures of the question on screen (`shown`: their paths, as picturePaths gives
