@@ -64,6 +64,25 @@ QString withUnixLineBreaks(QString text)
     return text;
 }
 
+// The files of a question's pictures as found (empty where none is), and the layout they make.
+struct QuestionPictures {
+    std::array<QString, QuestionSlots> paths;
+    TQuestionLayout layout;
+};
+
+QuestionPictures FindQuestionPictures(const TQuestionRecord &record)
+{
+    const TQuestionValues values = QuestionValuesFromRecord(record);
+    QuestionPictures found;
+    std::array<bool, QuestionSlots> present{};
+    for (int k = 0; k < QuestionSlots; ++k) {
+        found.paths[size_t(k)] = ResolveImagePath(values.Images[size_t(k)]);
+        present[size_t(k)] = !found.paths[size_t(k)].isEmpty();
+    }
+    found.layout = ComputeQuestionLayout(present);
+    return found;
+}
+
 } // namespace
 
 TTesting_Form::TTesting_Form(QWidget *parent) : QDialog(parent)
@@ -376,15 +395,10 @@ bool TTesting_Form::loadQuestionPictures(qint32 q)
     m_loaded = LoadedQuestion{};
     if (q < 0 || size_t(q) >= session().daTest.size())
         return true;
-    const TQuestionValues values = QuestionValuesFromRecord(session().daTest[size_t(q)]);
-    std::array<QString, QuestionSlots> paths;
-    std::array<bool, QuestionSlots> present{};
-    for (int k = 0; k < QuestionSlots; ++k) {
-        paths[size_t(k)] = ResolveImagePath(values.Images[size_t(k)]);
-        present[size_t(k)] = !paths[size_t(k)].isEmpty();
-    }
+    const QuestionPictures found = FindQuestionPictures(session().daTest[size_t(q)]);
+    const std::array<QString, QuestionSlots> &paths = found.paths;
     m_loaded.q = q;
-    m_loaded.layout = ComputeQuestionLayout(present);
+    m_loaded.layout = found.layout;
 
     // A message's event loop delivers timer ticks; if the time ran out meanwhile, the end of
     // the test has already redrawn the window and this display must not touch it again.
@@ -426,15 +440,13 @@ QStringList TTesting_Form::picturePaths(qint32 q) const
 {
     if (q < 0 || size_t(q) >= session().daTest.size())
         return {};
-    const TQuestionValues values = QuestionValuesFromRecord(session().daTest[size_t(q)]);
+    const QuestionPictures found = FindQuestionPictures(session().daTest[size_t(q)]);
+    if (!found.layout.inOrder)
+        return {};
     QStringList paths;
-    std::array<bool, QuestionSlots> present{};
-    for (int k = 0; k < QuestionSlots; ++k) {
-        paths << ResolveImagePath(values.Images[size_t(k)]);
-        present[size_t(k)] = !paths.constLast().isEmpty();
-    }
-    const TQuestionLayout layout = ComputeQuestionLayout(present);
-    return layout.inOrder ? paths.mid(0, layout.ImageCount) : QStringList();
+    for (int k = 0; k < found.layout.ImageCount; ++k)
+        paths << found.paths[size_t(k)];
+    return paths;
 }
 
 void TTesting_Form::prefetchAround(
