@@ -69,14 +69,20 @@ QString DataDirOf(const ProgramSetup &setup)
 } // namespace
 
 TavikProgram::TavikProgram(const ProgramSetup &setup)
-    : m_shell(setup.shell), m_earlyListing(std::make_unique<tavik::EarlyListing>(DataDirOf(setup))),
+    : m_shell(setup.shell), m_earlyListing(std::make_shared<tavik::EarlyListing>(DataDirOf(setup))),
       m_mainForm(setup.arguments, setup.appDir), m_qmForm(&m_mainForm), m_testingForm(&m_mainForm),
       m_searchForm(m_search), m_printForm(&m_mainForm)
 {
-    m_mainForm.setEarlyListing(m_earlyListing.get());
+    m_mainForm.setEarlyListing(m_earlyListing);
     m_mainForm.setWindowIcon(TavikIcon());
     m_masterForm.setMainWindow(&m_mainForm);
-    m_masterForm.setSelectedNode([this] { return m_mainForm.SelectedNodeRecord(); });
+    // The maintenance window shows the counts of the selected topic.
+    m_masterForm.setSelectedNode([this] {
+        const TNodeRecord *selected = m_mainForm.SelectedNodeRecord();
+        if (selected)
+            m_mainForm.settleDocumentCounts();
+        return selected;
+    });
     connectWindows();
     setRefreshSteps(this);
     m_mainForm.PreloadTitle();
@@ -93,7 +99,8 @@ void TavikProgram::start()
 {
     AppReady = true;
     RefreshAll();
-    // Only the start's reading may use the early listing; later ones list for themselves.
+    // Only the start's reading may use the early listing; later ones list for themselves. The
+    // counts that reading left for later keep the listing until they are made.
     m_mainForm.setEarlyListing(nullptr);
     m_earlyListing.reset();
     // Where the program was left, as far as it still makes sense, before the window shows.

@@ -88,7 +88,7 @@ private:
     ShellScope m_shell;
     // Begun before the windows are made, for the first reading of the contents; it goes with
     // that reading, and the windows never outlive it.
-    std::unique_ptr<tavik::EarlyListing> m_earlyListing;
+    std::shared_ptr<tavik::EarlyListing> m_earlyListing;
     TMain_Form m_mainForm;
     TOptions_Form m_optionsForm;
     TMaster_Form m_masterForm;

@@ -278,7 +278,13 @@ void TMain_Form::RestoreSession(const tavik::SessionMemory &memory)
         }
     }
 
-    const tavik::FindTopic find = [this](const QString &name) { return FindNodeRecord(name); };
+    // A topic restored is checked against its page counts.
+    const tavik::FindTopic find = [this](const QString &name) {
+        const TNodeRecord *found = FindNodeRecord(name);
+        if (found)
+            settleDocumentCounts();
+        return found;
+    };
     const tavik::RestoredPanel left = tavik::RestorePanel(memory.panels[0], find);
     const tavik::RestoredPanel right = tavik::RestorePanel(memory.panels[1], find);
     dropped << left.dropped << right.dropped;
@@ -544,15 +550,28 @@ bool TMain_Form::LoadContents(const QString &path, QString *openError)
     FreeNodeRecords();
     QString dataDir = DataDir();
     dataDir.replace(u'\\', u'/');
-    // The first reading of a start may count pages from the listing made meanwhile.
+    // The first reading of a start may count pages from the listing made meanwhile. Until
+    // that is ready, the tree goes up without counts: nothing shows them before a topic is.
     tavik::DocumentDirectory::ListingInAdvance inAdvance;
+    const bool countLater = m_earlyListing && !m_earlyListing->ready();
     if (m_earlyListing)
         inAdvance = [listing = m_earlyListing, dataDir] { return listing->take(dataDir); };
-    const tavik::DocumentDirectory documents(dataDir, std::move(inAdvance));
-    tavik::ContentsReadResult read = tavik::ReadContentsFile(path, Language, documents);
+    auto documents = std::make_unique<tavik::DocumentDirectory>(dataDir, std::move(inAdvance));
+    tavik::ContentsReadResult read =
+        tavik::ReadContentsFile(path, Language, *documents, {},
+                                countLater ? tavik::PageCounting::Later : tavik::PageCounting::Now);
     // After a read error what was read stays in the tree until the next attempt.
     m_contents = std::move(read.topics);
     fillTree();
+    if (countLater && !read.uncounted.empty()) {
+        m_pendingCounts = PendingCounts{std::move(documents), std::move(read.uncounted), Language};
+        if (!m_listingWatcher) {
+            m_listingWatcher = new QFutureWatcher<void>(this);
+            connect(m_listingWatcher, &QFutureWatcherBase::finished, this,
+                    &TMain_Form::settleDocumentCounts);
+        }
+        m_listingWatcher->setFuture(m_earlyListing->finished());
+    }
     if (!read.ok) {
         // Gone since it was looked at: as if it had not been there.
         if (openError && read.openFailure != tavik::OpenFailure::None &&
@@ -582,8 +601,24 @@ void TMain_Form::fillTree()
     m_treeLanguage = langCzech;
 }
 
+void TMain_Form::setEarlyListing(std::shared_ptr<tavik::EarlyListing> listing)
+{
+    m_earlyListing = std::move(listing);
+}
+
+void TMain_Form::settleDocumentCounts()
+{
+    if (!m_pendingCounts)
+        return;
+    // Taken out first: counting may wait, and nothing must find the counts pending meanwhile.
+    const PendingCounts pending = std::exchange(m_pendingCounts, std::nullopt).value();
+    pending.documents->countAll(pending.records, pending.language);
+}
+
 void TMain_Form::FreeNodeRecords()
 {
+    // Counts still to be made would go to records about to be freed.
+    m_pendingCounts.reset();
     // The items point at the records: drop them first.
     treeView->clear();
     m_contents.clear();
@@ -670,6 +705,9 @@ void TMain_Form::UpdateMainWindow()
         break;
     }
 
+    // The panels of a topic show its counts.
+    if (LeftState.Node || RightState.Node)
+        settleDocumentCounts();
     m_descriptionExists[0] =
         tavik::ResolvePanel(LeftState, LeftDescriptionOn, AppDir, Language, fileExists);
     m_descriptionExists[1] =
@@ -816,6 +854,7 @@ void TMain_Form::treeViewChange()
 
 void TMain_Form::BB_lTheme1Click(int tag)
 {
+    settleDocumentCounts();
     const bool right = tag >= 11;
     if (tavik::ChooseTheme(right ? RightState : LeftState, right ? tag - 10 : tag))
         RefreshAll();
@@ -825,6 +864,7 @@ void TMain_Form::BB_lNextClick(int tag)
 {
     if (tag < 0 || tag > 3)
         return;
+    settleDocumentCounts();
     tavik::TurnPage(tag >= 2 ? RightState : LeftState, tag % 2 == 1);
     RefreshAll();
 }
@@ -1004,9 +1044,10 @@ QTreeWidgetItem *TMain_Form::itemOf(const TNodeRecord *node) const
     return nullptr;
 }
 
-std::optional<TMain_Form::LinkTarget> TMain_Form::linkTarget(int side,
-                                                             const QString &nameInFolder) const
+std::optional<TMain_Form::LinkTarget> TMain_Form::linkTarget(int side, const QString &nameInFolder)
 {
+    // Whether the link names a page of the topic depends on its counts.
+    settleDocumentCounts();
     const TStateRecord &state = side == 1 ? RightState : LeftState;
     for (const tavik::DocumentName &name : tavik::DocumentNamesOf(nameInFolder)) {
         QTreeWidgetItem *item = nullptr;

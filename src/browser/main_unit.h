@@ -5,11 +5,14 @@
 #include "contents/session_memory.h"
 #include "core/support_unit.h"
 
+#include <QFutureWatcher>
 #include <QMainWindow>
 #include <QStringList>
 
 #include <array>
+#include <memory>
 #include <optional>
+#include <vector>
 
 class BevelPanel;
 class DocumentView;
@@ -62,8 +65,13 @@ public:
     // read failed part-way.
     bool LoadContents(const QString &path, QString *openError = nullptr);
     // A listing of the data folder begun in advance, which the next reading takes when it
-    // still holds (nullptr: none). The caller keeps ownership.
-    void setEarlyListing(tavik::EarlyListing *listing) { m_earlyListing = listing; }
+    // still holds (nullptr: none). While the listing is not ready yet, that reading fills the
+    // tree and leaves the page counts for later: they are made when the listing is ready, or
+    // at once (waiting for it) when something needs them first.
+    void setEarlyListing(std::shared_ptr<tavik::EarlyListing> listing);
+    // Makes the page counts a reading left for later, if any. Everything that reads a node's
+    // counts before a refresh does so after this.
+    void settleDocumentCounts();
     // Releases every node's record and empties both panel states.
     void FreeNodeRecords();
     // Renames every node, in index order, to its caption in the language (0 Czech, 1 English),
@@ -176,7 +184,7 @@ private:
     };
     // The tree node and document a link names; the panel's own topic first when the index
     // name is its own, else the first topic of that name in the tree.
-    std::optional<LinkTarget> linkTarget(int side, const QString &nameInFolder) const;
+    std::optional<LinkTarget> linkTarget(int side, const QString &nameInFolder);
     QTreeWidgetItem *itemOf(const TNodeRecord *node) const;
     int activeSide() const;
     // The panel under the mouse pointer, else the active one.
@@ -248,7 +256,16 @@ private:
 
     // The records the tree's nodes point at.
     tavik::ContentsTree m_contents;
-    tavik::EarlyListing *m_earlyListing = nullptr;
+    std::shared_ptr<tavik::EarlyListing> m_earlyListing;
+    // Counts of the records of the tree still to be made, from the listing made in advance.
+    struct PendingCounts {
+        std::unique_ptr<tavik::DocumentDirectory> documents;
+        std::vector<TNodeRecord *> records;
+        quint8 language = langCzech;
+    };
+    std::optional<PendingCounts> m_pendingCounts;
+    // Tells when the listing the pending counts wait for is ready.
+    QFutureWatcher<void> *m_listingWatcher = nullptr;
     // The language of the node texts (a new tree has the Czech captions).
     quint8 m_treeLanguage = langCzech;
 };

@@ -102,8 +102,8 @@ class ContentsBuilder
 {
 public:
     ContentsBuilder(quint8 language, const DocumentDirectory &documents,
-                    const ContentsListener &listener)
-        : m_language(language), m_documents(documents), m_listener(listener),
+                    const ContentsListener &listener, PageCounting counting)
+        : m_language(language), m_counting(counting), m_documents(documents), m_listener(listener),
           m_decoder(windows1250())
     {
     }
@@ -140,8 +140,11 @@ public:
 
     ContentsReadResult finish()
     {
-        m_documents.countAll(m_toCount, m_language);
         ContentsReadResult result;
+        if (m_counting == PageCounting::Now)
+            m_documents.countAll(m_toCount, m_language);
+        else
+            result.uncounted = std::move(m_toCount);
         ContentsNodes &top = m_tree.topLevel();
         top.reserve(m_topFront.size() + m_topBack.size());
         top.insert(top.end(), m_topFront.rbegin(), m_topFront.rend());
@@ -183,6 +186,7 @@ private:
     }
 
     const quint8 m_language;
+    const PageCounting m_counting;
     const DocumentDirectory &m_documents;
     const ContentsListener &m_listener;
     const Windows1250Table &m_decoder;
@@ -357,6 +361,13 @@ public:
 
     const FolderListing::PageBits &bits(quint32 index) const { return m_bits[index]; }
 
+    // Sets the bits of every stem to what bitsOf says.
+    template <typename BitsOf> void fillFrom(const BitsOf &bitsOf)
+    {
+        for (size_t i = 0; i < m_bits.size(); ++i)
+            m_bits[i] = bitsOf(stemAt(quint32(i)));
+    }
+
 private:
     struct Slot {
         quint32 hash = 0;
@@ -429,18 +440,23 @@ bool FolderListing::contains(QByteArrayView name) const
     return m_names.contains(viewOf(name));
 }
 
+void FolderListing::preparePages() const
+{
+    if (m_pagesMade)
+        return;
+    forEachName([this](QByteArrayView name) {
+        std::string_view pageStem;
+        size_t kind = 0;
+        int page = 0;
+        if (parsePageName(viewOf(name), pageStem, kind, page))
+            m_pages[pageStem][kind] |= quint64(1) << page;
+    });
+    m_pagesMade = true;
+}
+
 FolderListing::PageBits FolderListing::pages(QByteArrayView stem) const
 {
-    if (!m_pagesMade) {
-        forEachName([this](QByteArrayView name) {
-            std::string_view pageStem;
-            size_t kind = 0;
-            int page = 0;
-            if (parsePageName(viewOf(name), pageStem, kind, page))
-                m_pages[pageStem][kind] |= quint64(1) << page;
-        });
-        m_pagesMade = true;
-    }
+    preparePages();
     const auto it = m_pages.find(viewOf(stem));
     return it == m_pages.end() ? PageBits{} : it->second;
 }
@@ -552,7 +568,14 @@ void DocumentDirectory::countAll(const std::vector<TNodeRecord *> &records, quin
                 (*bits)[kind] |= quint64(1) << page;
         };
         if (entry.first.isEmpty() && listedTop()) {
-            m_top->forEachName(match);
+            if (m_top->pagesPrepared()) {
+                const FolderListing &top = *m_top;
+                stems.fillFrom([&top](std::string_view stem) {
+                    return top.pages(QByteArrayView(stem.data(), qsizetype(stem.size())));
+                });
+            } else {
+                m_top->forEachName(match);
+            }
             continue;
         }
         ++m_passes;
@@ -637,9 +660,9 @@ QString SkipReasonText(SkipReason reason)
 
 ContentsReadResult ReadContents(QIODevice &device, quint8 language,
                                 const DocumentDirectory &documents,
-                                const ContentsListener &listener)
+                                const ContentsListener &listener, PageCounting counting)
 {
-    ContentsBuilder builder(language, documents, listener);
+    ContentsBuilder builder(language, documents, listener, counting);
     QByteArray line;
     bool lineStarted = false; // bytes seen since the last line end
     bool tooLong = false;
@@ -704,7 +727,7 @@ ContentsReadResult ReadContentsFile(const QString &path, quint8 language, const 
 
 ContentsReadResult ReadContentsFile(const QString &path, quint8 language,
                                     const DocumentDirectory &documents,
-                                    const ContentsListener &listener)
+                                    const ContentsListener &listener, PageCounting counting)
 {
     // Only a regular file is read: a named pipe or a device would hold the reader at its open
     // or its reads until some writer came along, and a runaway file would hold the window.
@@ -715,7 +738,7 @@ ContentsReadResult ReadContentsFile(const QString &path, quint8 language,
         result.errorText = opened.errorText;
         return result;
     }
-    return ReadContents(file, language, documents, listener);
+    return ReadContents(file, language, documents, listener, counting);
 }
 
 void ForEachNode(const ContentsTree &tree,

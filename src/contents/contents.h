@@ -57,6 +57,11 @@ public:
     PageBits pages(QByteArrayView stem) const;
     // Every name listed, in the order the system gave them.
     void forEachName(const std::function<void(QByteArrayView)> &visit) const;
+    // Makes the page bits of every stem at once, for a listing made in advance on a worker:
+    // a reading then finds each topic's counts with one look-up instead of going through all
+    // the names. Not to be called while another thread uses the listing.
+    void preparePages() const;
+    bool pagesPrepared() const { return m_pagesMade; }
 
     // The folder was read to its end (an empty listing of one that could not be read is not).
     bool complete() const { return m_complete; }
@@ -216,6 +221,12 @@ struct ContentsListener {
     std::function<void(const OrphanTopic &)> orphaned;
 };
 
+// When a reading makes the page counts of its topics.
+enum class PageCounting : quint8 {
+    Now,   // before it returns
+    Later, // the caller does, with DocumentDirectory::countAll of `uncounted`
+};
+
 struct ContentsReadResult {
     // The top-level topics, in tree order. After a failure: what was read before it.
     ContentsTree topics;
@@ -226,13 +237,16 @@ struct ContentsReadResult {
     QString errorText;
     qint64 lineCount = 0;  // lines seen, the last one without a line end included
     qint64 topicCount = 0; // nodes in the tree
+    // PageCounting::Later: every record of the tree, in the order read, its counts all 0 yet.
+    std::vector<TNodeRecord *> uncounted;
 };
 
 // Reads a contents file from an open device. Document counts come from `documents` in
 // `language`.
 ContentsReadResult ReadContents(QIODevice &device, quint8 language,
                                 const DocumentDirectory &documents,
-                                const ContentsListener &listener = {});
+                                const ContentsListener &listener = {},
+                                PageCounting counting = PageCounting::Now);
 
 // Opens and reads the contents file at `path`, counting documents in `dataDir` (listed once).
 // Only a regular file of at most MaxContentsFileBytes is read; anything else fails with ok
@@ -242,7 +256,8 @@ ContentsReadResult ReadContentsFile(const QString &path, quint8 language, const 
 // The same, counting documents in `documents`.
 ContentsReadResult ReadContentsFile(const QString &path, quint8 language,
                                     const DocumentDirectory &documents,
-                                    const ContentsListener &listener = {});
+                                    const ContentsListener &listener = {},
+                                    PageCounting counting = PageCounting::Now);
 
 // Visits every node in index order (depth-first, a node before its children); depth 1 is
 // the top level.

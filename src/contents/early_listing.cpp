@@ -3,6 +3,7 @@
 #include "fileio/regular_file.h"
 
 #include <QFile>
+#include <QPromise>
 
 #include <chrono>
 #include <system_error>
@@ -37,18 +38,28 @@ QString withSlash(const QString &folder)
 
 EarlyListing::EarlyListing(const QString &dataDir, WallClock now) : m_dataDir(withSlash(dataDir))
 {
+    QPromise<Result> promise;
+    m_result = promise.future();
+    promise.start();
     try {
-        m_result = std::async(std::launch::async, &EarlyListing::list, m_dataDir,
-                              now ? now : &systemClockNs);
+        m_worker = std::thread([promise = std::move(promise), dataDir = m_dataDir, now]() mutable {
+            try {
+                promise.addResult(list(dataDir, now ? now : &systemClockNs));
+            } catch (...) {
+                promise.setException(std::current_exception());
+            }
+            promise.finish();
+        });
     } catch (const std::system_error &) {
-        // No thread to be had: the reading lists the folder itself.
+        // No thread to be had (the promise went with the thread's function and left the
+        // future cancelled): the reading lists the folder itself.
     }
 }
 
 EarlyListing::~EarlyListing()
 {
-    if (m_result.valid())
-        m_result.wait();
+    if (m_worker.joinable())
+        m_worker.join();
 }
 
 std::optional<EarlyListing::FolderStamp> EarlyListing::stampOf(const QString &folder)
@@ -78,17 +89,23 @@ EarlyListing::Result EarlyListing::list(const QString &dataDir, WallClock now)
     // The change time, which only the system sets: a modification time may have been set to
     // anything, but any change of the folder sets it anew, so its equality still tells.
     result.settled = result.before && result.before->changedNs + SettledNs < started;
-    result.listing = std::make_shared<const FolderListing>(dataDir, CanonicalFolder(dataDir));
+    auto listing = std::make_shared<const FolderListing>(dataDir, CanonicalFolder(dataDir));
+    listing->preparePages();
+    result.listing = std::move(listing);
     return result;
 }
 
 std::shared_ptr<const FolderListing> EarlyListing::take(const QString &dataDir)
 {
-    if (!m_result.valid() || withSlash(dataDir) != m_dataDir)
+    if (m_taken || withSlash(dataDir) != m_dataDir)
         return nullptr;
+    m_taken = true;
     Result result;
     try {
-        result = m_result.get();
+        m_result.waitForFinished();
+        if (m_result.isCanceled() || m_result.resultCount() == 0)
+            return nullptr;
+        result = m_result.takeResult();
     } catch (...) {
         // Whatever failed on the worker happens again, as before, when the reading lists.
         return nullptr;

@@ -6,11 +6,13 @@
 
 #include "contents/contents.h"
 
+#include <QFuture>
 #include <QString>
 
-#include <future>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 
 namespace tavik
 {
@@ -23,10 +25,17 @@ public:
     // Nanoseconds since the epoch, on the clock the file system's times are taken from.
     using WallClock = qint64 (*)();
 
-    // Starts listing dataDir (with or without a trailing '/').
+    // Starts listing dataDir (with or without a trailing '/'). The worker also makes the page
+    // bits of every stem (FolderListing::preparePages), so that counting from the listing is
+    // one look-up a topic.
     explicit EarlyListing(const QString &dataDir, WallClock now = nullptr);
     // Waits for the worker.
     ~EarlyListing();
+
+    // The worker is done: take() would not wait.
+    bool ready() const { return m_result.isFinished(); }
+    // Finishes with the worker, for a QFutureWatcher to tell the interface thread.
+    QFuture<void> finished() const { return QFuture<void>(m_result); }
 
     // The listing for a reading of dataDir about to count its pages, waited for if need be;
     // only once. Null, and the reading lists the folder itself, when the listing is of another
@@ -54,7 +63,9 @@ private:
     static Result list(const QString &dataDir, WallClock now);
 
     QString m_dataDir; // ends in '/'
-    std::future<Result> m_result;
+    QFuture<Result> m_result;
+    bool m_taken = false;
+    std::thread m_worker;
 };
 
 } // namespace tavik

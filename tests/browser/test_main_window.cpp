@@ -10,8 +10,12 @@
 #include "core/refresh.h"
 #include "test_support.h"
 
+#include "contents/early_listing.h"
+
+#include <QDateTime>
 #include <QLabel>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -19,7 +23,9 @@
 #include <QWebEngineView>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -33,6 +39,16 @@ const QByteArray SampleContents = "% sample reference\r\n"
                                   "10\tnone\tLitiny\tCast irons\r\n"
                                   "20\tiron1\t\x8a"
                                   "ed\xe1 litina\tGrey cast iron\r\n";
+
+// The clock of a listing made in advance: an hour ahead, so that the folder counts as settled,
+// and held on the worker, before the first name is read, until the test lets it go.
+QSemaphore g_listingGate;
+
+qint64 heldListingClock()
+{
+    g_listingGate.acquire();
+    return (QDateTime::currentMSecsSinceEpoch() + 3600 * 1000) * 1000000;
+}
 
 bool writeSample(const AppFolder &app)
 {
@@ -684,6 +700,80 @@ private Q_SLOTS:
         QCOMPARE(view(1)->loadCount(), loads + 1);
         QTRY_VERIFY(!loaded.isEmpty());
         QVERIFY(!failed());
+    }
+
+    // The start's reading goes on while the listing made in advance is not ready: the tree is
+    // there without page counts, which come when the listing does, or before anything that
+    // needs them, waiting for it then.
+    void countsLeftForLater_data()
+    {
+        QTest::addColumn<QString>("use");
+        QTest::newRow("listing ready") << u"none"_s;
+        QTest::newRow("topic shown") << u"topic"_s;
+        QTest::newRow("link followed") << u"link"_s;
+        QTest::newRow("session restored") << u"session"_s;
+        QTest::newRow("read again first") << u"reread"_s;
+    }
+    void countsLeftForLater()
+    {
+        QFETCH(QString, use);
+        QVERIFY(writeSample(*m_app));
+        g_listingGate.acquire(g_listingGate.available());
+        auto listing = std::make_shared<tavik::EarlyListing>(m_app->dataDir(), &heldListingClock);
+        m_form->setEarlyListing(listing);
+        m_form->RefreshAll();
+        m_form->setEarlyListing(nullptr);
+        QVERIFY(!ReloadContents);
+        QCOMPARE(tree()->topLevelItemCount(), 2);
+        QCOMPARE(record(u"steel1"_s)->docsX, 0);
+        QVERIFY(!listing->ready());
+
+        if (use == u"none") {
+            g_listingGate.release();
+            QTRY_COMPARE(record(u"steel1"_s)->docsX, 4);
+            QCOMPARE(record(u"steel1"_s)->docsA, 2);
+            QCOMPARE(record(u"steel2"_s)->docsC, 1);
+            return;
+        }
+        if (use == u"reread") {
+            // The counts pending belong to records that a new reading frees.
+            QVERIFY(m_app->write(u"toc.txt"_s, "10\tsteel2\tOcel\tSteel\n"));
+            ReloadContents = true;
+            m_form->RefreshAll();
+            QCOMPARE(record(u"steel2"_s)->docsC, 1);
+            g_listingGate.release();
+            QTRY_VERIFY(listing->ready());
+            QTest::qWait(20);
+            QCOMPARE(tree()->topLevelItemCount(), 1);
+            QCOMPARE(record(u"steel2"_s)->docsC, 1);
+            return;
+        }
+
+        // The listing comes only while the use waits for it: no turn of the event loop can
+        // have brought the counts before.
+        std::thread release([] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            g_listingGate.release();
+        });
+        if (use == u"topic") {
+            m_form->ShowTopic(u"steel1"_s);
+            QCOMPARE(control<QLabel>(u"Label1"_s)->text(), u"4"_s);
+            QCOMPARE(enabledButtons(u"l"_s), u"111000110"_s);
+        } else if (use == u"link") {
+            QVERIFY(m_form->FollowDocumentLink(0, data(u"steel1ENX2.html"_s)));
+            QTRY_COMPARE(LeftState.Path, data(u"steel1ENX2.html"_s));
+        } else if (use == u"session") {
+            tavik::SessionMemory memory;
+            memory.present = true;
+            memory.panels[0].topic = u"steel1"_s;
+            memory.panels[0].kind = u"X"_s;
+            memory.panels[0].page = 2;
+            m_form->RestoreSession(memory);
+            QCOMPARE(LeftState.Node, record(u"steel1"_s));
+            QCOMPARE(LeftState.Kind, dk_X);
+            QCOMPARE(LeftState.Page, 2);
+        }
+        release.join();
     }
 
     void freeNodeRecordsEmptiesStates()
