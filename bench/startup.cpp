@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QSet>
 #include <QTest>
 #include <QTimer>
@@ -178,6 +179,53 @@ int measureClick(TMain_Form &mainForm, int rounds)
     return failed ? 1 : 0;
 }
 
+// With TAVIK_BENCH_PAINTS set, every paint event of the application during a Next: the widget,
+// the pixels its event asks for, and the time until the next paint event began (for a widget
+// without children that is about its own paint).
+class PaintLog final : public QObject
+{
+public:
+    struct Entry {
+        QString widget;
+        qint64 pixels = 0;
+        std::int64_t at = 0;
+    };
+    std::vector<Entry> entries;
+    bool on = false;
+
+    void print(std::int64_t begin, std::int64_t end) const
+    {
+        if (!entries.empty())
+            std::fprintf(stderr, "  paint first event %.3f ms after the Next began\n",
+                         double(entries.front().at - begin) / 1e6);
+        qint64 total = 0;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const std::int64_t next = i + 1 < entries.size() ? entries[i + 1].at : end;
+            total += entries[i].pixels;
+            std::fprintf(stderr, "  paint %-40s %8lld px %7.3f ms\n", qPrintable(entries[i].widget),
+                         static_cast<long long>(entries[i].pixels),
+                         double(next - entries[i].at) / 1e6);
+        }
+        std::fprintf(stderr, "  paint total %lld px in %zu events\n", static_cast<long long>(total),
+                     entries.size());
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (on && event->type() == QEvent::Paint) {
+            qint64 pixels = 0;
+            for (const QRect &rect : static_cast<QPaintEvent *>(event)->region())
+                pixels += qint64(rect.width()) * rect.height();
+            const QString name = watched->objectName().isEmpty()
+                                     ? QString::fromLatin1(watched->metaObject()->className())
+                                     : watched->objectName();
+            entries.push_back({name, pixels, bench::nowNs()});
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 std::int64_t threadCpuNs()
 {
     timespec now{};
@@ -211,15 +259,30 @@ int measureNext6(TTesting_Form &testing, const QString &file, int rounds)
     const auto withPictures = [&] {
         return testing.session().daQuestions.value(testing.currentQuestion()) == 1;
     };
+    PaintLog paints;
+    const bool logPaints = qEnvironmentVariableIsSet("TAVIK_BENCH_PAINTS");
+    const bool logSpans = qEnvironmentVariableIsSet("TAVIK_BENCH_SPANS");
+    if (logPaints)
+        qApp->installEventFilter(&paints);
     bool failed = false;
     const auto next = [&](QObject *painted) {
         settle(400);
         watch.painted.clear();
+        paints.entries.clear();
+        paints.on = logPaints;
         const std::int64_t begin = bench::nowNs();
         const std::int64_t cpuBegin = threadCpuNs();
         testing.BB_NextClick(0);
         const double handled = bench::msSince(begin);
         failed = !runUntil([&] { return watch.painted.contains(painted); }) || failed;
+        paints.on = false;
+        if (logPaints)
+            paints.print(begin, bench::nowNs());
+        // The span of each Next on the monotonic clock, to cut a profile
+        // (perf record -k CLOCK_MONOTONIC) into the two kinds of move.
+        if (logSpans)
+            std::fprintf(stderr, "span %s %lld %lld\n", painted == image6 ? "pictures" : "plain",
+                         static_cast<long long>(begin), static_cast<long long>(bench::nowNs()));
         // The thread's own time beside the elapsed time: on a busy machine the two part.
         if (qEnvironmentVariableIsSet("TAVIK_BENCH_TRACE"))
             std::fprintf(stderr,
