@@ -31,9 +31,15 @@ void CachedGroupBox::paintEvent(QPaintEvent *event)
         m_frame = frame;
         m_frameKey = key;
     }
-    // The painter is clipped to what needs painting already.
+    // One rectangle at a time: where the region has holes (pictures that cover their part of
+    // the box), a copy clipped to the whole region goes pixel by pixel instead of line by line.
     QPainter painter(this);
-    painter.drawPixmap(0, 0, m_frame);
+    for (const QRect &rect : event->region()) {
+        painter.setClipRect(rect);
+        painter.drawPixmap(
+            rect, m_frame,
+            QRectF(rect.topLeft() * devicePixelRatio(), rect.size() * devicePixelRatio()));
+    }
     m_lastPaintCopied = true;
 }
 

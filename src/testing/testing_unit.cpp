@@ -513,12 +513,16 @@ void TTesting_Form::ShowQuestion(qint32 q)
 
     // Without a move to this question nothing was decoded for it: it shows no pictures.
     const TQuestionLayout layout = m_loaded.q == q ? m_loaded.layout : ComputeQuestionLayout({});
+    std::array<bool, QuestionSlots> covered{};
     if (layout.inOrder) {
         for (int k = 0; k < layout.ImageCount; ++k) {
             // Already of the slot's size and the pixmap's format: the label that stretches it
             // has nothing left to do, and the picture looks as the decoded image stretched.
-            if (m_loaded.decoded[size_t(k)])
-                Image[size_t(k)]->setPixmap(QPixmap::fromImage(m_loaded.display[size_t(k)]));
+            if (m_loaded.decoded[size_t(k)]) {
+                const QImage &display = m_loaded.display[size_t(k)];
+                Image[size_t(k)]->setPixmap(QPixmap::fromImage(display));
+                covered[size_t(k)] = !display.isNull() && !display.hasAlphaChannel();
+            }
         }
         for (int k = 0; k < QuestionSlots; ++k) {
             Image[size_t(k)]->hide();
@@ -533,6 +537,11 @@ void TTesting_Form::ShowQuestion(qint32 q)
             LP[size_t(k)]->show();
         }
     }
+
+    // A slot that shows a picture covers its square with it: neither the window's background
+    // nor the group's frame is painted under it. An empty slot shows what lies beneath.
+    for (int k = 0; k < QuestionSlots; ++k)
+        Image[size_t(k)]->setAttribute(Qt::WA_OpaquePaintEvent, covered[size_t(k)]);
 
     if (layout.imagesVisible) {
         GB_Images->setGeometry(0, layout.imagesTop, GB_Images->width(), layout.imagesHeight);

@@ -75,6 +75,22 @@ QImage stretchedOverSlot(const QString &path)
     return slotPixels(spot);
 }
 
+// The test page as the window shows it on the screen, and as the page renders it anew.
+QImage pageOnScreen(QWidget &form)
+{
+    auto *page = child<QWidget>(&form, u"TS2"_s);
+    const QRect area(page->mapTo(&form, QPoint()), page->size());
+    return form.screen()
+        ->grabWindow(form.winId(), area.x(), area.y(), area.width(), area.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+QImage pageRendered(QWidget &form)
+{
+    return child<QWidget>(&form, u"TS2"_s)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
 } // namespace
 
 class TestTestingWindow : public QObject
@@ -675,6 +691,55 @@ private Q_SLOTS:
         QCOMPARE(form->currentQuestion(), 0);
         QCOMPARE(messageTexts(*m_shell), QStringList());
         QCOMPARE(slotPixels(*slot), expected);
+    }
+
+    void screenAfterAMoveAsInAFreshWindow_data()
+    {
+        QTest::addColumn<QStringList>("from");
+        QTest::addColumn<QStringList>("to");
+        // A new height: the window is painted into a new image, every pixel afresh.
+        QTest::newRow("pictures to none")
+            << QStringList{u"a.jpg"_s, u"b.jpg"_s, u"c.jpg"_s} << QStringList();
+        QTest::newRow("none to pictures")
+            << QStringList() << QStringList{u"a.jpg"_s, u"b.jpg"_s, u"c.jpg"_s};
+        // The same height: what the last question left on screen stays unless painted over.
+        QTest::newRow("a picture that does not decode")
+            << QStringList{u"a.jpg"_s, u"b.jpg"_s, u"c.jpg"_s}
+            << QStringList{u"c.jpg"_s, u"bad.jpg"_s, u"a.jpg"_s};
+    }
+    void screenAfterAMoveAsInAFreshWindow()
+    {
+        QFETCH(QStringList, from);
+        QFETCH(QStringList, to);
+        QVERIFY(WriteBytes(dataPath(u"a.jpg"_s), StripedJpeg(400)));
+        QVERIFY(WriteBytes(dataPath(u"b.jpg"_s), PlainJpeg(300, 300)));
+        QVERIFY(WriteBytes(dataPath(u"c.jpg"_s), StripedJpeg(600)));
+        QVERIFY(WriteBytes(dataPath(u"bad.jpg"_s), "not a picture"));
+        const TQuestionRecord target = MakeQuestion(2, u"010000"_s, to);
+
+        // The page as a window that has shown nothing else draws it.
+        QVERIFY(WriteTest(dataPath(u"qtest.tkt"_s), {target}));
+        auto fresh = makeForm();
+        fresh->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fresh.get()));
+        startTest(*fresh, 1);
+        QTRY_COMPARE(pageOnScreen(*fresh), pageRendered(*fresh));
+        const QImage expected = pageOnScreen(*fresh);
+        fresh->hide();
+
+        QVERIFY(WriteTest(dataPath(u"qtest.tkt"_s), {MakeQuestion(1, u"100000"_s, from), target}));
+        auto form = makeForm();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        startTest(*form, 2);
+        if (form->session().daQuestions.at(0) != 0)
+            form->BB_NextClick(0);
+        QTRY_COMPARE(pageOnScreen(*form), pageRendered(*form));
+        form->BB_NextClick(0);
+        QCOMPARE(form->session().daQuestions.at(form->currentQuestion()), 1);
+        QTRY_COMPARE(pageOnScreen(*form), expected);
+        m_shell->messageAnswers << mrYes;
+        form->BB_Quit_TestClick();
     }
 
     void refreshOnlyDraws()
