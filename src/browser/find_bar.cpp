@@ -2,6 +2,7 @@
 
 #include "core/language_table.h"
 #include "core/support_unit.h"
+#include "corewidgets/standard_icon.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -31,7 +32,7 @@ FindBar::FindBar(QChar side, QWidget *parent) : QFrame(parent)
     const auto button = [&](const QString &name, QStyle::StandardPixmap icon) {
         auto *b = new QToolButton(this);
         b->setObjectName(u"BB_"_s + s + name);
-        b->setIcon(style()->standardIcon(icon));
+        b->setIcon(StandardIcon(icon));
         b->setAutoRaise(true);
         row->addWidget(b);
         return b;

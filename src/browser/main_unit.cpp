@@ -14,6 +14,7 @@
 #include "core/shell.h"
 #include "core/support_unit.h"
 #include "core/useful_routines_unit.h"
+#include "corewidgets/standard_icon.h"
 #include "corewidgets/window_frame.h"
 #include "testinglogic/results_record.h"
 
@@ -505,7 +506,7 @@ void TMain_Form::createDocumentPanel(int side, QWidget *mainPanel)
         auto *button = new QPushButton(bar);
         button->setObjectName(name);
         button->setProperty("tag", tag);
-        button->setIcon(style()->standardIcon(arrow));
+        button->setIcon(StandardIcon(arrow));
         button->setFont(bold);
         button->setGeometry(x, 6, 20, 25);
         connect(button, &QPushButton::clicked, this, [this, tag] { BB_lNextClick(tag); });

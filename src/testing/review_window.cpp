@@ -2,6 +2,7 @@
 
 #include "core/language_table.h"
 #include "core/support_unit.h"
+#include "corewidgets/standard_icon.h"
 #include "jpeg/jpeg_loader.h"
 
 #include <QCheckBox>
@@ -75,7 +76,7 @@ void TReview_Form::buildControls()
     auto *bar = new QHBoxLayout;
     m_previous = new QPushButton(this);
     m_previous->setObjectName(u"BB_Review_Previous"_s);
-    m_previous->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+    m_previous->setIcon(StandardIcon(QStyle::SP_ArrowBack));
     connect(m_previous, &QPushButton::clicked, this, &TReview_Form::BB_Review_PreviousClick);
     m_question = new QComboBox(this);
     m_question->setObjectName(u"CB_Review_Question"_s);
@@ -83,7 +84,7 @@ void TReview_Form::buildControls()
     connect(m_question, &QComboBox::activated, this, &TReview_Form::CB_Review_QuestionChange);
     m_next = new QPushButton(this);
     m_next->setObjectName(u"BB_Review_Next"_s);
-    m_next->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
+    m_next->setIcon(StandardIcon(QStyle::SP_ArrowForward));
     m_next->setLayoutDirection(Qt::RightToLeft); // picture right of the caption
     connect(m_next, &QPushButton::clicked, this, &TReview_Form::BB_Review_NextClick);
     m_mistakesOnly = new QCheckBox(this);
@@ -167,7 +168,7 @@ void TReview_Form::buildControls()
     auto *lookUpRow = new QHBoxLayout;
     m_lookUpButton = new QPushButton(this);
     m_lookUpButton->setObjectName(u"BB_Review_LookUp"_s);
-    m_lookUpButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    m_lookUpButton->setIcon(StandardIcon(QStyle::SP_FileDialogContentsView));
     connect(m_lookUpButton, &QPushButton::clicked, this, &TReview_Form::BB_Review_LookUpClick);
     m_searchLabel = plainLabel(this, u"LReview_Search"_s);
     m_searchLabel->setWordWrap(true);

@@ -4,6 +4,7 @@
 #include "core/support_unit.h"
 #include "core/useful_routines_unit.h"
 #include "corewidgets/cached_group_box.h"
+#include "corewidgets/standard_icon.h"
 #include "corewidgets/window_frame.h"
 #include "jpeg/jpeg_loader.h"
 #include "testinglogic/results_record.h"
@@ -155,7 +156,7 @@ void TTesting_Form::buildSettingsPage()
     BB_Start_Test = new QPushButton(GB_Actions);
     BB_Start_Test->setObjectName(u"BB_Start_Test"_s);
     BB_Start_Test->setGeometry(10, 60, 112, 30);
-    BB_Start_Test->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    BB_Start_Test->setIcon(StandardIcon(QStyle::SP_MediaPlay));
     BB_Start_Test->setLayoutDirection(Qt::RightToLeft); // picture right of the caption
     connect(BB_Start_Test, &QPushButton::clicked, this, &TTesting_Form::BB_Start_TestClick);
 
@@ -195,21 +196,21 @@ void TTesting_Form::buildTestPage()
     BB_Previous = new QPushButton(TS2);
     BB_Previous->setObjectName(u"BB_Previous"_s);
     BB_Previous->setProperty("tag", 1);
-    BB_Previous->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+    BB_Previous->setIcon(StandardIcon(QStyle::SP_ArrowBack));
     BB_Previous->setGeometry(2, 4, 110, 28);
     connect(BB_Previous, &QPushButton::clicked, this, [this] { BB_NextClick(1); });
 
     BB_Next = new QPushButton(TS2);
     BB_Next->setObjectName(u"BB_Next"_s);
     BB_Next->setProperty("tag", 0);
-    BB_Next->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
+    BB_Next->setIcon(StandardIcon(QStyle::SP_ArrowForward));
     BB_Next->setLayoutDirection(Qt::RightToLeft); // picture right of the caption
     BB_Next->setGeometry(116, 4, 110, 28);
     connect(BB_Next, &QPushButton::clicked, this, [this] { BB_NextClick(0); });
 
     BB_Quit_Test = new QPushButton(TS2);
     BB_Quit_Test->setObjectName(u"BB_Quit_Test"_s);
-    BB_Quit_Test->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    BB_Quit_Test->setIcon(StandardIcon(QStyle::SP_DialogCloseButton));
     connect(BB_Quit_Test, &QPushButton::clicked, this, &TTesting_Form::BB_Quit_TestClick);
 
     Memo = new QPlainTextEdit(TS2);
@@ -298,7 +299,7 @@ void TTesting_Form::buildResultsPage()
 
     BB_New_Test = new QPushButton(TS3);
     BB_New_Test->setObjectName(u"BB_New_Test"_s);
-    BB_New_Test->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    BB_New_Test->setIcon(StandardIcon(QStyle::SP_BrowserReload));
     BB_New_Test->setGeometry(180, 4, 92, 92); // as high as the results frame
     connect(BB_New_Test, &QPushButton::clicked, this, &TTesting_Form::BB_New_TestClick);
 
@@ -306,7 +307,7 @@ void TTesting_Form::buildResultsPage()
     // keep their places and the window its size.
     m_reviewButton = new QPushButton(PageControl);
     m_reviewButton->setObjectName(u"BB_Review"_s);
-    m_reviewButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    m_reviewButton->setIcon(StandardIcon(QStyle::SP_FileDialogDetailedView));
     connect(m_reviewButton, &QPushButton::clicked, this, &TTesting_Form::BB_ReviewClick);
     PageControl->setCornerWidget(m_reviewButton, Qt::TopRightCorner);
     m_reviewButton->hide();
