@@ -114,6 +114,13 @@ protected:
     }
 };
 
+std::int64_t threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 // A real click on a topic of the tree until the left view has loaded its page (alternating
 // between two topics, so that every click changes the page), against a bare view of the same
 // size loading the same two files.
@@ -154,9 +161,15 @@ int measureClick(TMain_Form &mainForm, int rounds)
                 }
             });
         const std::int64_t begin = bench::nowNs();
+        const std::int64_t cpuBegin = threadCpuNs();
         start();
         failed = !runUntil([&] { return finished; }) || failed;
         const double ms = bench::msSince(begin);
+        // How much of it the interface thread ran, which is also the engine's browser thread.
+        if (qEnvironmentVariableIsSet("TAVIK_BENCH_TRACE"))
+            std::fprintf(
+                stderr, "trace click: %s loaded after %.2f ms (%.2f ms of the interface thread)\n",
+                view == web ? "program" : "floor", ms, double(threadCpuNs() - cpuBegin) / 1e6);
         QObject::disconnect(connection);
         settle(50);
         return ms;
@@ -225,13 +238,6 @@ protected:
         return QObject::eventFilter(watched, event);
     }
 };
-
-std::int64_t threadCpuNs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return std::int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
 
 // Next in a running test onto a question with six pictures until the window has painted them,
 // against Next onto a question without pictures until its answers are painted. Each question
