@@ -75,6 +75,35 @@ constexpr std::array<ThemeButtonDesign, 6> ThemeButtons{{
     {88, 6, 75},
 }};
 
+// A node of the tree. Its text is its record's caption in the tree's language, read when it is
+// shown: making tens of thousands of nodes then copies no strings, and a change of language
+// only tells the view that the texts changed.
+class NodeItem final : public QTreeWidgetItem
+{
+public:
+    static constexpr int Type = QTreeWidgetItem::UserType + 1;
+
+    NodeItem(const TNodeRecord &record, const quint8 &treeLanguage)
+        : QTreeWidgetItem(Type), m_record(record), m_treeLanguage(treeLanguage)
+    {
+    }
+
+    QVariant data(int column, int role) const override
+    {
+        if (column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole))
+            return m_treeLanguage == langEnglish ? m_record.CaptionEN : m_record.CaptionCZ;
+        if (column == 0 && role == TMain_Form::NodeRecordRole)
+            return QVariant::fromValue(quintptr(&m_record));
+        return QTreeWidgetItem::data(column, role);
+    }
+
+    void captionChanged() { emitDataChanged(); }
+
+private:
+    const TNodeRecord &m_record;
+    const quint8 &m_treeLanguage;
+};
+
 void setButtonLook(QPushButton *button, const QColor &color, bool bold)
 {
     QFont font = button->font();
@@ -586,12 +615,18 @@ bool TMain_Form::LoadContents(const QString &path, QString *openError)
 
 void TMain_Form::fillTree()
 {
-    const auto makeItem = [](const auto &self,
-                             const tavik::ContentsNode &node) -> QTreeWidgetItem * {
-        auto *item = new QTreeWidgetItem(QStringList{node.record.CaptionCZ});
-        item->setData(0, NodeRecordRole, QVariant::fromValue(quintptr(&node.record)));
-        for (const auto &child : node.children)
-            item->addChild(self(self, *child));
+    // A new tree shows the Czech captions until the language routine renames it.
+    m_treeLanguage = langCzech;
+    const auto makeItem = [this](const auto &self,
+                                 const tavik::ContentsNode &node) -> QTreeWidgetItem * {
+        auto *item = new NodeItem(node.record, m_treeLanguage);
+        if (!node.children.empty()) {
+            QList<QTreeWidgetItem *> children;
+            children.reserve(qsizetype(node.children.size()));
+            for (const auto &child : node.children)
+                children << self(self, *child);
+            item->addChildren(children);
+        }
         return item;
     };
     QList<QTreeWidgetItem *> items;
@@ -599,7 +634,6 @@ void TMain_Form::fillTree()
     for (const auto &node : m_contents)
         items << makeItem(makeItem, *node);
     treeView->addTopLevelItems(items);
-    m_treeLanguage = langCzech;
 }
 
 void TMain_Form::setEarlyListing(std::shared_ptr<tavik::EarlyListing> listing)
@@ -633,11 +667,11 @@ void TMain_Form::ApplyTreeCaptions(quint8 language)
     // cost more than the rest of the refresh.
     if ((language != langCzech && language != langEnglish) || language == m_treeLanguage)
         return;
-    for (QTreeWidgetItemIterator it(treeView); *it; ++it) {
-        if (const TNodeRecord *record = NodeRecordOf(*it))
-            (*it)->setText(0, language == langCzech ? record->CaptionCZ : record->CaptionEN);
-    }
     m_treeLanguage = language;
+    for (QTreeWidgetItemIterator it(treeView); *it; ++it) {
+        if ((*it)->type() == NodeItem::Type)
+            static_cast<NodeItem *>(*it)->captionChanged();
+    }
 }
 
 const TNodeRecord *TMain_Form::NodeRecordOf(const QTreeWidgetItem *item)

@@ -266,6 +266,7 @@ private:
     std::optional<PendingCounts> m_pendingCounts;
     // Tells when the listing the pending counts wait for is ready.
     QFutureWatcher<void> *m_listingWatcher = nullptr;
-    // The language of the node texts (a new tree has the Czech captions).
+    // The language of the node texts (a new tree has the Czech captions); the nodes read it
+    // whenever they are shown.
     quint8 m_treeLanguage = langCzech;
 };

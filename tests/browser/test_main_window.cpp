@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSemaphore>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -502,8 +503,21 @@ private Q_SLOTS:
         ReloadContents = true;
         m_form->RefreshAll();
         QCOMPARE(item(u"iron1"_s)->text(0), u"Šedá litina"_s);
+        // Every node's new text is announced, so that the view paints it.
+        QSet<const QTreeWidgetItem *> announced;
+        const QMetaObject::Connection watch = connect(
+            tree()->model(), &QAbstractItemModel::dataChanged, this,
+            [&](const QModelIndex &from, const QModelIndex &to) {
+                for (int row = from.row(); row <= to.row(); ++row)
+                    announced << tree()->itemFromIndex(from.siblingAtRow(row));
+            });
         m_form->ApplyTreeCaptions(langEnglish);
+        disconnect(watch);
         QCOMPARE(item(u"iron1"_s)->text(0), u"Grey cast iron"_s);
+        QSet<const QTreeWidgetItem *> all;
+        for (QTreeWidgetItemIterator it(tree()); *it; ++it)
+            all << *it;
+        QCOMPARE(announced, all);
     }
 
     void keyboardSelectionShowsNothing()
