@@ -10,6 +10,7 @@
 #include "fileio/regular_file.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <memory>
 
@@ -66,6 +67,9 @@ QString DataDirOf(const ProgramSetup &setup)
     return dataDir;
 }
 
+// The longest the index waits at the start for the first page to be up.
+constexpr int FirstIndexingDelayMs = 1000;
+
 } // namespace
 
 TavikProgram::TavikProgram(const ProgramSetup &setup)
@@ -106,8 +110,15 @@ void TavikProgram::start()
     // Where the program was left, as far as it still makes sense, before the window shows.
     m_mainForm.RestoreSession(tavik::ReadSessionMemory(SettingsReadPaths()));
     m_mainForm.show();
-    // After the first refresh, so that the window is up before the index's work begins.
-    startSearchIndex();
+    // The index's work begins once the first page is up, or a second after the start at the
+    // latest: beside the web engine's first load, its listing of a large data folder slows it.
+    const auto startIndex = [this] {
+        if (m_indexedContents.isNull())
+            startSearchIndex();
+    };
+    QObject::connect(&m_mainForm, &TMain_Form::leftDocumentLoaded, &m_mainForm, startIndex,
+                     Qt::SingleShotConnection);
+    QTimer::singleShot(FirstIndexingDelayMs, &m_mainForm, startIndex);
 }
 
 void TavikProgram::startSearchIndex()

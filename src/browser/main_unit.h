@@ -158,6 +158,8 @@ Q_SIGNALS:
     void searchRequested();
     // The tree's selection moved in the maintenance mode.
     void selectedNodeChanged();
+    // The left panel's view has finished loading a page (or its error page).
+    void leftDocumentLoaded();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
