@@ -15,8 +15,8 @@ void CachedGroupBox::paintEvent(QPaintEvent *event)
         QGroupBox::paintEvent(event);
         return;
     }
-    const QString key = lookKey(option, background);
-    if (key != m_frameKey || m_frame.isNull()) {
+    Look look = lookOf(option, background);
+    if (m_frame.isNull() || !(look == m_frameLook)) {
         const qreal ratio = devicePixelRatio();
         QPixmap frame(size() * ratio);
         frame.setDevicePixelRatio(ratio);
@@ -29,7 +29,7 @@ void CachedGroupBox::paintEvent(QPaintEvent *event)
         painter.drawComplexControl(QStyle::CC_GroupBox, option);
         painter.end();
         m_frame = frame;
-        m_frameKey = key;
+        m_frameLook = std::move(look);
     }
     // One rectangle at a time: where the region has holes (pictures that cover their part of
     // the box), a copy clipped to the whole region goes pixel by pixel instead of line by line.
@@ -59,23 +59,21 @@ QColor CachedGroupBox::backgroundColour() const
     return {};
 }
 
-QString CachedGroupBox::lookKey(const QStyleOptionGroupBox &option, const QColor &background) const
+CachedGroupBox::Look CachedGroupBox::lookOf(const QStyleOptionGroupBox &option,
+                                            const QColor &background) const
 {
-    const QList<qint64> numbers{qint64(quintptr(style())),
-                                option.rect.width(),
-                                option.rect.height(),
-                                qint64(devicePixelRatio() * 1000),
-                                qint64(option.state),
-                                option.palette.cacheKey(),
-                                qint64(option.palette.currentColorGroup()),
-                                qint64(background.rgba()),
-                                qint64(option.features),
-                                qint64(option.textAlignment),
-                                option.lineWidth,
-                                option.midLineWidth,
-                                qint64(option.direction)};
-    QString key;
-    for (const qint64 number : numbers)
-        key += QString::number(number) + u' ';
-    return key + font().key() + u'\n' + option.text;
+    return {style(),
+            option.rect.size(),
+            devicePixelRatio(),
+            option.state,
+            option.palette.cacheKey(),
+            int(option.palette.currentColorGroup()),
+            background.rgba(),
+            int(option.features),
+            option.textAlignment,
+            option.lineWidth,
+            option.midLineWidth,
+            option.direction,
+            font(),
+            option.text};
 }

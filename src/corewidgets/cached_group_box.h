@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QGroupBox>
 #include <QPixmap>
 #include <QString>
+#include <QStyle>
 
 class QStyleOptionGroupBox;
 
@@ -33,10 +35,28 @@ private:
     // The colour every ancestor leaves under the box, or an invalid one when that is not one
     // plain colour.
     QColor backgroundColour() const;
-    // What the drawing of the frame depends on.
-    QString lookKey(const QStyleOptionGroupBox &option, const QColor &background) const;
+    // What the drawing of the frame depends on, compared field by field at every paint (a text
+    // key of the same took ten times as long to build).
+    struct Look {
+        const QStyle *style = nullptr;
+        QSize size;
+        qreal ratio = 0;
+        QStyle::State state;
+        qint64 palette = 0;
+        int colourGroup = 0;
+        QRgb background = 0;
+        int features = 0;
+        Qt::Alignment textAlignment;
+        int lineWidth = 0;
+        int midLineWidth = 0;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        QFont font;
+        QString text;
+        bool operator==(const Look &other) const = default;
+    };
+    Look lookOf(const QStyleOptionGroupBox &option, const QColor &background) const;
 
     QPixmap m_frame;
-    QString m_frameKey;
+    Look m_frameLook;
     bool m_lastPaintCopied = false;
 };
