@@ -73,7 +73,8 @@ constexpr int FirstIndexingDelayMs = 1000;
 } // namespace
 
 TavikProgram::TavikProgram(const ProgramSetup &setup)
-    : m_shell(setup.shell), m_earlyListing(std::make_shared<tavik::EarlyListing>(DataDirOf(setup))),
+    : m_shell(setup.shell), m_earlyListing(std::make_shared<tavik::EarlyListing>(
+                                DataDirOf(setup), nullptr, DataDirOf(setup) + ContentsFileName)),
       m_mainForm(setup.arguments, setup.appDir), m_qmForm(&m_mainForm), m_testingForm(&m_mainForm),
       m_searchForm(m_search), m_printForm(&m_mainForm)
 {

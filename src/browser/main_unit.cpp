@@ -589,9 +589,17 @@ bool TMain_Form::LoadContents(const QString &path, QString *openError)
     if (m_earlyListing)
         inAdvance = [listing = m_earlyListing, dataDir] { return listing->take(dataDir); };
     auto documents = std::make_unique<tavik::DocumentDirectory>(dataDir, std::move(inAdvance));
+    // The contents file may have been read meanwhile too, its counts left for later.
+    std::optional<tavik::ContentsReadResult> readInAdvance;
+    if (m_earlyListing)
+        readInAdvance = m_earlyListing->takeContents(path);
     tavik::ContentsReadResult read =
-        tavik::ReadContentsFile(path, Language, *documents, {},
-                                countLater ? tavik::PageCounting::Later : tavik::PageCounting::Now);
+        readInAdvance ? std::move(*readInAdvance)
+                      : tavik::ReadContentsFile(path, Language, *documents, {},
+                                                countLater ? tavik::PageCounting::Later
+                                                           : tavik::PageCounting::Now);
+    if (readInAdvance && !countLater)
+        documents->countAll(read.uncounted, Language);
     // After a read error what was read stays in the tree until the next attempt.
     m_contents = std::move(read.topics);
     fillTree();

@@ -64,10 +64,10 @@ public:
     // openError (if given) receives the reason; it stays empty when there is no file or a
     // read failed part-way.
     bool LoadContents(const QString &path, QString *openError = nullptr);
-    // A listing of the data folder begun in advance, which the next reading takes when it
-    // still holds (nullptr: none). While the listing is not ready yet, that reading fills the
-    // tree and leaves the page counts for later: they are made when the listing is ready, or
-    // at once (waiting for it) when something needs them first.
+    // A listing of the data folder (and a reading of the contents file) begun in advance,
+    // which the next reading takes when it still holds (nullptr: none). While the listing is not
+    // ready yet, that reading fills the tree and leaves the page counts for later: they are made
+    // when the listing is ready, or at once (waiting for it) when something needs them first.
     void setEarlyListing(std::shared_ptr<tavik::EarlyListing> listing);
     // Makes the page counts a reading left for later, if any. Everything that reads a node's
     // counts before a refresh does so after this.

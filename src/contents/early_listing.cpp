@@ -36,23 +36,38 @@ QString withSlash(const QString &folder)
 
 } // namespace
 
-EarlyListing::EarlyListing(const QString &dataDir, WallClock now) : m_dataDir(withSlash(dataDir))
+EarlyListing::EarlyListing(const QString &dataDir, WallClock now, const QString &contentsFile)
+    : m_dataDir(withSlash(dataDir)), m_contentsFile(contentsFile)
 {
-    QPromise<Result> promise;
-    m_result = promise.future();
-    promise.start();
+    QPromise<Result> listed;
+    QPromise<ContentsResult> read;
+    m_result = listed.future();
+    m_contents = read.future();
+    listed.start();
+    read.start();
     try {
-        m_worker = std::thread([promise = std::move(promise), dataDir = m_dataDir, now]() mutable {
-            try {
-                promise.addResult(list(dataDir, now ? now : &systemClockNs));
-            } catch (...) {
-                promise.setException(std::current_exception());
+        m_worker = std::thread([listed = std::move(listed), read = std::move(read),
+                                dataDir = m_dataDir, contentsFile, now]() mutable {
+            const WallClock clock = now ? now : &systemClockNs;
+            // The contents first: the reading needs them before it needs the counts.
+            if (!contentsFile.isEmpty()) {
+                try {
+                    read.addResult(EarlyListing::read(dataDir, contentsFile, clock));
+                } catch (...) {
+                    read.setException(std::current_exception());
+                }
             }
-            promise.finish();
+            read.finish();
+            try {
+                listed.addResult(list(dataDir, clock));
+            } catch (...) {
+                listed.setException(std::current_exception());
+            }
+            listed.finish();
         });
     } catch (const std::system_error &) {
-        // No thread to be had (the promise went with the thread's function and left the
-        // future cancelled): the reading lists the folder itself.
+        // No thread to be had (the promises went with the thread's function and left the
+        // futures cancelled): the reading reads and lists itself.
     }
 }
 
@@ -62,33 +77,51 @@ EarlyListing::~EarlyListing()
         m_worker.join();
 }
 
-std::optional<EarlyListing::FolderStamp> EarlyListing::stampOf(const QString &folder)
+std::optional<EarlyListing::Stamp> EarlyListing::stampOf(const QString &path, bool folder)
 {
 #ifdef Q_OS_UNIX
-    const QByteArray path = QFile::encodeName(folder);
+    const QByteArray name = QFile::encodeName(path);
     struct stat info;
-    if (path.contains('\0') || ::stat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+    if (name.contains('\0') || ::stat(name.constData(), &info) != 0 ||
+        (folder ? !S_ISDIR(info.st_mode) : !S_ISREG(info.st_mode)))
         return std::nullopt;
     const auto ns = [](const timespec &time) {
         return qint64(time.tv_sec) * 1000 * 1000 * 1000 + time.tv_nsec;
     };
-    return FolderStamp{qint64(info.st_dev), qint64(info.st_ino), ns(info.st_mtim),
-                       ns(info.st_ctim)};
+    return Stamp{qint64(info.st_dev), qint64(info.st_ino), folder ? 0 : qint64(info.st_size),
+                 ns(info.st_mtim), ns(info.st_ctim)};
 #else
+    Q_UNUSED(path);
     Q_UNUSED(folder);
     return std::nullopt;
 #endif
+}
+
+bool EarlyListing::settledAt(const std::optional<Stamp> &stamp, qint64 nowNs)
+{
+    // The change time, which only the system sets: a modification time may have been set to
+    // anything, but any change sets the change time anew, so its equality still tells.
+    return stamp && stamp->changedNs + SettledNs < nowNs;
+}
+
+EarlyListing::ContentsResult EarlyListing::read(const QString &dataDir, const QString &contentsFile,
+                                                WallClock now)
+{
+    ContentsResult result;
+    result.before = stampOf(contentsFile, false);
+    result.settled = settledAt(result.before, now());
+    // The counts are left for later, so the directory is never asked.
+    result.read = ReadContentsFile(contentsFile, langCzech, DocumentDirectory(dataDir), {},
+                                   PageCounting::Later);
+    return result;
 }
 
 EarlyListing::Result EarlyListing::list(const QString &dataDir, WallClock now)
 {
     // Plain files and strings only: nothing of the interface is touched here.
     Result result;
-    result.before = stampOf(dataDir);
-    const qint64 started = now();
-    // The change time, which only the system sets: a modification time may have been set to
-    // anything, but any change of the folder sets it anew, so its equality still tells.
-    result.settled = result.before && result.before->changedNs + SettledNs < started;
+    result.before = stampOf(dataDir, true);
+    result.settled = settledAt(result.before, now());
     auto listing = std::make_shared<const FolderListing>(dataDir, CanonicalFolder(dataDir));
     listing->preparePages();
     result.listing = std::move(listing);
@@ -111,9 +144,28 @@ std::shared_ptr<const FolderListing> EarlyListing::take(const QString &dataDir)
         return nullptr;
     }
     if (!result.listing || !result.settled || !result.listing->complete() ||
-        result.listing->followedNames() || stampOf(m_dataDir) != result.before)
+        result.listing->followedNames() || stampOf(m_dataDir, true) != result.before)
         return nullptr;
     return result.listing;
+}
+
+std::optional<ContentsReadResult> EarlyListing::takeContents(const QString &path)
+{
+    if (m_contentsTaken || m_contentsFile.isEmpty() || path != m_contentsFile)
+        return std::nullopt;
+    m_contentsTaken = true;
+    ContentsResult result;
+    try {
+        m_contents.waitForFinished();
+        if (m_contents.isCanceled() || m_contents.resultCount() == 0)
+            return std::nullopt;
+        result = m_contents.takeResult();
+    } catch (...) {
+        return std::nullopt;
+    }
+    if (!result.read.ok || !result.settled || stampOf(m_contentsFile, false) != result.before)
+        return std::nullopt;
+    return std::move(result.read);
 }
 
 } // namespace tavik

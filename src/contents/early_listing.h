@@ -27,8 +27,10 @@ public:
 
     // Starts listing dataDir (with or without a trailing '/'). The worker also makes the page
     // bits of every stem (FolderListing::preparePages), so that counting from the listing is
-    // one look-up a topic.
-    explicit EarlyListing(const QString &dataDir, WallClock now = nullptr);
+    // one look-up a topic. Given a contents file, the worker reads that first, its page counts
+    // left for later (PageCounting::Later).
+    explicit EarlyListing(const QString &dataDir, WallClock now = nullptr,
+                          const QString &contentsFile = QString());
     // Waits for the worker.
     ~EarlyListing();
 
@@ -45,26 +47,43 @@ public:
     // names had to be followed (where a link leads can change while the folder does not).
     std::shared_ptr<const FolderListing> take(const QString &dataDir);
 
+    // The contents file read in advance, for a reading of `path`, waited for if need be; only
+    // once. Nothing, and the reading reads the file itself, when it is another file or taken
+    // already, when the reading failed, or when the file may have changed since it was read:
+    // its identity, size or times differ now, or it had changed just before.
+    std::optional<ContentsReadResult> takeContents(const QString &path);
+
 private:
-    struct FolderStamp {
+    struct Stamp {
         qint64 device = 0;
         qint64 inode = 0;
+        qint64 size = 0;
         qint64 modifiedNs = 0;
         qint64 changedNs = 0;
-        bool operator==(const FolderStamp &) const = default;
+        bool operator==(const Stamp &) const = default;
     };
     struct Result {
         std::shared_ptr<const FolderListing> listing;
-        std::optional<FolderStamp> before; // taken before the first name was read
-        bool settled = false;              // the folder had not changed for a while then
+        std::optional<Stamp> before; // taken before the first name was read
+        bool settled = false;        // the folder had not changed for a while then
+    };
+    struct ContentsResult {
+        ContentsReadResult read;
+        std::optional<Stamp> before; // taken before the file was opened
+        bool settled = false;
     };
 
-    static std::optional<FolderStamp> stampOf(const QString &folder);
+    static std::optional<Stamp> stampOf(const QString &path, bool folder);
+    static bool settledAt(const std::optional<Stamp> &stamp, qint64 nowNs);
     static Result list(const QString &dataDir, WallClock now);
+    static ContentsResult read(const QString &dataDir, const QString &contentsFile, WallClock now);
 
     QString m_dataDir; // ends in '/'
+    QString m_contentsFile;
     QFuture<Result> m_result;
+    QFuture<ContentsResult> m_contents;
     bool m_taken = false;
+    bool m_contentsTaken = false;
     std::thread m_worker;
 };
 

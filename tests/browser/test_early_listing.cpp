@@ -7,9 +7,12 @@
 #include "contents/early_listing.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 
+#include <cstdio>
 #include <functional>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -189,6 +192,75 @@ private Q_SLOTS:
         // The same folder with or without its last '/'.
         QVERIFY(early.take(app.dataDir().chopped(1)) != nullptr);
         QVERIFY(early.take(app.dataDir()) == nullptr);
+    }
+
+    // The contents file read in advance is the reading on the spot, its counts left for later.
+    void contentsReadInAdvance()
+    {
+        AppFolder app;
+        const QByteArray contents = "% comment\n10\tnone\tOceli\tSteels\n20\tsteel1\tOcel 1\t"
+                                    "Steel 1\n20\tsteel2\tOcel 2\tSteel 2\nbroken line\n";
+        QVERIFY(app.write(u"toc.txt"_s, contents));
+        QVERIFY(app.writeAll({u"steel1CZX0.html"_s}));
+        const QString path = app.dataDir() + u"toc.txt";
+        EarlyListing early(app.dataDir(), &testClock, path);
+        QVERIFY(!early.takeContents(path + u'x'));
+        std::optional<ContentsReadResult> read = early.takeContents(path);
+        QVERIFY(read);
+        QVERIFY(read->ok);
+        const ContentsReadResult onTheSpot = readWith(nullptr, app, langCzech);
+        QCOMPARE(read->lineCount, onTheSpot.lineCount);
+        QCOMPARE(read->topicCount, onTheSpot.topicCount);
+        QCOMPARE(read->uncounted.size(), size_t(3));
+        QCOMPARE(countsOf(read->topics), u"none 0 0 0 0 0 0, steel1 0 0 0 0 0 0, "
+                                         "steel2 0 0 0 0 0 0"_s);
+        QCOMPARE(read->topics[0]->children[1]->record.CaptionEN, u"Steel 2"_s);
+        // The counts, made later, are those of the reading on the spot.
+        DocumentDirectory(app.dataDir()).countAll(read->uncounted, langCzech);
+        QCOMPARE(countsOf(read->topics), countsOf(onTheSpot.topics));
+        // Only once.
+        QVERIFY(!early.takeContents(path));
+    }
+
+    // Whatever could make the reading in advance differ from the file as it is now: the
+    // reading reads the file itself.
+    void contentsNotTakenWhenInDoubt_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("changed while read") << u"during"_s;
+        QTest::newRow("changed after") << u"after"_s;
+        QTest::newRow("changed just before") << u"recent"_s;
+        QTest::newRow("replaced by another file") << u"replaced"_s;
+        QTest::newRow("missing") << u"missing"_s;
+        QTest::newRow("a folder") << u"folder"_s;
+    }
+    void contentsNotTakenWhenInDoubt()
+    {
+        QFETCH(QString, change);
+        AppFolder app;
+        const QString path = app.dataDir() + u"toc.txt";
+        if (change == u"folder")
+            QVERIFY(QDir().mkpath(path));
+        else if (change != u"missing")
+            QVERIFY(app.write(u"toc.txt"_s, "10\tsteel1\tOcel 1\tSteel 1\n"));
+        if (change == u"during")
+            g_duringListing = [&app] {
+                app.write(u"toc.txt"_s, "10\tsteel1\tOcel 1\tSteel 1\n20\tsteel2\tA\tB\n");
+            };
+        else if (change == u"recent")
+            g_nowNs = QFileInfo(path).metadataChangeTime().toMSecsSinceEpoch() * 1000000 + SecondNs;
+        EarlyListing early(app.dataDir(), &testClock, path);
+        QVERIFY(early.ready() || QTest::qWaitFor([&] { return early.ready(); }));
+        g_duringListing = nullptr;
+        if (change == u"after") {
+            // As long as before, so that only the times tell.
+            QVERIFY(app.write(u"toc.txt"_s, "10\tsteel9\tOcel 9\tSteel 9\n"));
+        } else if (change == u"replaced") {
+            QVERIFY(app.write(u"new.txt"_s, "10\tsteel1\tOcel 1\tSteel 1\n"));
+            QVERIFY(::rename(QFile::encodeName(app.dataDir() + u"new.txt").constData(),
+                             QFile::encodeName(path).constData()) == 0);
+        }
+        QVERIFY(!early.takeContents(path));
     }
 
     void missingFolderIsNotTaken()

@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSet>
 #include <QSignalSpy>
@@ -505,12 +506,12 @@ private Q_SLOTS:
         QCOMPARE(item(u"iron1"_s)->text(0), u"Šedá litina"_s);
         // Every node's new text is announced, so that the view paints it.
         QSet<const QTreeWidgetItem *> announced;
-        const QMetaObject::Connection watch = connect(
-            tree()->model(), &QAbstractItemModel::dataChanged, this,
-            [&](const QModelIndex &from, const QModelIndex &to) {
-                for (int row = from.row(); row <= to.row(); ++row)
-                    announced << tree()->itemFromIndex(from.siblingAtRow(row));
-            });
+        const QMetaObject::Connection watch =
+            connect(tree()->model(), &QAbstractItemModel::dataChanged, this,
+                    [&](const QModelIndex &from, const QModelIndex &to) {
+                        for (int row = from.row(); row <= to.row(); ++row)
+                            announced << tree()->itemFromIndex(from.siblingAtRow(row));
+                    });
         m_form->ApplyTreeCaptions(langEnglish);
         disconnect(watch);
         QCOMPARE(item(u"iron1"_s)->text(0), u"Grey cast iron"_s);
@@ -723,6 +724,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("use");
         QTest::newRow("listing ready") << u"none"_s;
+        QTest::newRow("contents read in advance too") << u"contents"_s;
         QTest::newRow("topic shown") << u"topic"_s;
         QTest::newRow("link followed") << u"link"_s;
         QTest::newRow("session restored") << u"session"_s;
@@ -733,16 +735,27 @@ private Q_SLOTS:
         QFETCH(QString, use);
         QVERIFY(writeSample(*m_app));
         g_listingGate.acquire(g_listingGate.available());
-        auto listing = std::make_shared<tavik::EarlyListing>(m_app->dataDir(), &heldListingClock);
+        // A failed check must not leave the worker held: the listing's end waits for it.
+        const auto letGo = qScopeGuard([] { g_listingGate.release(2); });
+        // The contents file's reading asks the clock once before the listing does.
+        const QString contents = use == u"contents" ? data(u"toc.txt"_s) : QString();
+        if (!contents.isEmpty())
+            g_listingGate.release();
+        auto listing =
+            std::make_shared<tavik::EarlyListing>(m_app->dataDir(), &heldListingClock, contents);
         m_form->setEarlyListing(listing);
         m_form->RefreshAll();
         m_form->setEarlyListing(nullptr);
         QVERIFY(!ReloadContents);
         QCOMPARE(tree()->topLevelItemCount(), 2);
+        QCOMPARE(item(u"iron1"_s)->text(0), u"Šedá litina"_s);
         QCOMPARE(record(u"steel1"_s)->docsX, 0);
         QVERIFY(!listing->ready());
+        // The reading took what was read in advance: there is none left.
+        if (!contents.isEmpty())
+            QVERIFY(!listing->takeContents(contents));
 
-        if (use == u"none") {
+        if (use == u"none" || use == u"contents") {
             g_listingGate.release();
             QTRY_COMPARE(record(u"steel1"_s)->docsX, 4);
             QCOMPARE(record(u"steel1"_s)->docsA, 2);
