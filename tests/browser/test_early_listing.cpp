@@ -251,7 +251,6 @@ private Q_SLOTS:
             g_nowNs = QFileInfo(path).metadataChangeTime().toMSecsSinceEpoch() * 1000000 + SecondNs;
         EarlyListing early(app.dataDir(), &testClock, path);
         QVERIFY(early.ready() || QTest::qWaitFor([&] { return early.ready(); }));
-        g_duringListing = nullptr;
         if (change == u"after") {
             // As long as before, so that only the times tell.
             QVERIFY(app.write(u"toc.txt"_s, "10\tsteel9\tOcel 9\tSteel 9\n"));
