@@ -6,6 +6,8 @@
 #include <QPromise>
 
 #include <chrono>
+#include <exception>
+#include <optional>
 #include <system_error>
 
 #ifdef Q_OS_UNIX
@@ -34,6 +36,31 @@ QString withSlash(const QString &folder)
     return folder.isEmpty() || folder.endsWith(u'/') ? folder : folder + u'/';
 }
 
+// Gives the promise what make() returns, or what it threw, and finishes it.
+template <typename T, typename Make> void fulfil(QPromise<T> &promise, const Make &make)
+{
+    try {
+        promise.addResult(make());
+    } catch (...) {
+        promise.setException(std::current_exception());
+    }
+    promise.finish();
+}
+
+// The worker's result, waited for. Nothing when there was no worker or it failed: whatever
+// failed there happens again, as before, when the reading does the work itself.
+template <typename T> std::optional<T> resultOf(QFuture<T> &future)
+{
+    try {
+        future.waitForFinished();
+        if (future.isCanceled() || future.resultCount() == 0)
+            return std::nullopt;
+        return future.takeResult();
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 EarlyListing::EarlyListing(const QString &dataDir, WallClock now, const QString &contentsFile)
@@ -50,20 +77,11 @@ EarlyListing::EarlyListing(const QString &dataDir, WallClock now, const QString 
                                 dataDir = m_dataDir, contentsFile, now]() mutable {
             const WallClock clock = now ? now : &systemClockNs;
             // The contents first: the reading needs them before it needs the counts.
-            if (!contentsFile.isEmpty()) {
-                try {
-                    read.addResult(EarlyListing::read(dataDir, contentsFile, clock));
-                } catch (...) {
-                    read.setException(std::current_exception());
-                }
-            }
-            read.finish();
-            try {
-                listed.addResult(list(dataDir, clock));
-            } catch (...) {
-                listed.setException(std::current_exception());
-            }
-            listed.finish();
+            if (contentsFile.isEmpty())
+                read.finish();
+            else
+                fulfil(read, [&] { return EarlyListing::read(dataDir, contentsFile, clock); });
+            fulfil(listed, [&] { return list(dataDir, clock); });
         });
     } catch (const std::system_error &) {
         // No thread to be had (the promises went with the thread's function and left the
@@ -133,20 +151,11 @@ std::shared_ptr<const FolderListing> EarlyListing::take(const QString &dataDir)
     if (m_taken || withSlash(dataDir) != m_dataDir)
         return nullptr;
     m_taken = true;
-    Result result;
-    try {
-        m_result.waitForFinished();
-        if (m_result.isCanceled() || m_result.resultCount() == 0)
-            return nullptr;
-        result = m_result.takeResult();
-    } catch (...) {
-        // Whatever failed on the worker happens again, as before, when the reading lists.
+    const std::optional<Result> result = resultOf(m_result);
+    if (!result || !result->listing || !result->settled || !result->listing->complete() ||
+        result->listing->followedNames() || stampOf(m_dataDir, true) != result->before)
         return nullptr;
-    }
-    if (!result.listing || !result.settled || !result.listing->complete() ||
-        result.listing->followedNames() || stampOf(m_dataDir, true) != result.before)
-        return nullptr;
-    return result.listing;
+    return result->listing;
 }
 
 std::optional<ContentsReadResult> EarlyListing::takeContents(const QString &path)
@@ -154,18 +163,11 @@ std::optional<ContentsReadResult> EarlyListing::takeContents(const QString &path
     if (m_contentsTaken || m_contentsFile.isEmpty() || path != m_contentsFile)
         return std::nullopt;
     m_contentsTaken = true;
-    ContentsResult result;
-    try {
-        m_contents.waitForFinished();
-        if (m_contents.isCanceled() || m_contents.resultCount() == 0)
-            return std::nullopt;
-        result = m_contents.takeResult();
-    } catch (...) {
+    std::optional<ContentsResult> result = resultOf(m_contents);
+    if (!result || !result->read.ok || !result->settled ||
+        stampOf(m_contentsFile, false) != result->before)
         return std::nullopt;
-    }
-    if (!result.read.ok || !result.settled || stampOf(m_contentsFile, false) != result.before)
-        return std::nullopt;
-    return std::move(result.read);
+    return std::move(result->read);
 }
 
 } // namespace tavik
