@@ -67,14 +67,20 @@ QString DataDirOf(const ProgramSetup &setup)
     return dataDir;
 }
 
+// The data folder listed, and its contents file read, while the windows are made.
+std::shared_ptr<tavik::EarlyListing> EarlyListingFor(const ProgramSetup &setup)
+{
+    const QString dataDir = DataDirOf(setup);
+    return std::make_shared<tavik::EarlyListing>(dataDir, nullptr, dataDir + ContentsFileName);
+}
+
 // The longest the index waits at the start for the first page to be up.
 constexpr int FirstIndexingDelayMs = 1000;
 
 } // namespace
 
 TavikProgram::TavikProgram(const ProgramSetup &setup)
-    : m_shell(setup.shell), m_earlyListing(std::make_shared<tavik::EarlyListing>(
-                                DataDirOf(setup), nullptr, DataDirOf(setup) + ContentsFileName)),
+    : m_shell(setup.shell), m_earlyListing(EarlyListingFor(setup)),
       m_mainForm(setup.arguments, setup.appDir), m_qmForm(&m_mainForm), m_testingForm(&m_mainForm),
       m_searchForm(m_search), m_printForm(&m_mainForm)
 {

@@ -586,13 +586,13 @@ bool TMain_Form::LoadContents(const QString &path, QString *openError)
     // that is ready, the tree goes up without counts: nothing shows them before a topic is.
     tavik::DocumentDirectory::ListingInAdvance inAdvance;
     const bool countLater = m_earlyListing && !m_earlyListing->ready();
-    if (m_earlyListing)
-        inAdvance = [listing = m_earlyListing, dataDir] { return listing->take(dataDir); };
-    auto documents = std::make_unique<tavik::DocumentDirectory>(dataDir, std::move(inAdvance));
     // The contents file may have been read meanwhile too, its counts left for later.
     std::optional<tavik::ContentsReadResult> readInAdvance;
-    if (m_earlyListing)
+    if (m_earlyListing) {
+        inAdvance = [listing = m_earlyListing, dataDir] { return listing->take(dataDir); };
         readInAdvance = m_earlyListing->takeContents(path);
+    }
+    auto documents = std::make_unique<tavik::DocumentDirectory>(dataDir, std::move(inAdvance));
     tavik::ContentsReadResult read =
         readInAdvance ? std::move(*readInAdvance)
                       : tavik::ReadContentsFile(path, Language, *documents, {},
