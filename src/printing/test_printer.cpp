@@ -217,6 +217,7 @@ TPrintResult PrintTest(const daTest &test, const TPrintOptions &options, QPagedP
     // What goes on paper, with the pictures the testing window would show.
     QList<PrintedQuestion> printed;
     const int pictureSide = int(layout.mm(PictureBoxMm));
+    const TImageLocator locator(options.dataDir);
     for (qsizetype i = 0; i < result.questions.size(); ++i) {
         const TQuestionValues values =
             QuestionValuesFromRecord(test[size_t(result.questions.at(i))]);
@@ -228,13 +229,7 @@ TPrintResult PrintTest(const daTest &test, const TPrintOptions &options, QPagedP
             if (!question.answerTexts[size_t(slot)].isEmpty() || values.Correct[size_t(slot)])
                 question.answers << slot;
         }
-        std::array<bool, QuestionSlots> present{};
-        std::array<QString, QuestionSlots> paths;
-        for (int slot = 0; slot < QuestionSlots; ++slot) {
-            paths[size_t(slot)] = ResolveImagePath(values.Images[size_t(slot)], options.dataDir);
-            present[size_t(slot)] = !paths[size_t(slot)].isEmpty();
-        }
-        const TQuestionLayout slots = ComputeQuestionLayout(present);
+        const auto [paths, slots] = LocateQuestionImages(values.Images, locator);
         if (!slots.inOrder)
             result.warnings << u"question "_s + QString::number(question.number) +
                                    u": a gap in the pictures: printed without them, as the test "

@@ -254,13 +254,7 @@ void TReview_Form::showQuestion(const TReviewQuestion &question)
     m_questionText->setText(body);
 
     // The pictures follow the test's rule: a gap among them shows none, with the message.
-    std::array<QString, QuestionSlots> paths;
-    std::array<bool, QuestionSlots> present{};
-    for (int k = 0; k < QuestionSlots; ++k) {
-        paths[size_t(k)] = ResolveImagePath(question.images[size_t(k)]);
-        present[size_t(k)] = !paths[size_t(k)].isEmpty();
-    }
-    const TQuestionLayout layout = ComputeQuestionLayout(present);
+    const auto [paths, layout] = LocateQuestionImages(question.images, TImageLocator());
     if (m_imagesOf != question.position) {
         m_imagesOf = question.position;
         for (int k = 0; k < QuestionSlots; ++k) {

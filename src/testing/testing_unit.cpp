@@ -65,23 +65,9 @@ QString withUnixLineBreaks(QString text)
     return text;
 }
 
-// The files of a question's pictures as found (empty where none is), and the layout they make.
-struct QuestionPictures {
-    std::array<QString, QuestionSlots> paths;
-    TQuestionLayout layout;
-};
-
-QuestionPictures FindQuestionPictures(const TQuestionRecord &record)
+TQuestionImages FindQuestionPictures(const TQuestionRecord &record, const TImageLocator &locator)
 {
-    const TQuestionValues values = QuestionValuesFromRecord(record);
-    QuestionPictures found;
-    std::array<bool, QuestionSlots> present{};
-    for (int k = 0; k < QuestionSlots; ++k) {
-        found.paths[size_t(k)] = ResolveImagePath(values.Images[size_t(k)]);
-        present[size_t(k)] = !found.paths[size_t(k)].isEmpty();
-    }
-    found.layout = ComputeQuestionLayout(present);
-    return found;
+    return LocateQuestionImages(QuestionValuesFromRecord(record).Images, locator);
 }
 
 } // namespace
@@ -396,7 +382,8 @@ bool TTesting_Form::loadQuestionPictures(qint32 q)
     m_loaded = LoadedQuestion{};
     if (q < 0 || size_t(q) >= session().daTest.size())
         return true;
-    const QuestionPictures found = FindQuestionPictures(session().daTest[size_t(q)]);
+    const TQuestionImages found =
+        FindQuestionPictures(session().daTest[size_t(q)], TImageLocator());
     const std::array<QString, QuestionSlots> &paths = found.paths;
     m_loaded.q = q;
     m_loaded.layout = found.layout;
@@ -437,11 +424,11 @@ bool TTesting_Form::loadQuestionPictures(qint32 q)
     return true;
 }
 
-QStringList TTesting_Form::picturePaths(qint32 q) const
+QStringList TTesting_Form::picturePaths(qint32 q, const TImageLocator &locator) const
 {
     if (q < 0 || size_t(q) >= session().daTest.size())
         return {};
-    const QuestionPictures found = FindQuestionPictures(session().daTest[size_t(q)]);
+    const TQuestionImages found = FindQuestionPictures(session().daTest[size_t(q)], locator);
     if (!found.layout.inOrder)
         return {};
     QStringList paths;
@@ -463,10 +450,11 @@ void TTesting_Form::prefetchAround(
     const qint32 previous = questions.at((current + n - 1) % n);
     // Each look-up of a path asks the file system; in a test of two questions the next one is
     // the previous one too.
-    const QStringList nextPaths = picturePaths(next);
+    const TImageLocator locator;
+    const QStringList nextPaths = picturePaths(next, locator);
     m_prefetch.keep({{q, shown, false},
                      {next, nextPaths},
-                     {previous, previous == next ? nextPaths : picturePaths(previous)}});
+                     {previous, previous == next ? nextPaths : picturePaths(previous, locator)}});
     for (int k = 0; k < shown.size(); ++k)
         m_prefetch.store(q, k, shown.at(k), shownPictures[size_t(k)]);
 }

@@ -98,7 +98,7 @@ private:
     // The ticks stored for the current question, on its check boxes.
     void showStoredTicks();
     // The pictures a move to record q decodes: none when they are not in order.
-    QStringList picturePaths(qint32 q) const;
+    QStringList picturePaths(qint32 q, const TImageLocator &locator) const;
     // Keeps the pictures of the question on screen (`shown`: their paths, as picturePaths gives
     // them) and starts decoding those of the next and the previous one.
     void prefetchAround(qint32 q, const QStringList &shown,

@@ -158,20 +158,30 @@ QString ImagePathInsideDataFolder(const QString &name)
     return clean;
 }
 
-TImageLocation LocateImage(const QString &name, const QString &dataDir)
+TImageLocator::TImageLocator(const QString &dataDir)
+    : m_dataDir(dataDir), m_canonicalDataDir(tavik::CanonicalFolder(dataDir))
+{
+}
+
+TImageLocation TImageLocator::locate(const QString &name) const
 {
     if (name.isEmpty())
         return {};
     const QString inside = ImagePathInsideDataFolder(name);
     if (inside.isEmpty())
         return {TImageLocation::NameLeaves, QString()};
-    const QString full = dataDir + inside;
+    const QString full = m_dataDir + inside;
     if (!QFileInfo(full).isFile())
         return {TImageLocation::Missing, QString()};
     // The name stays inside, but a link on the way ("dirlink/passwd") may not.
-    if (!tavik::IsInsideFolder(full, dataDir))
+    if (!tavik::IsInsideCanonicalFolder(full, m_canonicalDataDir))
         return {TImageLocation::LinkLeaves, QString()};
     return {TImageLocation::Present, full};
+}
+
+TImageLocation LocateImage(const QString &name, const QString &dataDir)
+{
+    return TImageLocator(dataDir).locate(name);
 }
 
 QString ResolveImagePath(const QString &name, const QString &dataDir)
@@ -204,4 +214,17 @@ TQuestionLayout ComputeQuestionLayout(const std::array<bool, QuestionSlots> &pre
     }
     layout.windowHeight = layout.answersTop + TestPage::AnswersHeight + TestPage::WindowExtra;
     return layout;
+}
+
+TQuestionImages LocateQuestionImages(const std::array<QString, QuestionSlots> &names,
+                                     const TImageLocator &locator)
+{
+    TQuestionImages found;
+    std::array<bool, QuestionSlots> present{};
+    for (size_t k = 0; k < size_t(QuestionSlots); ++k) {
+        found.paths[k] = locator.locate(names[k]).path;
+        present[k] = !found.paths[k].isEmpty();
+    }
+    found.layout = ComputeQuestionLayout(present);
+    return found;
 }

@@ -95,6 +95,19 @@ struct TImageLocation {
 };
 TImageLocation LocateImage(const QString &name, const QString &dataDir = DataDir());
 
+// LocateImage for the images of many questions: the data folder is resolved once, not for
+// every picture (each resolution walks the whole path).
+class TImageLocator
+{
+public:
+    explicit TImageLocator(const QString &dataDir = DataDir());
+    TImageLocation locate(const QString &name) const;
+
+private:
+    QString m_dataDir;
+    QString m_canonicalDataDir; // empty when the folder is not there
+};
+
 // The full path of an image named in a question when it is present (LocateImage), else empty.
 QString ResolveImagePath(const QString &name, const QString &dataDir = DataDir());
 
@@ -129,3 +142,11 @@ struct TQuestionLayout {
 
 // The layout of the test page for the slots that are present.
 TQuestionLayout ComputeQuestionLayout(const std::array<bool, QuestionSlots> &present);
+
+// The files of a question's images as found (empty where none is), and the layout they make.
+struct TQuestionImages {
+    std::array<QString, QuestionSlots> paths;
+    TQuestionLayout layout;
+};
+TQuestionImages LocateQuestionImages(const std::array<QString, QuestionSlots> &names,
+                                     const TImageLocator &locator);
