@@ -81,8 +81,8 @@ constexpr int FirstIndexingDelayMs = 1000;
 
 TavikProgram::TavikProgram(const ProgramSetup &setup)
     : m_shell(setup.shell), m_earlyListing(EarlyListingFor(setup)),
-      m_mainForm(setup.arguments, setup.appDir), m_qmForm(&m_mainForm), m_testingForm(&m_mainForm),
-      m_searchForm(m_search), m_printForm(&m_mainForm)
+      m_mainForm(setup.arguments, setup.appDir), m_titlePreload(m_mainForm), m_qmForm(&m_mainForm),
+      m_testingForm(&m_mainForm), m_searchForm(m_search), m_printForm(&m_mainForm)
 {
     m_mainForm.setEarlyListing(m_earlyListing);
     m_mainForm.setWindowIcon(TavikIcon());
@@ -96,7 +96,6 @@ TavikProgram::TavikProgram(const ProgramSetup &setup)
     });
     connectWindows();
     setRefreshSteps(this);
-    m_mainForm.PreloadTitle();
 }
 
 TavikProgram::~TavikProgram()

@@ -90,6 +90,11 @@ private:
     // that reading, and the windows never outlive it.
     std::shared_ptr<tavik::EarlyListing> m_earlyListing;
     TMain_Form m_mainForm;
+    // The title document starts loading as soon as its view exists: the web engine then starts
+    // its renderer while the other windows are made, instead of after them.
+    struct TitlePreload {
+        explicit TitlePreload(TMain_Form &mainForm) { mainForm.PreloadTitle(); }
+    } m_titlePreload;
     TOptions_Form m_optionsForm;
     TMaster_Form m_masterForm;
     TQM_Form m_qmForm;
