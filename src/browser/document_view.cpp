@@ -65,11 +65,17 @@ void DocumentView::createWebView()
                     info.url() == m_shownUrl)
                     m_shownFailed = true;
             });
+    connect(m_page, &QWebEnginePage::loadStarted, this, [this] { m_loading = true; });
     // The engine may reset the zoom when it shows another page.
     connect(m_page, &QWebEnginePage::loadFinished, this, [this] {
+        m_loading = false;
         if (!qFuzzyCompare(m_page->zoomFactor(), m_zoom / 100.0))
             m_page->setZoomFactor(m_zoom / 100.0);
         Q_EMIT loadFinished();
+        // The page shown anew is searched for the text being found, from its first match (the
+        // engine forgets the last search when another page comes).
+        if (!m_findText.isEmpty())
+            m_page->findText(m_findText);
     });
     connect(m_page, &QWebEnginePage::findTextFinished, this,
             [this](const QWebEngineFindTextResult &result) {
@@ -128,6 +134,7 @@ void DocumentView::startLoad(const QString &path, const QUrl &url)
     // Taken before the engine reads the file, so that a change while it loads counts too.
     m_shownStamp = stampOf(path);
     m_shownFailed = false;
+    m_loading = true;
     m_web->load(url);
 }
 
@@ -196,12 +203,17 @@ void DocumentView::zoomOut()
 
 void DocumentView::find(const QString &text, bool backward)
 {
+    m_findText = text;
     if (!m_page || text.isEmpty()) {
         if (m_page)
             m_page->findText(QString());
         Q_EMIT findFinished(0, 0);
         return;
     }
+    // A page still loading is searched once it has loaded: a search now would find part of it,
+    // and the one at its end would then take the same text for the next match.
+    if (m_loading)
+        return;
     m_page->findText(text, backward ? QWebEnginePage::FindBackward : QWebEnginePage::FindFlags());
 }
 

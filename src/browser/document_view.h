@@ -70,7 +70,8 @@ public:
     void zoomOut();
 
     // Finds the text on the page (the next match, or the previous one), or clears the
-    // highlight for an empty text; findFinished reports the outcome.
+    // highlight for an empty text; findFinished reports the outcome. Every page loaded while
+    // a text is being found is searched for it from its first match.
     void find(const QString &text, bool backward = false);
 
 Q_SIGNALS:
@@ -118,6 +119,8 @@ private:
     FileStamp m_shownStamp;
     bool m_shownFailed = false;
     QUrl m_lastUrl;
+    bool m_loading = false;
+    QString m_findText; // the text being found, empty when none is
     bool m_scripts = false;
     int m_zoom = 100;
 };

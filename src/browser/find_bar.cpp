@@ -87,13 +87,6 @@ void FindBar::retranslate()
     updateCount();
 }
 
-void FindBar::pageChanged()
-{
-    if (isHidden() || m_edit->text().isEmpty())
-        return;
-    Q_EMIT findRequested(m_edit->text(), false);
-}
-
 void FindBar::showResult(int activeMatch, int matches)
 {
     // The engine may still answer a search after the bar has closed.

@@ -29,9 +29,6 @@ public:
     void showResult(int activeMatch, int matches);
     // Writes the count again in the current language.
     void retranslate();
-    // Another page is shown under the bar: while the bar is open with a text, finds it again
-    // from the top, since the count spoke of the page before.
-    void pageChanged();
 
 Q_SIGNALS:
     void findRequested(const QString &text, bool backward);

@@ -517,7 +517,6 @@ void TMain_Form::createDocumentPanel(int side, QWidget *mainPanel)
     connect(find, &FindBar::findRequested, view,
             [view](const QString &text, bool backward) { view->find(text, backward); });
     connect(view, &DocumentView::findFinished, find, &FindBar::showResult);
-    connect(view, &DocumentView::loadFinished, find, &FindBar::pageChanged);
     if (left)
         connect(view, &DocumentView::loadFinished, this, &TMain_Form::leftDocumentLoaded);
     connect(find, &FindBar::closed, view, [view] {

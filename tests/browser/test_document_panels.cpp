@@ -485,6 +485,29 @@ private Q_SLOTS:
         QCOMPARE(edit->text(), u"html"_s);
     }
 
+    // A search asked for while a page loads, as a user typing at once after a click: the page
+    // is searched once it has loaded, from its first match, and nothing moves it on after.
+    void findWhileThePageLoads()
+    {
+        clickTopic(u"steel2"_s);
+        QVERIFY(shows(1, data(u"steel2EN.html"_s)));
+        m_form->MI_View_FindClick();
+        auto *edit = m_form->findChild<QLineEdit *>(u"ED_lFind"_s);
+        QTest::keyClicks(edit, u"html"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(findCount(u'l')->text(), u"1 of 1"_s, 20000);
+
+        // The new page is there, but not loaded to its end yet.
+        const QMetaObject::Connection asked = connect(
+            web(1), &QWebEngineView::urlChanged, this,
+            [&] { QTest::keyClick(edit, Qt::Key_Return); }, Qt::SingleShotConnection);
+        clickTopic(u"steel1"_s);
+        QVERIFY(shows(1, data(u"steel1EN.html"_s)));
+        disconnect(asked);
+        QTRY_COMPARE_WITH_TIMEOUT(findCount(u'l')->text(), u"1 of 9"_s, 20000);
+        QTest::qWait(300);
+        QCOMPARE(findCount(u'l')->text(), u"1 of 9"_s);
+    }
+
     // Ctrl+F goes to the active panel's bar.
     void findInTheActivePanel()
     {
