@@ -25,6 +25,7 @@ namespace
 
 // How long after a click or key press a link may still go to the desktop's browser.
 constexpr qint64 UserActionWindowMs = 2000;
+constexpr QStringView LinkGuardName = u"tavik-link-guard";
 
 class DataFolderInterceptor final : public QWebEngineUrlRequestInterceptor
 {
@@ -108,20 +109,6 @@ DocumentPage::DocumentPage(QObject *parent) : QWebEnginePage(DocumentProfile(), 
     // acceptNavigationRequest when the user clicks them, and go no further unless it says so.
     s->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowUnknownUrlSchemesFromUserInteraction);
 
-    // A javascript: link would run whatever it carries; in the page's world it is cancelled
-    // before the page's own handlers see the click.
-    QWebEngineScript guard;
-    guard.setName(u"tavik-link-guard"_s);
-    guard.setWorldId(QWebEngineScript::ApplicationWorld);
-    guard.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    guard.setRunsOnSubFrames(true);
-    guard.setSourceCode(
-        u"addEventListener('click', e => {"
-        u"  const a = e.target && e.target.closest ? e.target.closest('a[href]') : null;"
-        u"  if (a && /^\\s*javascript:/i.test(a.getAttribute('href'))) e.preventDefault();"
-        u"}, true);"_s);
-    scripts().insert(guard);
-
     connect(this, &QWebEnginePage::featurePermissionRequested, this,
             [this](const QUrl &origin, Feature feature) {
                 setFeaturePermission(origin, feature, PermissionDeniedByUser);
@@ -139,6 +126,28 @@ DocumentPage::DocumentPage(QObject *parent) : QWebEnginePage(DocumentProfile(), 
 void DocumentPage::setScriptsEnabled(bool enabled)
 {
     settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, enabled);
+    // A javascript: link would run whatever it carries; in the page's world it is cancelled
+    // before the page's own handlers see the click. Without scripts such a link runs nothing,
+    // and the guard is left out: its world costs every load a script context of its own.
+    const QList<QWebEngineScript> guards = scripts().find(LinkGuardName.toString());
+    if (!enabled) {
+        for (const QWebEngineScript &guard : guards)
+            scripts().remove(guard);
+        return;
+    }
+    if (!guards.isEmpty())
+        return;
+    QWebEngineScript guard;
+    guard.setName(LinkGuardName.toString());
+    guard.setWorldId(QWebEngineScript::ApplicationWorld);
+    guard.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    guard.setRunsOnSubFrames(true);
+    guard.setSourceCode(
+        u"addEventListener('click', e => {"
+        u"  const a = e.target && e.target.closest ? e.target.closest('a[href]') : null;"
+        u"  if (a && /^\\s*javascript:/i.test(a.getAttribute('href'))) e.preventDefault();"
+        u"}, true);"_s);
+    scripts().insert(guard);
 }
 
 void DocumentPage::noteUserInput()

@@ -17,6 +17,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QWebEngineSettings>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 
 #include <functional>
@@ -380,6 +381,35 @@ private Q_SLOTS:
         QCOMPARE(web(1)->title(), u"done prevented true"_s);
     }
 
+    // Without scripts nothing in the page guards its javascript: links, and nothing needs to:
+    // a click on one runs nothing, nor does it take the panel anywhere.
+    void scriptLinksDoNothingWithoutScripts()
+    {
+        QVERIFY(m_app->write(u"script-link-off.html"_s,
+                             page(u"<a id=a href=\"javascript:document.title='ran'\" "
+                                  u"style=\"position:absolute;left:0;"
+                                  u"top:0;width:400px;height:300px;display:block\">x</a>"_s)));
+        QVERIFY(load(u"script-link-off.html"_s, false));
+        const QUrl shown = web(1)->url();
+        // The click reached the link when the link has the focus (asked in the program's own
+        // world, which runs without the page's scripts).
+        const auto linkFocused = [&] {
+            QString focused;
+            bool answered = false;
+            web(1)->page()->runJavaScript(
+                u"document.activeElement ? document.activeElement.id : ''"_s,
+                QWebEngineScript::ApplicationWorld, [&](const QVariant &value) {
+                    focused = value.toString();
+                    answered = true;
+                });
+            return WaitUntil([&] { return answered; }, 2000) && focused == u"a";
+        };
+        QVERIFY(clickUntil(web(1), QPoint(100, 100), linkFocused));
+        QTest::qWait(300);
+        QCOMPARE(web(1)->title(), u"page"_s);
+        QCOMPARE(web(1)->url(), shown);
+    }
+
     void fileChooserGivesNothing()
     {
         QVERIFY(m_app->write(
@@ -388,8 +418,8 @@ private Q_SLOTS:
                  u"height:200px\"><script>f.onchange = () => done('chosen ' + f.files.length)"
                  u"</script>"_s)));
         QVERIFY(load(u"choose.html"_s, true));
-        QVERIFY(clickUntil(web(1), QPoint(50, 50),
-                           [&] { return logged(u"file chooser refused"_s); }));
+        QVERIFY(
+            clickUntil(web(1), QPoint(50, 50), [&] { return logged(u"file chooser refused"_s); }));
         QVERIFY(!m_modalOpened);
         QCOMPARE(web(1)->title(), u"page"_s);
     }
