@@ -29,6 +29,8 @@ class DocumentPage final : public QWebEnginePage
 public:
     explicit DocumentPage(QObject *parent = nullptr);
 
+    // Whether pages may run their scripts; with them, javascript: links are guarded. Given
+    // before the pages it is meant for are loaded (the guard goes into each new document).
     void setScriptsEnabled(bool enabled);
 
     // Asked, while a link is being followed, whether a file of the folder is a document of
