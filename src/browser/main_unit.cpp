@@ -677,6 +677,13 @@ void TMain_Form::ApplyTreeCaptions(quint8 language)
     if ((language != langCzech && language != langEnglish) || language == m_treeLanguage)
         return;
     m_treeLanguage = language;
+    // A tree not on screen is laid out afresh when it is shown: telling it of each of tens of
+    // thousands of nodes (the start renames the whole new tree) would cost milliseconds for
+    // nothing.
+    if (!treeView->isVisible()) {
+        treeView->doItemsLayout();
+        return;
+    }
     for (QTreeWidgetItemIterator it(treeView); *it; ++it) {
         if ((*it)->type() == NodeItem::Type)
             static_cast<NodeItem *>(*it)->captionChanged();

@@ -519,6 +519,17 @@ private Q_SLOTS:
         for (QTreeWidgetItemIterator it(tree()); *it; ++it)
             all << *it;
         QCOMPARE(announced, all);
+
+        // Renamed while the window is hidden, the tree shows the new captions once shown.
+        m_form->hide();
+        m_form->ApplyTreeCaptions(langCzech);
+        QCOMPARE(item(u"iron1"_s)->text(0), u"Šedá litina"_s);
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        const QImage czech = tree()->viewport()->grab().toImage();
+        m_form->ApplyTreeCaptions(langEnglish);
+        m_form->ApplyTreeCaptions(langCzech);
+        QCOMPARE(tree()->viewport()->grab().toImage(), czech);
     }
 
     void keyboardSelectionShowsNothing()
