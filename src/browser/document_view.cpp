@@ -68,13 +68,14 @@ void DocumentView::createWebView()
     connect(m_page, &QWebEnginePage::loadStarted, this, [this] { m_loading = true; });
     // The engine may reset the zoom when it shows another page.
     connect(m_page, &QWebEnginePage::loadFinished, this, [this] {
-        m_loading = false;
+        // The end of a load cut short by the next one may come after that one began.
+        m_loading = m_page->isLoading();
         if (!qFuzzyCompare(m_page->zoomFactor(), m_zoom / 100.0))
             m_page->setZoomFactor(m_zoom / 100.0);
         Q_EMIT loadFinished();
         // The page shown anew is searched for the text being found, from its first match (the
         // engine forgets the last search when another page comes).
-        if (!m_findText.isEmpty())
+        if (!m_loading && !m_findText.isEmpty())
             m_page->findText(m_findText);
     });
     connect(m_page, &QWebEnginePage::findTextFinished, this,
