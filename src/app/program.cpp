@@ -2,7 +2,6 @@
 
 #include "auxiliary/about_unit.h"
 #include "auxiliary/app_icon.h"
-#include "browser/document_page.h"
 #include "contents/early_listing.h"
 #include "core/settings.h"
 #include "core/shell.h"
@@ -11,7 +10,6 @@
 #include "fileio/regular_file.h"
 
 #include <QApplication>
-#include <QFontDatabase>
 #include <QTimer>
 
 #include <memory>
@@ -81,16 +79,10 @@ constexpr int FirstIndexingDelayMs = 1000;
 
 } // namespace
 
-TavikProgram::WebEngineStart::WebEngineStart()
-{
-    DocumentProfile();
-}
-
 TavikProgram::TavikProgram(const ProgramSetup &setup)
     : m_shell(setup.shell), m_earlyListing(EarlyListingFor(setup)),
-      m_fontReading([] { QFontDatabase::families(); }), m_mainForm(setup.arguments, setup.appDir),
-      m_titlePreload(m_mainForm), m_qmForm(&m_mainForm), m_testingForm(&m_mainForm),
-      m_searchForm(m_search), m_printForm(&m_mainForm)
+      m_mainForm(setup.arguments, setup.appDir), m_titlePreload(m_mainForm), m_qmForm(&m_mainForm),
+      m_testingForm(&m_mainForm), m_searchForm(m_search), m_printForm(&m_mainForm)
 {
     m_mainForm.setEarlyListing(m_earlyListing);
     m_mainForm.setWindowIcon(TavikIcon());

@@ -17,7 +17,6 @@
 #include <QStringList>
 
 #include <memory>
-#include <thread>
 
 class Shell;
 
@@ -90,12 +89,6 @@ private:
     // Begun before the windows are made, for the first reading of the contents; it goes with
     // that reading, and the windows never outlive it.
     std::shared_ptr<tavik::EarlyListing> m_earlyListing;
-    // The system's fonts are read on a worker while the web engine starts: the two longest steps
-    // of making the windows, each needed by them and neither needing the other.
-    std::jthread m_fontReading;
-    struct WebEngineStart {
-        WebEngineStart();
-    } m_webEngineStart;
     TMain_Form m_mainForm;
     // The title document starts loading as soon as its view exists: the web engine then starts
     // its renderer while the other windows are made, instead of after them.
