@@ -67,7 +67,7 @@ public:
     Checker(const CheckOptions &options, const Console &console)
         : m_console(console), m_dataDir(QDir::cleanPath(QDir(options.dataDir).absolutePath())),
           m_canonicalDataDir(CanonicalFolder(m_dataDir)), m_contentsName(options.contentsName),
-          m_documents(m_dataDir)
+          m_documents(m_dataDir), m_images(m_dataDir + u'/')
     {
     }
 
@@ -453,7 +453,7 @@ private:
             const QString name = DecodeWindows1250(ShortStringToString(record.Images[k]));
             if (name.isEmpty())
                 continue;
-            const TImageLocation location = LocateImage(name, m_dataDir + u'/');
+            const TImageLocation location = m_images.locate(name);
             resolved[size_t(k)] = location.path;
             present[size_t(k)] = location.status == TImageLocation::Present;
             const QString image = u"image "_s + QString::number(k + 1) + u' ' + Quoted(name);
@@ -507,6 +507,8 @@ private:
     const QString m_canonicalDataDir;
     const QString m_contentsName;
     DocumentDirectory m_documents;
+    // The data folder resolved once for the pictures of every question checked.
+    const TImageLocator m_images;
     QStringList m_indexNames;
     QSet<QString> m_indexNameSet;
     QHash<QString, QStringList> m_listings;
