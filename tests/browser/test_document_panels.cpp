@@ -168,6 +168,18 @@ class TestDocumentPanels : public QObject
     {
         return m_form->findChild<QLabel *>(u"Label_"_s + side + u"FindCount");
     }
+    // Shows the topic's page in the left panel and types "html" into its find bar: the bar's
+    // edit once its count reads `count`, else nullptr.
+    QLineEdit *findHtmlOn(const QString &topic, const QString &page, const QString &count)
+    {
+        clickTopic(topic);
+        if (!shows(1, data(page)))
+            return nullptr;
+        m_form->MI_View_FindClick();
+        auto *edit = m_form->findChild<QLineEdit *>(u"ED_lFind"_s);
+        QTest::keyClicks(edit, u"html"_s);
+        return WaitUntil([&] { return findCount(u'l')->text() == count; }, 20000) ? edit : nullptr;
+    }
 
 private Q_SLOTS:
     void init()
@@ -461,13 +473,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, change);
         QFETCH(QString, shown);
-        clickTopic(u"steel1"_s);
-        QVERIFY(shows(1, data(u"steel1EN.html"_s)));
-        m_form->MI_View_FindClick();
-        auto *edit = m_form->findChild<QLineEdit *>(u"ED_lFind"_s);
         // Nine of the page's links name an HTML file; each other page names itself once.
-        QTest::keyClicks(edit, u"html"_s);
-        QTRY_COMPARE_WITH_TIMEOUT(findCount(u'l')->text(), u"1 of 9"_s, 20000);
+        QLineEdit *edit = findHtmlOn(u"steel1"_s, u"steel1EN.html"_s, u"1 of 9"_s);
+        QVERIFY2(edit, qPrintable(findCount(u'l')->text()));
         QTest::keyClick(edit, Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(findCount(u'l')->text(), u"2 of 9"_s, 20000);
 
@@ -489,12 +497,8 @@ private Q_SLOTS:
     // is searched once it has loaded, from its first match, and nothing moves it on after.
     void findWhileThePageLoads()
     {
-        clickTopic(u"steel2"_s);
-        QVERIFY(shows(1, data(u"steel2EN.html"_s)));
-        m_form->MI_View_FindClick();
-        auto *edit = m_form->findChild<QLineEdit *>(u"ED_lFind"_s);
-        QTest::keyClicks(edit, u"html"_s);
-        QTRY_COMPARE_WITH_TIMEOUT(findCount(u'l')->text(), u"1 of 1"_s, 20000);
+        QLineEdit *edit = findHtmlOn(u"steel2"_s, u"steel2EN.html"_s, u"1 of 1"_s);
+        QVERIFY2(edit, qPrintable(findCount(u'l')->text()));
 
         // The new page is there, but not loaded to its end yet.
         const QMetaObject::Connection asked = connect(
