@@ -121,12 +121,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Each drawn question as the test page shows it: its images found inside the data folder
     // only, decoded for their slot, and the page laid out for them.
     const QString dataDir = QDir::cleanPath(DataDir()) + u'/';
+    const TImageLocator locator;
     for (const qint32 q : std::as_const(session.daQuestions)) {
         const TQuestionRecord &question = session.daTest[size_t(q)];
         std::array<bool, QuestionSlots> present{};
         for (int k = 0; k < QuestionSlots; ++k) {
             const QString name = DecodeWindows1250(ShortStringToString(question.Images[k]));
-            const QString path = ResolveImagePath(name);
+            const QString path = locator.locate(name).path;
             if (path.isEmpty())
                 continue;
             FUZZ_CHECK(QFileInfo(path).isFile());

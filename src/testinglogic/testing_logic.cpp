@@ -179,15 +179,6 @@ TImageLocation TImageLocator::locate(const QString &name) const
     return {TImageLocation::Present, full};
 }
 
-TImageLocation LocateImage(const QString &name, const QString &dataDir)
-{
-    return TImageLocator(dataDir).locate(name);
-}
-
-QString ResolveImagePath(const QString &name, const QString &dataDir)
-{
-    return LocateImage(name, dataDir).path;
-}
 
 TQuestionLayout ComputeQuestionLayout(const std::array<bool, QuestionSlots> &present)
 {

@@ -81,7 +81,7 @@ QString ElapsedTimeText(qint64 elapsedMs, const QLocale &locale = QLocale::syste
 // system.
 QString ImagePathInsideDataFolder(const QString &name);
 
-// Where the image named in a question is, inside dataDir (with its trailing '/').
+// Where the image named in a question is, inside the data folder.
 struct TImageLocation {
     enum Status : quint8 {
         NoName,     // the name is empty
@@ -93,10 +93,10 @@ struct TImageLocation {
     Status status = NoName;
     QString path; // the full path when Present
 };
-TImageLocation LocateImage(const QString &name, const QString &dataDir = DataDir());
 
-// LocateImage for the images of many questions: the data folder is resolved once, not for
-// every picture (each resolution walks the whole path).
+// Finds the images named in questions inside dataDir (with its trailing '/'). The folder is
+// resolved once, when the locator is made, not for every picture (each resolution walks the
+// whole path): keep one for all the pictures of a move, a print or a check.
 class TImageLocator
 {
 public:
@@ -107,9 +107,6 @@ private:
     QString m_dataDir;
     QString m_canonicalDataDir; // empty when the folder is not there
 };
-
-// The full path of an image named in a question when it is present (LocateImage), else empty.
-QString ResolveImagePath(const QString &name, const QString &dataDir = DataDir());
 
 // Geometry of the test page, in pixels.
 namespace TestPage

@@ -524,9 +524,9 @@ private Q_SLOTS:
         QVERIFY(QFile::link(outside, data + u"dirlink"_s));
         QVERIFY(QFile::link(outside + u"secret.jpg"_s, data + u"img/secret.jpg"_s));
 
-        const TImageLocation location = LocateImage(name, data);
+        const TImageLocation location = TImageLocator(data).locate(name);
         QCOMPARE(int(location.status), status);
-        QCOMPARE(ResolveImagePath(name, data).isEmpty(), status != TImageLocation::Present);
+        QCOMPARE(location.path.isEmpty(), status != TImageLocation::Present);
         if (status == TImageLocation::Present)
             QVERIFY(LoadJpegForSlot(location.path).ok());
     }

@@ -404,7 +404,7 @@ private Q_SLOTS:
         QVERIFY(WriteBytes(DataDir() + u"sub/b.jpg", "x"));
         QVERIFY(WriteBytes(AppDir + u"outside.jpg", "x"));
         const QString expected = resolved.isEmpty() ? QString() : DataDir() + resolved;
-        QCOMPARE(ResolveImagePath(name), expected);
+        QCOMPARE(TImageLocator().locate(name).path, expected);
     }
 
     void questionLayout_data()
