@@ -382,8 +382,9 @@ bool TTesting_Form::loadQuestionPictures(qint32 q)
     m_loaded = LoadedQuestion{};
     if (q < 0 || size_t(q) >= session().daTest.size())
         return true;
-    const TQuestionImages found =
-        FindQuestionPictures(session().daTest[size_t(q)], TImageLocator());
+    // One resolution of the data folder for this question's pictures and those decoded ahead.
+    const TImageLocator locator;
+    const TQuestionImages found = FindQuestionPictures(session().daTest[size_t(q)], locator);
     const std::array<QString, QuestionSlots> &paths = found.paths;
     m_loaded.q = q;
     m_loaded.layout = found.layout;
@@ -395,7 +396,7 @@ bool TTesting_Form::loadQuestionPictures(qint32 q)
         ShowMessage(msgImagesNotFound);
         if (testEnded())
             return false;
-        prefetchAround(q, {}, {});
+        prefetchAround(q, {}, {}, locator);
         return true;
     }
     std::array<QImage, QuestionSlots> &images = JpegImages();
@@ -420,7 +421,7 @@ bool TTesting_Form::loadQuestionPictures(qint32 q)
     QStringList shown;
     for (int k = 0; k < m_loaded.layout.ImageCount; ++k)
         shown << paths[size_t(k)];
-    prefetchAround(q, shown, pictures);
+    prefetchAround(q, shown, pictures, locator);
     return true;
 }
 
@@ -439,7 +440,8 @@ QStringList TTesting_Form::picturePaths(qint32 q, const TImageLocator &locator) 
 
 void TTesting_Form::prefetchAround(
     qint32 q, const QStringList &shown,
-    const std::array<PicturePrefetch::Picture, QuestionSlots> &shownPictures)
+    const std::array<PicturePrefetch::Picture, QuestionSlots> &shownPictures,
+    const TImageLocator &locator)
 {
     const QList<qint32> &questions = session().daQuestions;
     const qint32 current = m_run.currentQuestion();
@@ -450,7 +452,6 @@ void TTesting_Form::prefetchAround(
     const qint32 previous = questions.at((current + n - 1) % n);
     // Each look-up of a path asks the file system; in a test of two questions the next one is
     // the previous one too.
-    const TImageLocator locator;
     const QStringList nextPaths = picturePaths(next, locator);
     m_prefetch.keep({{q, shown, false},
                      {next, nextPaths},

@@ -100,9 +100,11 @@ private:
     // The pictures a move to record q decodes: none when they are not in order.
     QStringList picturePaths(qint32 q, const TImageLocator &locator) const;
     // Keeps the pictures of the question on screen (`shown`: their paths, as picturePaths gives
-    // them) and starts decoding those of the next and the previous one.
+    // them) and starts decoding those of the next and the previous one, found with the
+    // locator of the move.
     void prefetchAround(qint32 q, const QStringList &shown,
-                        const std::array<PicturePrefetch::Picture, QuestionSlots> &shownPictures);
+                        const std::array<PicturePrefetch::Picture, QuestionSlots> &shownPictures,
+                        const TImageLocator &locator);
     void testEnded(bool timeUp);
     // Appends the evaluated test to the record of results; a failure is reported, and the
     // results page stays as it is.
