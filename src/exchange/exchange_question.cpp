@@ -36,12 +36,30 @@ bool PictureFromDataUri(const QString &src, TExchangePicture &picture)
     const QString header = trimmed.mid(5, comma - 5).toLower();
     if (!header.startsWith(u"image/") || !header.endsWith(u";base64"))
         return false;
-    const auto decoded = QByteArray::fromBase64Encoding(trimmed.mid(comma + 1).toLatin1(),
-                                                        QByteArray::AbortOnBase64DecodingErrors);
+    if (!DecodeBase64(QStringView(trimmed).mid(comma + 1), picture.data))
+        return false;
+    picture.name = u"picture."_s + header.mid(6, header.size() - 6 - 7);
+    return true;
+}
+
+bool DecodeBase64(QStringView text, QByteArray &data)
+{
+    // Encoders break base64 into lines (76 characters in MIME, 64 elsewhere); what they put
+    // between the characters is no part of the data.
+    QByteArray compact;
+    compact.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f' || c == u'\v')
+            continue;
+        if (c.unicode() > 0x7F)
+            return false;
+        compact += char(c.unicode());
+    }
+    const auto decoded =
+        QByteArray::fromBase64Encoding(compact, QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return false;
-    picture.data = *decoded;
-    picture.name = u"picture."_s + header.mid(6, header.size() - 6 - 7);
+    data = *decoded;
     return true;
 }
 

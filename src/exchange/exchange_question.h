@@ -44,6 +44,11 @@ inline constexpr QStringView FalseTextEN = u"False";
 // A picture given inline as "data:image/…;base64,…"; false when src is no such URI.
 bool PictureFromDataUri(const QString &src, TExchangePicture &picture);
 
+// Base64 as mail and question banks carry it: line breaks and blanks anywhere are ignored,
+// anything else outside the alphabet (or misplaced padding) makes it no base64. The decoded
+// bytes go to `data` only on success.
+bool DecodeBase64(QStringView text, QByteArray &data);
+
 // Moodle's fractions for k correct of n answers: each correct 100/k, each wrong −100/(n − k),
 // or 0 for the wrong ones when exactly one is correct. Written as Moodle writes them:
 // "100", "50", "33.33333", "-16.66667".

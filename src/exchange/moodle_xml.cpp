@@ -13,6 +13,9 @@ namespace
 {
 
 constexpr QStringView PluginFile = u"@@PLUGINFILE@@/";
+// Elements nested inside a <text>: editors write a handful; a text nested deeper is refused
+// rather than walked (the reader keeps no stack of its own for them).
+constexpr int MaxTextNesting = 64;
 
 // The file-name part of a path in the file ("sub/name.png" → "name.png").
 QString FileNameOf(const QString &path)
@@ -30,6 +33,7 @@ struct XmlText {
     QString text;
     QString format = u"html"_s;
     QList<XmlFile> files;
+    bool tooDeep = false; // its <text> nests elements deeper than MaxTextNesting
 };
 
 struct XmlAnswer {
@@ -46,7 +50,40 @@ struct XmlQuestion {
     QString imageName;    // the older <image>
     QByteArray imageData; // and its <image_base64>
     bool imageDataOk = true;
+    bool tooDeep = false; // one of its texts nests too deep
 };
+
+// The text of the element the reader stands on with that of the elements inside it, as
+// readElementText(IncludeChildElements) gives it, but in a loop: Qt's recursion would run out
+// of stack on a deeply nested input. False when elements nest deeper than MaxTextNesting;
+// the reader then stands on the element's end all the same.
+bool ReadNestedText(QXmlStreamReader &xml, QString &text)
+{
+    int depth = 0;
+    bool tooDeep = false;
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::Characters:
+        case QXmlStreamReader::EntityReference:
+            if (!tooDeep)
+                text += xml.text();
+            break;
+        case QXmlStreamReader::StartElement:
+            if (++depth > MaxTextNesting) {
+                tooDeep = true;
+                text.clear();
+            }
+            break;
+        case QXmlStreamReader::EndElement:
+            if (depth-- == 0)
+                return !tooDeep;
+            break;
+        default:
+            break;
+        }
+    }
+    return !tooDeep;
+}
 
 // Reads the <text> and <file> children of the element the reader stands on.
 XmlText ReadTextElement(QXmlStreamReader &xml)
@@ -57,7 +94,8 @@ XmlText ReadTextElement(QXmlStreamReader &xml)
         text.format = format;
     while (xml.readNextStartElement()) {
         if (xml.name() == u"text") {
-            text.text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            text.text.clear();
+            text.tooDeep = !ReadNestedText(xml, text.text) || text.tooDeep;
         } else if (xml.name() == u"file") {
             XmlFile file;
             QString path = xml.attributes().value(QLatin1StringView("path")).toString();
@@ -69,14 +107,9 @@ XmlText ReadTextElement(QXmlStreamReader &xml)
             const bool base64 = xml.attributes()
                                     .value(QLatin1StringView("encoding"))
                                     .compare(u"base64", Qt::CaseInsensitive) == 0;
-            const QByteArray encoded = xml.readElementText().toLatin1();
-            if (base64) {
-                const auto data = QByteArray::fromBase64Encoding(
-                    encoded, QByteArray::AbortOnBase64DecodingErrors);
-                file.decoded = bool(data);
-                if (data)
-                    file.data = *data;
-            }
+            const QString encoded = xml.readElementText(QXmlStreamReader::SkipChildElements);
+            if (base64)
+                file.decoded = DecodeBase64(encoded, file.data);
             text.files << file;
         } else {
             xml.skipCurrentElement();
@@ -92,9 +125,12 @@ XmlQuestion ReadQuestionElement(QXmlStreamReader &xml)
     while (xml.readNextStartElement()) {
         const QStringView name = xml.name();
         if (name == u"name") {
-            question.name = ReadTextElement(xml).text;
+            const XmlText text = ReadTextElement(xml);
+            question.name = text.text;
+            question.tooDeep = question.tooDeep || text.tooDeep;
         } else if (name == u"questiontext") {
             question.questionText = ReadTextElement(xml);
+            question.tooDeep = question.tooDeep || question.questionText.tooDeep;
         } else if (name == u"answer") {
             XmlAnswer answer;
             const QString fraction =
@@ -102,16 +138,13 @@ XmlQuestion ReadQuestionElement(QXmlStreamReader &xml)
             answer.fraction = fraction.toDouble(&answer.fractionOk);
             answer.fractionOk = answer.fractionOk || fraction.isEmpty();
             answer.text = ReadTextElement(xml);
+            question.tooDeep = question.tooDeep || answer.text.tooDeep;
             question.answers << answer;
         } else if (name == u"image") {
             question.imageName = xml.readElementText(QXmlStreamReader::SkipChildElements);
         } else if (name == u"image_base64") {
-            const auto data = QByteArray::fromBase64Encoding(
-                xml.readElementText(QXmlStreamReader::SkipChildElements).toLatin1(),
-                QByteArray::AbortOnBase64DecodingErrors);
-            question.imageDataOk = bool(data);
-            if (data)
-                question.imageData = *data;
+            question.imageDataOk = DecodeBase64(
+                xml.readElementText(QXmlStreamReader::SkipChildElements), question.imageData);
         } else {
             xml.skipCurrentElement();
         }
@@ -143,6 +176,11 @@ bool HoldsImages(const XmlText &text)
 void ConvertQuestion(const XmlQuestion &xml, TExchangeQuestion &question)
 {
     question.title = HtmlToPlainText(xml.name);
+    if (xml.tooDeep) {
+        question.skipReason =
+            u"a text nests elements more than "_s + QString::number(MaxTextNesting) + u" deep"_s;
+        return;
+    }
     if (xml.type != u"multichoice" && xml.type != u"truefalse") {
         question.skipReason = u"a question of type \""_s + xml.type +
                               u"\": only multichoice and truefalse can be imported"_s;

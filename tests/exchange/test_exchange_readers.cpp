@@ -324,6 +324,11 @@ private Q_SLOTS:
                    MoodleAnswer(u"100"_s, u"{mlang cs}ano{mlang}{mlang en}yes{mlang}"_s) +
                        MoodleAnswer(u"0"_s, u"ne"_s))
             << u"Ocel?"_s << u"Steel?"_s << u"ano|ne"_s << u"100000"_s;
+        QTest::newRow("elements inside a text give their text")
+            << u"<question type=\"multichoice\"><questiontext format=\"plain_text\"><text>a"
+               u"<x>b<y>c</y></x>d</text></questiontext>"_s +
+                   MoodleAnswer(u"100"_s, u"x"_s) + MoodleAnswer(u"0"_s, u"y"_s) + u"</question>"_s
+            << u"abcd"_s << u"abcd"_s << u"x|y"_s << u"100000"_s;
         QTest::newRow("plain text format")
             << u"<question type=\"multichoice\"><questiontext format=\"plain_text\"><text>a "
                u"&lt;b&gt;"
@@ -390,6 +395,96 @@ private Q_SLOTS:
         QCOMPARE(document.questions.size(), 1);
         QVERIFY2(document.questions.first().skipReason.contains(reason),
                  qPrintable(document.questions.first().skipReason));
+    }
+
+    void moodleDeepNesting_data()
+    {
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<bool>("skipped");
+        QTest::newRow("at the bound") << 64 << false;
+        QTest::newRow("one past") << 65 << true;
+        // Deep enough to exhaust the stack of a reader that recurses per element.
+        QTest::newRow("70000") << 70000 << true;
+    }
+    void moodleDeepNesting()
+    {
+        QFETCH(int, depth);
+        QFETCH(bool, skipped);
+        const QString nested = u"<i>"_s.repeated(depth) + u"deep"_s + u"</i>"_s.repeated(depth);
+        const QString two = MoodleAnswer(u"100"_s, u"a"_s) + MoodleAnswer(u"0"_s, u"b"_s);
+        const QString deep = u"<question type=\"multichoice\"><name><text>N</text></name>"
+                             u"<questiontext format=\"plain_text\"><text>"_s +
+                             nested + u"</text></questiontext>"_s + two + u"</question>"_s;
+        // The question after it is read as if nothing had happened.
+        const TExchangeDocument document =
+            ReadMoodleXml(Quiz(deep + MoodleQuestion(u"multichoice"_s, u"next"_s, two)));
+        QCOMPARE(document.error, QString());
+        QCOMPARE(document.questions.size(), 2);
+        const TExchangeQuestion &first = document.questions.at(0);
+        if (skipped) {
+            QCOMPARE(first.skipReason, u"a text nests elements more than 64 deep"_s);
+        } else {
+            QCOMPARE(first.skipReason, QString());
+            QCOMPARE(first.values.TextCZ, u"deep"_s);
+        }
+        QCOMPARE(document.questions.at(1).skipReason, QString());
+        QCOMPARE(document.questions.at(1).values.TextEN, u"next"_s);
+    }
+
+    void moodleBase64_data()
+    {
+        QTest::addColumn<QString>("where");   // file, image or data
+        QTest::addColumn<QString>("between"); // put after every 8 characters of the base64
+        QTest::addColumn<bool>("decoded");
+        for (const QString &where : {u"file"_s, u"image"_s, u"data"_s}) {
+            QTest::addRow("%s one line", qPrintable(where)) << where << QString() << true;
+            QTest::addRow("%s LF", qPrintable(where)) << where << u"\n"_s << true;
+            QTest::addRow("%s CRLF and indent", qPrintable(where))
+                << where << u"\r\n    "_s << true;
+            QTest::addRow("%s blanks and tabs", qPrintable(where)) << where << u" \t"_s << true;
+            QTest::addRow("%s a star", qPrintable(where)) << where << u"*"_s << false;
+            QTest::addRow("%s a letter past ASCII", qPrintable(where))
+                << where << u"\u00e1"_s << false;
+        }
+    }
+    void moodleBase64()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, between);
+        QFETCH(bool, decoded);
+        const QByteArray png = PngBytes(12, 9, false);
+        const QString plain = QString::fromLatin1(png.toBase64());
+        QString broken;
+        for (qsizetype i = 0; i < plain.size(); i += 8)
+            broken += plain.mid(i, 8) + (i + 8 < plain.size() ? between : QString());
+        const QString two = MoodleAnswer(u"100"_s, u"a"_s) + MoodleAnswer(u"0"_s, u"b"_s);
+        QString question;
+        if (where == u"file") {
+            question = MoodleQuestion(
+                u"multichoice"_s, u"<img src=\"@@PLUGINFILE@@/p.png\">"_s, two,
+                u"<file name=\"p.png\" path=\"/\" encoding=\"base64\">"_s + broken + u"</file>"_s);
+        } else if (where == u"image") {
+            question = MoodleQuestion(u"multichoice"_s, u"Q"_s, two)
+                           .replace(u"</question>"_s, u"<image>p.png</image><image_base64>"_s +
+                                                          broken + u"</image_base64></question>"_s);
+        } else {
+            question = MoodleQuestion(
+                u"multichoice"_s, u"<img src=\"data:image/png;base64,"_s + broken + u"\">"_s, two);
+        }
+        const TExchangeDocument document = ReadMoodleXml(Quiz(question));
+        QCOMPARE(document.questions.size(), 1);
+        const TExchangeQuestion &read = document.questions.first();
+        if (decoded) {
+            QCOMPARE(read.skipReason, QString());
+            QCOMPARE(read.pictures.size(), 1);
+            QCOMPARE(read.pictures.first().data, png);
+        } else if (where == u"data") {
+            // A data: address that is no base64 is no picture of the file either.
+            QVERIFY2(read.skipReason.contains(u"is not in the file"_s),
+                     qPrintable(read.skipReason));
+        } else {
+            QCOMPARE(read.skipReason, u"picture \"p.png\" is not in base64"_s);
+        }
     }
 
     void moodleBroken()
