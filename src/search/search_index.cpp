@@ -34,7 +34,7 @@ namespace
 {
 
 // Bumped whenever the tables or what goes into them change; an older cache starts again.
-constexpr int SchemaVersion = 1;
+constexpr int SchemaVersion = 2;
 // Matches are marked in snippets with these; documents never hold them (controls are blanked).
 constexpr char16_t MarkOpen = 0x02;
 constexpr char16_t MarkClose = 0x03;
@@ -58,7 +58,7 @@ CREATE TABLE documents(
   description INTEGER NOT NULL,
   caption TEXT NOT NULL);
 CREATE VIRTUAL TABLE texts USING fts5(caption, title, body,
-  tokenize = 'unicode61 remove_diacritics 2');
+  tokenize = 'unicode61 remove_diacritics 2', prefix = '1 2 3');
 INSERT INTO texts(texts, rank) VALUES('rank', 'bm25(10.0, 4.0, 1.0)');
 )";
 
@@ -100,6 +100,14 @@ public:
 private:
     sqlite3_stmt *m_statement = nullptr;
 };
+
+// The rows of each language have ids of their own range, so that a search of one language is a
+// range of FTS5's rows: the index walks only that language's matches.
+constexpr int LanguageRowBits = 40;
+qint64 FirstRowOf(int language)
+{
+    return (qint64(language) << LanguageRowBits) + 1;
+}
 
 bool Failed(int rc)
 {
@@ -316,6 +324,7 @@ bool SearchIndex::runUpdate(const QList<ReachableDocument> &documents,
 {
     stats.documents = documents.size();
     QHash<QString, Stored> stored;
+    qint64 nextRow[] = {FirstRowOf(langCzech), FirstRowOf(langEnglish)};
     {
         const QMutexLocker locker(&m_mutex);
         if (!m_db)
@@ -336,6 +345,10 @@ bool SearchIndex::runUpdate(const QList<ReachableDocument> &documents,
             row.language = rows.integer(7);
             row.description = rows.integer(8) != 0;
             row.caption = rows.text(9);
+            for (int language = langCzech; language <= langEnglish; ++language) {
+                if (row.id >= FirstRowOf(language) && row.id < FirstRowOf(language + 1))
+                    nextRow[language] = std::max(nextRow[language], row.id + 1);
+            }
             stored.insert(rows.text(1), row);
         }
         if (Failed(rc)) {
@@ -378,7 +391,7 @@ bool SearchIndex::runUpdate(const QList<ReachableDocument> &documents,
         statements[1] = std::make_unique<Statement>(m_db, "DELETE FROM documents WHERE id = ?1");
         statements[2] = std::make_unique<Statement>(
             m_db, "INSERT INTO documents(file, size, mtime, index_name, kind, page, lang, "
-                  "description, caption) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+                  "description, caption, id) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
         statements[3] = std::make_unique<Statement>(
             m_db, "INSERT INTO texts(rowid, caption, title, body) VALUES(?1, ?2, ?3, ?4)");
         for (const auto &statement : statements) {
@@ -432,10 +445,12 @@ bool SearchIndex::runUpdate(const QList<ReachableDocument> &documents,
             addRow.bind(7, qint64(document.language));
             addRow.bind(8, qint64(document.description));
             addRow.bind(9, document.caption);
+            const qint64 id = nextRow[document.language == langEnglish ? 1 : 0]++;
+            addRow.bind(10, id);
             if (Failed(addRow.step())) {
                 fail();
             } else {
-                addText.bind(1, qint64(sqlite3_last_insert_rowid(m_db)));
+                addText.bind(1, id);
                 addText.bind(2, document.caption);
                 addText.bind(3, text.title);
                 addText.bind(4, text.body);
@@ -500,15 +515,34 @@ QList<SearchHit> SearchIndex::search(const QStringList &words, const SearchOptio
 void SearchIndex::searchLanguage(const QString &expression, quint8 language,
                                  const SearchOptions &options, QList<SearchHit> &hits) const
 {
+    const qint64 first = FirstRowOf(language);
+    qint64 last = FirstRowOf(language + 1) - 1;
+    // Ranking computes bm25 for every row it orders, and a prefix of one letter matches nearly
+    // every document: with a limit, only the earliest matches are ranked, which a walk over
+    // the index in row order finds without ranking anything.
+    if (options.limit > 0 && options.rankAtMost > 0) {
+        Statement bound(m_db, "SELECT rowid FROM texts WHERE texts MATCH ?1 AND rowid >= ?2 "
+                              "AND rowid <= ?3 LIMIT 1 OFFSET ?4");
+        if (!bound.ok())
+            return;
+        bound.bind(1, expression);
+        bound.bind(2, first);
+        bound.bind(3, last);
+        bound.bind(4, qint64(options.rankAtMost - 1));
+        if (bound.step() == SQLITE_ROW)
+            last = bound.integer(0);
+    }
     // FTS5 orders by its rank itself and computes the snippets only of the rows taken.
     Statement query(m_db, "SELECT d.file, d.index_name, d.kind, d.page, d.lang, d.description, "
                           "d.caption, snippet(texts, 2, char(2), char(3), '…', 16) "
                           "FROM texts JOIN documents AS d ON d.id = texts.rowid "
-                          "WHERE texts MATCH ?1 AND d.lang = ?2 ORDER BY rank");
+                          "WHERE texts MATCH ?1 AND texts.rowid >= ?2 AND texts.rowid <= ?3 "
+                          "ORDER BY rank");
     if (!query.ok())
         return;
     query.bind(1, expression);
-    query.bind(2, qint64(language));
+    query.bind(2, first);
+    query.bind(3, last);
     QSet<QString> topics;
     qsizetype taken = 0;
     int rc;

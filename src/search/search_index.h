@@ -42,6 +42,10 @@ struct SearchOptions {
     int limit = 50;
     // One hit per topic and language, the best: for asking which topics speak of something.
     bool onePerTopic = false;
+    // With a limit, the best hits of the first this many matches of each language (in the
+    // order the documents were indexed); 0 ranks every match. Ranking costs a few microseconds
+    // a match, and a prefix of one letter matches nearly everything.
+    int rankAtMost = 2000;
 };
 
 struct IndexUpdateStats {
@@ -75,7 +79,8 @@ public:
                             const std::atomic_bool *cancel = nullptr);
 
     // The documents in which every word begins some word (case and diacritics ignored), best
-    // first; the language asked for first. No words, no hits.
+    // first; the language asked for first. No words, no hits. Prefixes of up to three
+    // letters have an index of their own.
     QList<SearchHit> search(const QStringList &words, const SearchOptions &options) const;
 
     // Rows held, for tests and the status.

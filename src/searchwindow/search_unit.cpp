@@ -100,7 +100,7 @@ private:
 TSearch_Form::TSearch_Form(const ReferenceSearch &search, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_search(search)
+      m_search(search), m_latest(search)
 {
     setObjectName(SearchFormName.toString());
     setWindowTitle(u"Search"_s);
@@ -131,6 +131,7 @@ TSearch_Form::TSearch_Form(const ReferenceSearch &search, QWidget *parent)
     layout->addWidget(m_results, 1);
     layout->addWidget(m_status);
 
+    connect(&m_latest, &LatestSearch::found, this, &TSearch_Form::showHits);
     connect(m_query, &QLineEdit::textChanged, this, &TSearch_Form::ED_SearchChange);
     connect(m_both, &QCheckBox::toggled, this, &TSearch_Form::CB_BothLanguagesClick);
     // A click, or Enter on the current result.
@@ -190,21 +191,40 @@ void TSearch_Form::RefreshSearch()
     options.language = Language;
     options.bothLanguages = m_both->isChecked();
     options.limit = MaxResults;
-    const QString query = m_query->text();
-    m_hits = m_search.search(query, options);
+    m_asked = m_query->text();
+    // What is on screen stays until the answer comes (a few milliseconds), with its status.
+    m_ticket = m_latest.request(m_asked, options);
+}
 
-    m_results->clear();
-    for (const SearchHit &hit : std::as_const(m_hits)) {
+void TSearch_Form::showHits(quint64 ticket, const QList<SearchHit> &hits, bool complete)
+{
+    if (ticket != m_ticket)
+        return;
+    m_complete = complete;
+    // The first language's results are on screen already: the second's go below them.
+    const qsizetype shown = ticket == m_shownTicket ? m_hits.size() : 0;
+    m_shownTicket = ticket;
+    m_shownQuery = m_asked;
+    m_hits = hits;
+    if (shown == 0)
+        m_results->clear();
+    for (qsizetype i = shown; i < m_hits.size(); ++i) {
+        const SearchHit &hit = m_hits.at(i);
         auto *item = new QListWidgetItem(HitHeading(hit, Language), m_results);
         // A pop-up hint guesses rich text; the file is named by the contents file.
         item->setToolTip(Qt::convertFromPlainText(hit.file, Qt::WhiteSpaceNoWrap));
     }
+    showStatus();
+}
+
+void TSearch_Form::showStatus()
+{
     QString status;
     if (!m_search.isReady() && m_search.total() > 0)
         status = LanguageText(SearchFormName, u"Indexing", Language)
                      .arg(m_search.done())
                      .arg(m_search.total());
-    else if (!QueryWords(query).isEmpty())
+    else if (m_complete && !QueryWords(m_shownQuery).isEmpty())
         status = m_hits.isEmpty()
                      ? LanguageText(SearchFormName, u"NothingFound", Language)
                      : LanguageText(SearchFormName, u"Found", Language).arg(m_hits.size());
@@ -226,8 +246,9 @@ void TSearch_Form::LB_ResultsClick(int row)
     if (row < 0 || row >= m_hits.size())
         return;
     const SearchHit &hit = m_hits.at(row);
+    // The words of the results chosen from, which the field may have left since.
     Q_EMIT documentChosen(hit.indexName, hit.kind, hit.page, hit.description,
-                          QueryWords(m_query->text()));
+                          QueryWords(m_shownQuery));
 }
 
 void TSearch_Form::keyPressEvent(QKeyEvent *event)

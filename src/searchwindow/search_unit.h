@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/support_unit.h"
+#include "search/latest_search.h"
 #include "search/search_index.h"
 
 #include <QStringList>
@@ -34,10 +35,13 @@ public:
 
     // Runs the query of the field again and shows its results and the index's state, in the
     // current language. Called when the query, the switch, the language or the index changes.
+    // The query runs on a worker; its results replace those on screen when they come.
     void RefreshSearch();
 
     // The results on screen.
     const QList<tavik::SearchHit> &hits() const { return m_hits; }
+    // The results of the last query asked for have not all come yet.
+    bool searching() const { return m_latest.busy(); }
     // What a result says of its document: "Ocel — quenched, page 1 (description)".
     static QString HitHeading(const tavik::SearchHit &hit, quint8 language);
 
@@ -56,6 +60,8 @@ protected:
 
 private:
     class HitDelegate;
+    void showHits(quint64 ticket, const QList<tavik::SearchHit> &hits, bool complete);
+    void showStatus();
 
     const tavik::ReferenceSearch &m_search;
     QLabel *m_label = nullptr;
@@ -64,6 +70,14 @@ private:
     QListWidget *m_results = nullptr;
     QLabel *m_status = nullptr;
     QList<tavik::SearchHit> m_hits;
+    tavik::LatestSearch m_latest;
+    // The request asked last and its query; the request whose results are on screen, its
+    // query, and whether all of them are there.
+    quint64 m_ticket = 0;
+    QString m_asked;
+    quint64 m_shownTicket = 0;
+    QString m_shownQuery;
+    bool m_complete = true;
     // Progress of the index refreshes the results at most this often.
     QTimer m_progressRefresh;
 };

@@ -3,6 +3,7 @@
 // and removed documents, and how it copes with a cache it cannot use.
 
 #include "contents/contents.h"
+#include "search/latest_search.h"
 #include "search/reachable_documents.h"
 #include "search/reference_search.h"
 #include "search/search_index.h"
@@ -240,6 +241,78 @@ private Q_SLOTS:
                  Files(m_index.search({u"martenzit"_s}, Options(langCzech))).first());
         options.limit = 1;
         QCOMPARE(m_index.search({u"c45"_s}, options).size(), 2); // one per language
+    }
+
+    // With a limit, only the first matches of each language in the index's order are ranked.
+    void rankingIsBounded_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<quint8>("language");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<int>("rankAtMost");
+        QTest::addColumn<int>("hits");
+
+        QTest::newRow("fewer matches than the bound")
+            << u"martenzit"_s << langCzech << 50 << 3 << 3;
+        QTest::newRow("more matches than the bound") << u"martenzit"_s << langCzech << 50 << 2 << 2;
+        QTest::newRow("limit under the bound") << u"martenzit"_s << langCzech << 1 << 2 << 1;
+        QTest::newRow("no bound") << u"martenzit"_s << langCzech << 50 << 0 << 3;
+        QTest::newRow("no limit ranks all") << u"martenzit"_s << langCzech << 0 << 1 << 3;
+        // The Czech rows come first in the index: they must not use up the English bound.
+        QTest::newRow("the bound is the language's") << u"c45"_s << langEnglish << 50 << 1 << 1;
+        QTest::newRow("one letter") << u"m"_s << langCzech << 50 << 4 << 4;
+    }
+    void rankingIsBounded()
+    {
+        QFETCH(QString, query);
+        QFETCH(quint8, language);
+        QFETCH(int, limit);
+        QFETCH(int, rankAtMost);
+        QFETCH(int, hits);
+        SearchOptions options = Options(language);
+        options.limit = limit;
+        options.rankAtMost = rankAtMost;
+        const QList<SearchHit> found = m_index.search(QueryWords(query), options);
+        QCOMPARE(found.size(), hits);
+        const QList<SearchHit> all = m_index.search(QueryWords(query), Options(language));
+        for (const SearchHit &hit : found) {
+            QCOMPARE(hit.language, language);
+            QVERIFY(Files(all).contains(hit.file));
+        }
+    }
+
+    void latestRequestWins()
+    {
+        ReferenceSearch search;
+        search.updateNow(m_fixture->dataDir, u"toc.txt"_s, QString());
+        LatestSearch latest(search);
+        QSignalSpy found(&latest, &LatestSearch::found);
+        const QString word = u"martenzit"_s;
+        quint64 ticket = 0;
+        for (qsizetype letters = 1; letters <= word.size(); ++letters)
+            ticket = latest.request(word.left(letters), Options(langCzech));
+        QVERIFY(latest.busy());
+        QTRY_VERIFY(!latest.busy());
+        QVERIFY(!found.isEmpty());
+        // Answers of the requests replaced meanwhile never arrive.
+        for (const QList<QVariant> &answer : std::as_const(found))
+            QCOMPARE(answer.at(0).toULongLong(), ticket);
+        QVERIFY(found.last().at(2).toBool());
+        QCOMPARE(Files(found.last().at(1).value<QList<SearchHit>>()),
+                 Files(search.search(word, Options(langCzech))));
+
+        // Both languages: the first language's hits come first, on their own.
+        found.clear();
+        ticket = latest.request(u"c45"_s, Options(langEnglish, true));
+        QTRY_VERIFY(!latest.busy());
+        QCOMPARE(found.size(), 2);
+        QCOMPARE(found.first().at(0).toULongLong(), ticket);
+        QVERIFY(!found.first().at(2).toBool());
+        QCOMPARE(Files(found.first().at(1).value<QList<SearchHit>>()),
+                 QStringList{u"steel1EN.html"_s});
+        QVERIFY(found.last().at(2).toBool());
+        QCOMPARE(Files(found.last().at(1).value<QList<SearchHit>>()),
+                 (QStringList{u"steel1EN.html"_s, u"steel1CZ.html"_s}));
     }
 
     void followsChangedDocuments()

@@ -31,9 +31,15 @@ class TestSearchWindow : public QObject
     std::unique_ptr<TavikProgram> m_program;
 
     TSearch_Form &form() { return m_program->searchForm(); }
-    void type(const QString &query)
+    // The results of the last query asked for are on screen (the query runs on a worker).
+    bool answered()
+    {
+        return QTest::qWaitFor([this] { return !form().searching(); }, 5000);
+    }
+    bool type(const QString &query)
     {
         form().findChild<QLineEdit *>(u"ED_Search"_s)->setText(query);
+        return answered();
     }
     int rowOf(const QString &file)
     {
@@ -88,27 +94,42 @@ private Q_SLOTS:
 
     void resultsAsYouType()
     {
-        type(u"martenz"_s);
+        QVERIFY(type(u"martenz"_s));
         QCOMPARE(form().hits().size(), 3);
         QVERIFY(headings().contains(u"Ocel podeutektoidní — kaleno, stránka 1 (popis)"_s));
         QVERIFY(headings().contains(u"Ocel podeutektoidní — další stránka 1"_s));
-        type(u"martenzit kalen"_s);
+        QVERIFY(type(u"martenzit kalen"_s));
         QCOMPARE(form().hits().size(), 2);
-        type(u"\"(*"_s);
+        QVERIFY(type(u"\"(*"_s));
         QVERIFY(form().hits().isEmpty());
         QCOMPARE(m_shell->messages.size(), 0);
     }
 
+    void newestKeystrokeWins()
+    {
+        // Typed letter by letter with no time for the answers in between: only the last
+        // query's results are shown.
+        auto *field = form().findChild<QLineEdit *>(u"ED_Search"_s);
+        field->clear();
+        for (const QChar c : u"martenzit kalen"_s)
+            field->insert(QString(c));
+        QVERIFY(answered());
+        QCOMPARE(form().hits().size(), 2);
+        QCOMPARE(headings().size(), 2);
+    }
+
     void bothLanguages()
     {
-        type(u"c45"_s);
+        QVERIFY(type(u"c45"_s));
         QCOMPARE(headings(), QStringList{u"Ocel podeutektoidní — hlavní stránka"_s});
         form().findChild<QCheckBox *>(u"CB_BothLanguages"_s)->setChecked(true);
+        QVERIFY(answered());
         QCOMPARE(headings(), (QStringList{u"Ocel podeutektoidní — hlavní stránka"_s,
                                           u"Hypoeutectoid steel — hlavní stránka [EN]"_s}));
         // In English the English pages come first, and the texts are English.
         Language = langEnglish;
         RefreshAll();
+        QVERIFY(answered());
         QCOMPARE(headings(), (QStringList{u"Hypoeutectoid steel — main page"_s,
                                           u"Ocel podeutektoidní — main page [CZ]"_s}));
         QCOMPARE(form().windowTitle(), u"Search"_s);
@@ -125,13 +146,13 @@ private Q_SLOTS:
         QFETCH(bool, twoPanels);
         TMain_Form &main = m_program->mainForm();
         if (twoPanels) {
-            type(u"grafit"_s);
+            QVERIFY(type(u"grafit"_s));
             form().LB_ResultsClick(0); // something to split
             main.BB_SplitClick();
             main.Shape1MouseDown(1);
             QCOMPARE(WorkMode, wm_twoRight);
         }
-        type(u"popis martenzit"_s);
+        QVERIFY(type(u"popis martenzit"_s));
         QCOMPARE(form().hits().size(), 1);
         form().LB_ResultsClick(0);
 
@@ -165,7 +186,7 @@ private Q_SLOTS:
             15000);
 
         // A page without a description next: the toggle follows the result.
-        type(u"vznik"_s);
+        QVERIFY(type(u"vznik"_s));
         form().LB_ResultsClick(0);
         QCOMPARE(state.Kind, dk_X);
         QVERIFY(!state.Description);
@@ -174,7 +195,7 @@ private Q_SLOTS:
 
     void anotherContentsFile()
     {
-        type(u"c45"_s);
+        QVERIFY(type(u"c45"_s));
         QCOMPARE(form().hits().size(), 1);
         // As the maintenance window's "load" does it.
         ContentsFileName = u"other.txt"_s;
@@ -182,8 +203,9 @@ private Q_SLOTS:
         RefreshAll();
         QTRY_VERIFY(m_program->search().isReady());
         form().RefreshSearch();
+        QVERIFY(answered());
         QVERIFY(form().hits().isEmpty());
-        type(u"grafit"_s);
+        QVERIFY(type(u"grafit"_s));
         QCOMPARE(form().hits().size(), 1);
         QCOMPARE(form().hits().first().caption, u"Litina"_s);
     }
@@ -194,7 +216,7 @@ private Q_SLOTS:
         ReloadContents = true;
         RefreshAll();
         QTRY_VERIFY(m_program->search().isReady());
-        type(u"cementit"_s);
+        QVERIFY(type(u"cementit"_s));
         QCOMPARE(form().hits().size(), 1);
         auto *list = form().findChild<QListWidget *>(u"LB_Results"_s);
         QCOMPARE(ShownToolTip(list->item(0)->toolTip()), u"<b>x<img src=y>CZ.html"_s);
