@@ -50,6 +50,7 @@
 using namespace Qt::StringLiterals;
 
 Q_LOGGING_CATEGORY(lcSession, "tavik.session")
+Q_LOGGING_CATEGORY(lcContents, "tavik.contents")
 
 namespace
 {
@@ -723,11 +724,11 @@ void TMain_Form::UpdateMainWindow()
     QString openError;
     if (!LoadContents(DataDir() + ContentsFileName, &openError)) {
         WebBrowser1->dropPreload();
-        // "Not found" would be wrong for a file that is there: say what the system said.
-        if (openError.isEmpty())
-            ShowMessage(msgTocNotFound);
-        else
-            ReportError(openError);
+        // The user hears it in the interface language; why a file that is there could not be
+        // opened (a pipe, its size, its permissions) is for whoever looks at the terminal.
+        if (!openError.isEmpty())
+            qCWarning(lcContents).noquote() << openError;
+        ShowMessage(msgTocNotFound);
         setPanelControlsEnabled(false);
         return;
     }

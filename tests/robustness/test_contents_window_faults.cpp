@@ -8,6 +8,7 @@
 #include "test_support.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -63,7 +64,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<Fault>("fault");
         QTest::addColumn<bool>("readFirst"); // a good file was read before it went bad
-        // Empty: "not found"; else the system's reason, after the file's name.
+        // The system's reason, after the file's name, on the terminal; empty: nothing there.
         QTest::addColumn<QString>("reason");
         const QString notRegular = u"not a regular file"_s;
         const QString tooLarge = u"67108865 bytes, more than the 67108864 bytes"_s;
@@ -121,22 +122,24 @@ private Q_SLOTS:
             break;
         }
 
+        if (!reason.isEmpty()) {
+            const QRegularExpression why(u"^"_s +
+                                         QRegularExpression::escape(QDir::toNativeSeparators(toc())) +
+                                         u": .*"_s + QRegularExpression::escape(reason));
+            for (int i = 0; i < 2; ++i)
+                QTest::ignoreMessage(QtWarningMsg, why);
+        }
         // A reader waiting on the pipe would block here for good; the test's time-out tells.
         m_form->RefreshAll();
         m_form->RefreshAll();
         checks.reset();
 
+        // Whatever the cause, the user is told in the interface language.
         QCOMPARE(m_shell->messages.size(), 2);
         for (const MessageRequest &message : std::as_const(m_shell->messages)) {
             QCOMPARE(message.type, MsgType::Error);
             QCOMPARE(message.buttons, mbOK);
-            if (reason.isEmpty()) {
-                QCOMPARE(message.text, u"Table of contents (toc.txt) has not been found."_s);
-            } else {
-                QVERIFY2(message.text.startsWith(QDir::toNativeSeparators(toc()) + u": "_s),
-                         qPrintable(message.text));
-                QVERIFY2(message.text.contains(reason), qPrintable(message.text));
-            }
+            QCOMPARE(message.text, u"Table of contents (toc.txt) has not been found."_s);
         }
         QVERIFY(ReloadContents);
         // A file that was there but could not be opened leaves no topic of the earlier reading;
