@@ -138,8 +138,20 @@ protected:
              type != QEvent::MouseButtonRelease))
             return false;
         const auto *mouse = static_cast<QMouseEvent *>(event);
-        if (m_tree->itemAt(mouse->position().toPoint()))
+        const QPoint at = mouse->position().toPoint();
+        if (QTreeWidgetItem *item = m_tree->itemAt(at)) {
+            // The expand arrow of a heading opens or closes it on the press, and the item view
+            // reports no click for it: it is a click on the tree all the same.
+            const bool onArrow =
+                item->childCount() > 0 && at.x() < m_tree->visualItemRect(item).left();
+            if (type == QEvent::MouseButtonPress)
+                m_pressOnArrow = onArrow && mouse->button() == Qt::LeftButton;
+            else if (type == QEvent::MouseButtonRelease && std::exchange(m_pressOnArrow, false) &&
+                     onArrow)
+                m_clicked();
             return false;
+        }
+        m_pressOnArrow = false;
         if (type == QEvent::MouseButtonRelease) {
             if (mouse->button() == Qt::LeftButton)
                 m_clicked();
@@ -154,6 +166,7 @@ private:
     QTreeWidget *m_tree;
     QObject *m_viewport;
     std::function<void()> m_clicked;
+    bool m_pressOnArrow = false;
 };
 
 // Whether a document is there: only inside the data folder.
@@ -446,8 +459,9 @@ void TMain_Form::createSidePanel(QWidget *sidePanel)
     treeView->setPalette(palette);
     // Only a click shows a topic; moving the selection with the keyboard does not.
     connect(treeView, &QTreeWidget::itemClicked, this, [this] { treeViewClick(); });
-    // A click below the items is a click on the tree too (the item view reports clicks on
-    // items only): it shows the selected topic, in the panel made active since, say. A filter
+    // A click below the items or on a heading's arrow is a click on the tree too (the item
+    // view reports clicks on items only): it shows the selected topic, in the panel made
+    // active since, say. A filter
     // of its own: the window's filter sees every event of the program already, so installing
     // that one here would see each release twice.
     new BlankClickWatcher(treeView, [this] { treeViewClick(); });

@@ -547,16 +547,26 @@ private Q_SLOTS:
 
     void clickBelowTheItems_data()
     {
+        QTest::addColumn<bool>("onArrow"); // else below the items
         QTest::addColumn<bool>("rightActive");
         QTest::addColumn<Qt::MouseButton>("mouseButton");
         QTest::addColumn<QString>("leftTopic");
         QTest::addColumn<QString>("rightTopic");
-        QTest::newRow("one panel") << false << Qt::LeftButton << u"steel1"_s << QString();
-        QTest::newRow("right panel active") << true << Qt::LeftButton << u"steel2"_s << u"steel1"_s;
-        QTest::newRow("right button") << false << Qt::RightButton << u"steel2"_s << QString();
+        QTest::newRow("one panel") << false << false << Qt::LeftButton << u"steel1"_s << QString();
+        QTest::newRow("right panel active")
+            << false << true << Qt::LeftButton << u"steel2"_s << u"steel1"_s;
+        QTest::newRow("right button")
+            << false << false << Qt::RightButton << u"steel2"_s << QString();
+        QTest::newRow("arrow of a heading")
+            << true << false << Qt::LeftButton << u"steel1"_s << QString();
+        QTest::newRow("arrow of a heading, right panel active")
+            << true << true << Qt::LeftButton << u"steel2"_s << u"steel1"_s;
+        QTest::newRow("arrow of a heading, right button")
+            << true << false << Qt::RightButton << u"steel2"_s << QString();
     }
     void clickBelowTheItems()
     {
+        QFETCH(bool, onArrow);
         QFETCH(bool, rightActive);
         QFETCH(Qt::MouseButton, mouseButton);
         QFETCH(QString, leftTopic);
@@ -573,9 +583,17 @@ private Q_SLOTS:
         tree()->setCurrentItem(item(u"steel1"_s)); // as the keyboard does: nothing shown yet
         QCOMPARE(LeftState.Node, record(u"steel2"_s));
 
-        const QPoint blank(tree()->viewport()->width() / 2, tree()->viewport()->height() - 4);
-        QVERIFY(!tree()->itemAt(blank));
-        QTest::mouseClick(tree()->viewport(), mouseButton, {}, blank);
+        QPoint at(tree()->viewport()->width() / 2, tree()->viewport()->height() - 4);
+        QTreeWidgetItem *heading = tree()->topLevelItem(1);
+        if (onArrow) {
+            const QRect caption = tree()->visualItemRect(heading);
+            at = QPoint(caption.left() - tree()->indentation() / 2, caption.center().y());
+            QCOMPARE(tree()->itemAt(at), heading);
+        } else {
+            QVERIFY(!tree()->itemAt(at));
+        }
+        QTest::mouseClick(tree()->viewport(), mouseButton, {}, at);
+        QCOMPARE(heading->isExpanded(), !onArrow); // either button opens and closes it
         QCOMPARE(m_form->SelectedNodeRecord(), record(u"steel1"_s));
         const auto topic = [](const TStateRecord &state) {
             return state.Node ? state.Node->IndexName : QString();
