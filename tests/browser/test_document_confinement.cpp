@@ -5,7 +5,7 @@
 #include "browser/document_page.h"
 #include "browser/document_view.h"
 #include "browser/main_unit.h"
-#include "browser_fixture.h"
+#include "app_folder.h"
 #include "core/refresh.h"
 #include "test_support.h"
 

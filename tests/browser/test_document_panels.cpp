@@ -6,7 +6,7 @@
 #include "browser/find_bar.h"
 #include "browser/main_unit.h"
 #include "browser/panel_widgets.h"
-#include "browser_fixture.h"
+#include "app_folder.h"
 #include "contents/document_path.h"
 #include "contents/session_memory.h"
 #include "core/refresh.h"

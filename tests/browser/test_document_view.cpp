@@ -2,7 +2,7 @@
 // a page that is shown already not loaded again unless it failed or changed on disk.
 
 #include "browser/document_view.h"
-#include "browser_fixture.h"
+#include "app_folder.h"
 #include "test_support.h"
 
 #include <QDateTime>

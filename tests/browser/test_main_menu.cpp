@@ -3,7 +3,7 @@
 
 #include "browser/main_unit.h"
 #include "browser/status_panels.h"
-#include "browser_fixture.h"
+#include "app_folder.h"
 #include "core/refresh.h"
 #include "test_support.h"
 #include "testinglogic/results_record.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-// Small program folders for the browser tests: a temporary AppDir with a data folder that the
+// Small program folders for the contents and browser tests: a temporary AppDir with a data folder that the
 // test fills with a contents file and documents.
 
 #include <QByteArray>

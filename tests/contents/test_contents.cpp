@@ -1,7 +1,7 @@
 // Reading contents files: line rules, the tree built from the level codes, the document
 // counts, skip reports, read errors and hostile input.
 
-#include "browser_fixture.h"
+#include "app_folder.h"
 #include "contents/contents.h"
 #include "contents/document_path.h"
 #include "test_support.h"

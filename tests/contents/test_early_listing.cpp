@@ -2,7 +2,7 @@
 // by the reading itself, and never a listing of another folder or of a folder that may have
 // changed since.
 
-#include "browser_fixture.h"
+#include "app_folder.h"
 #include "contents/contents.h"
 #include "contents/early_listing.h"
 
