@@ -147,9 +147,17 @@ int ImportQuestionsCommand(const ImportOptions &options, const Console &console)
     const QString dataDir = options.dataDir.isEmpty()
                                 ? QFileInfo(options.out).absolutePath()
                                 : QFileInfo(options.dataDir).absoluteFilePath();
-    if (!plan.pictures.isEmpty() && !QDir().mkpath(dataDir + u'/' + folder)) {
-        console.error(ToolName + u": "_s + Shown(dataDir + u'/' + folder) +
-                      u": the folder cannot be made"_s);
+    const QString pictureFolder = dataDir + u'/' + folder;
+    if (!plan.pictures.isEmpty() && !QDir().mkpath(pictureFolder)) {
+        console.error(ToolName + u": "_s + Shown(pictureFolder) + u": the folder cannot be made"_s);
+        return ExitFileError;
+    }
+    // The pictures' folder may already be there as a link: what is written goes into the data
+    // folder or nowhere.
+    if (!plan.pictures.isEmpty() && !tavik::IsInsideFolder(pictureFolder, dataDir)) {
+        console.error(ToolName + u": "_s + Shown(pictureFolder) + u": a link that leads out of "_s +
+                      Shown(dataDir) + u", not written into"_s);
+        console.error(ToolName + u": "_s + Shown(options.out) + u" not written"_s);
         return ExitFileError;
     }
     for (const TImportPicture &picture : plan.pictures) {

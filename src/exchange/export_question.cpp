@@ -28,6 +28,10 @@ QList<TExportQuestion> ExportQuestions(const daTest &test, const QString &dataDi
 {
     QList<TExportQuestion> questions;
     questions.reserve(qsizetype(test.size()));
+    // A picture goes out only when it is a regular file inside the data folder once every
+    // link is resolved, as the windows show it: a link in a received folder must not carry
+    // some other file of the sender's machine to a learning platform.
+    const TImageLocator locator(dataDir);
     for (size_t q = 0; q < test.size(); ++q) {
         TExportQuestion question;
         question.number = int(q + 1);
@@ -39,12 +43,23 @@ QList<TExportQuestion> ExportQuestions(const daTest &test, const QString &dataDi
                     continue;
                 const QString about = QuestionLabel(question.number) + u": picture "_s +
                                       QString::number(slot + 1) + u" \""_s + name + u"\" ";
-                const QString inside = ImagePathInsideDataFolder(name);
-                if (inside.isEmpty()) {
+                const TImageLocation location = locator.locate(name);
+                switch (location.status) {
+                case TImageLocation::NoName:
+                case TImageLocation::Present:
+                    break;
+                case TImageLocation::NameLeaves:
                     reports << about + u"leaves the data folder: not exported"_s;
                     continue;
+                case TImageLocation::Missing:
+                    reports << about + u"not found: not exported"_s;
+                    continue;
+                case TImageLocation::LinkLeaves:
+                    reports << about +
+                                   u"is a link that leads out of the data folder: not exported"_s;
+                    continue;
                 }
-                QFile file(dataDir + inside);
+                QFile file(location.path);
                 if (const tavik::OpenResult opened = tavik::OpenRegularFile(file, JpegMaxFileBytes);
                     !opened.ok()) {
                     if (opened.failure == tavik::OpenFailure::TooLarge)

@@ -249,6 +249,33 @@ private Q_SLOTS:
         QCOMPARE(ReadBytes(path(u"data/tests/Oceli 2.tkt"_s)), before);
     }
 
+    void importPicturesNotThroughLinks()
+    {
+        // The pictures' folder is a link out of the data folder: nothing goes there, and the
+        // test file is not written either.
+        const QByteArray jpeg = JpegBytes(20, 20);
+        const QString quiz =
+            u"<quiz><question type=\"multichoice\"><name><text>P</text></name>"
+            u"<questiontext format=\"html\"><text>&lt;img src=\"@@PLUGINFILE@@/a.jpg\"&gt;</text>"
+            u"<file name=\"a.jpg\" path=\"/\" encoding=\"base64\">"_s +
+            QString::fromLatin1(jpeg.toBase64()) +
+            u"</file></questiontext><answer fraction=\"100\"><text>x</text></answer>"
+            u"<answer fraction=\"0\"><text>y</text></answer></question></quiz>"_s;
+        QVERIFY(WriteBytes(path(u"bank.xml"_s), quiz.toUtf8()));
+        QVERIFY(QDir().mkpath(path(u"data"_s)));
+        QVERIFY(QDir().mkpath(path(u"elsewhere"_s)));
+        QVERIFY(QFile::link(path(u"elsewhere"_s), path(u"data/bank"_s)));
+        const ToolRun run = RunTool({u"import"_s, u"--data"_s, path(u"data"_s), path(u"bank.xml"_s),
+                                     path(u"data/bank.tkt"_s)});
+        QVERIFY(run.finished);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(QString::fromUtf8(run.err).contains(u"a link that leads out of"_s),
+                 run.err.constData());
+        QCOMPARE(QDir(path(u"elsewhere"_s)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 QStringList());
+        QVERIFY(!QFileInfo::exists(path(u"data/bank.tkt"_s)));
+    }
+
     void importUsage_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -316,6 +343,46 @@ private Q_SLOTS:
         QVERIFY(moodle.out.startsWith("<?xml"));
         QCOMPARE(moodle.out.count("<file "), 1);
         QCOMPARE(moodle.out.count("<question "), 2);
+    }
+
+    void exportPictureLinks_data()
+    {
+        QTest::addColumn<QString>("image");  // the name in the question
+        QTest::addColumn<QString>("report"); // empty: embedded
+        QTest::newRow("a link to a file outside")
+            << u"img/key.jpg"_s << u"is a link that leads out of the data folder"_s;
+        QTest::newRow("through a folder link outside")
+            << u"out/secret.jpg"_s << u"is a link that leads out of the data folder"_s;
+        QTest::newRow("a link that stays inside") << u"img/same.jpg"_s << QString();
+        QTest::newRow("climbing out by name") << u"../secret.jpg"_s << u"leaves the data folder"_s;
+    }
+    void exportPictureLinks()
+    {
+        QFETCH(QString, image);
+        QFETCH(QString, report);
+        // What is outside is a picture too, so that only the rule can keep it out.
+        const QByteArray secret = JpegBytes(12, 12);
+        QVERIFY(WriteBytes(path(u"secret.jpg"_s), secret));
+        QVERIFY(WriteBytes(path(u"data/img/a.jpg"_s), JpegBytes(10, 10)));
+        QVERIFY(QFile::link(path(u"secret.jpg"_s), path(u"data/img/key.jpg"_s)));
+        QVERIFY(QFile::link(u"a.jpg"_s, path(u"data/img/same.jpg"_s)));
+        QVERIFY(QFile::link(m_dir->path(), path(u"data/out"_s)));
+        WriteTest(path(u"data/t.tkt"_s),
+                  {Question(u"a"_s, u"a"_s, {u"x"_s, u"y"_s}, {u"x"_s, u"y"_s}, u"10"_s, {image})});
+        const ToolRun run =
+            RunTool({u"export"_s, u"--format"_s, u"moodle"_s, path(u"data/t.tkt"_s)});
+        QCOMPARE(run.exitCode, 0);
+        const QString err = QString::fromUtf8(run.err);
+        QVERIFY(!run.out.contains(secret.toBase64()));
+        if (report.isEmpty()) {
+            QCOMPARE(run.out.count("<file "), 1);
+            QVERIFY2(!err.contains(u"picture"_s), qPrintable(err));
+        } else {
+            QCOMPARE(run.out.count("<file "), 0);
+            QVERIFY2(err.contains(u"question 1: picture 1 \""_s + image + u"\" "_s + report +
+                                  u": not exported"_s),
+                     qPrintable(err));
+        }
     }
 
     void exportNothing()
