@@ -182,6 +182,17 @@ SaveResult SaveWholeFile(const QString &path, QByteArrayView bytes)
         result.errorText = openError;
         return result;
     }
+#ifdef Q_OS_UNIX
+    // QSaveFile carries the permissions over; the owner too, or a save by root (an
+    // administrator's import) would hand a user's file to root.
+    struct stat existing;
+    if (::stat(QFile::encodeName(path).constData(), &existing) == 0 &&
+        (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid())) {
+        // Refused unless we may (root, or a group of ours): the save goes on as any editor's.
+        if (::fchown(file.handle(), existing.st_uid, existing.st_gid) == 0)
+            ::fchmod(file.handle(), existing.st_mode & 07777); // chown drops set-id bits
+    }
+#endif
     // On a failure the destructor discards the temporary file.
     if (!WriteAll(file, bytes) || !file.commit()) {
         result.errorText = Shown(path) + u": "_s + file.errorString();

@@ -45,8 +45,9 @@ struct SaveResult {
 
 // Makes `bytes` the whole content of the file. A target that exists and is not a regular file
 // is refused. The content goes to a temporary file beside the target that replaces it only
-// once all is written (an existing file keeps its permissions); only where the folder forbids
-// the temporary file and the target exists is the target written over in place.
+// once all is written (an existing file keeps its permissions and, where the system lets us
+// give it, its owner and group); only where the folder forbids the temporary file and the
+// target exists is the target written over in place.
 [[nodiscard]] SaveResult SaveWholeFile(const QString &path, QByteArrayView bytes);
 
 // True when path, after resolving every link and "..", names something that exists inside

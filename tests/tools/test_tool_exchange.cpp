@@ -9,6 +9,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 namespace
@@ -247,6 +250,26 @@ private Q_SLOTS:
         QVERIFY2(QString::fromUtf8(same.err).contains(u"not a regular file"_s),
                  same.err.constData());
         QCOMPARE(ReadBytes(path(u"data/tests/Oceli 2.tkt"_s)), before);
+    }
+
+    void importKeepsModeAndOwner()
+    {
+        // An administrator importing over a user's read-only test file leaves it the user's.
+        if (::geteuid() != 0)
+            QSKIP("only root can give a file to another owner");
+        QVERIFY(WriteBytes(path(u"in.gift"_s), "Soft? {=ferrite ~cementite}\n"));
+        QVERIFY(WriteBytes(path(u"out.tkt"_s), TestFileBytes({Record(SampleQuestion())})));
+        const QByteArray native = QFile::encodeName(path(u"out.tkt"_s));
+        QCOMPARE(::chown(native.constData(), 65534, 65533), 0);
+        QCOMPARE(::chmod(native.constData(), 0440), 0);
+        const ToolRun run = RunTool({u"import"_s, path(u"in.gift"_s), path(u"out.tkt"_s)});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(QuestionValuesFromRecord(ReadTest(path(u"out.tkt"_s)).at(0)).TextEN, u"Soft?"_s);
+        struct stat info;
+        QCOMPARE(::stat(native.constData(), &info), 0);
+        QCOMPARE(info.st_mode & 07777, mode_t(0440));
+        QCOMPARE(info.st_uid, uid_t(65534));
+        QCOMPARE(info.st_gid, gid_t(65533));
     }
 
     void importPicturesNotThroughLinks()
