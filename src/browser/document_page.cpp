@@ -168,9 +168,10 @@ bool DocumentPage::acceptNavigationRequest(const QUrl &url, NavigationType type,
     switch (type) {
     case NavigationTypeTyped:
         // The panel's own orders: a document, an empty page, or the short page of a stopped
-        // renderer.
+        // renderer. A document that is missing, or not in the folder, is then refused by the
+        // interceptor, and the load fails as it should.
         return url.scheme() == u"data" || url == QUrl(u"about:blank"_s) ||
-               !tavik::LocalFileInside(canonical, url).isEmpty();
+               !tavik::FileUrlPathBytes(url).isEmpty();
     case NavigationTypeLinkClicked:
         return followLink(url);
     default:
@@ -185,13 +186,16 @@ bool DocumentPage::acceptNavigationRequest(const QUrl &url, NavigationType type,
 bool DocumentPage::followLink(const QUrl &url)
 {
     const QString file = tavik::LocalFileInside(CanonicalDocumentFolder(), url);
+    // A jump within the page on screen.
+    if (!file.isEmpty() && url.hasFragment() &&
+        url.adjusted(QUrl::RemoveFragment) == this->url().adjusted(QUrl::RemoveFragment))
+        return true;
+    // A topic's document, even one not written yet: the panel's state then loads the file it
+    // names itself, which is checked like any other.
+    const QByteArray bytes = tavik::FileUrlPathBytes(url);
+    if (!bytes.isEmpty() && documentLink && documentLink(QString::fromUtf8(bytes)))
+        return false;
     if (!file.isEmpty()) {
-        // A jump within the page on screen.
-        if (url.hasFragment() &&
-            url.adjusted(QUrl::RemoveFragment) == this->url().adjusted(QUrl::RemoveFragment))
-            return true;
-        if (documentLink && documentLink(url.toLocalFile()))
-            return false;
         Q_EMIT leftDocument();
         return true;
     }

@@ -5,7 +5,14 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QUrl>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -39,6 +46,15 @@ bool inside(const QString &folder, const QString &path)
 {
     return !folder.isEmpty() && path.size() > folder.size() + 1 && path.startsWith(folder) &&
            path.at(folder.size()) == u'/';
+}
+
+std::optional<QString> decodeUtf8(QByteArrayView bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(bytes);
+    if (utf8.hasError())
+        return std::nullopt;
+    return text;
 }
 
 } // namespace
@@ -84,32 +100,51 @@ QList<DocumentName> DocumentNamesOf(const QString &fileName)
     return names;
 }
 
+QByteArray FileUrlPathBytes(const QUrl &url)
+{
+    if (!url.isLocalFile() || !url.host().isEmpty())
+        return {};
+    const QByteArray encoded = url.path(QUrl::FullyEncoded).toLatin1();
+    // An encoded '/' is a name's own byte to QUrl and a separator to the system; the engine
+    // refuses it.
+    if (encoded.contains("%2F") || encoded.contains("%2f"))
+        return {};
+    const QByteArray bytes = QByteArray::fromPercentEncoding(encoded);
+    if (!bytes.startsWith('/') || bytes.contains('\0'))
+        return {};
+    if (!decodeUtf8(bytes))
+        return {};
+    // As the engine and the system take them: ".." at the root stays at the root.
+    QList<QByteArray> kept;
+    for (const QByteArray &segment : bytes.split('/')) {
+        if (segment == "..") {
+            if (!kept.isEmpty())
+                kept.removeLast();
+        } else if (!segment.isEmpty() && segment != ".") {
+            kept.append(segment);
+        }
+    }
+    QByteArray path;
+    for (const QByteArray &segment : kept)
+        path += '/' + segment;
+    return path.isEmpty() ? QByteArray("/") : path;
+}
+
 QString LocalFileInside(const QString &canonicalFolder, const QUrl &url)
 {
-    if (canonicalFolder.isEmpty() || !url.isLocalFile() || !url.host().isEmpty())
+    if (canonicalFolder.isEmpty())
         return {};
-    const QString path = QDir::cleanPath(url.toLocalFile());
-    if (!QDir::isAbsolutePath(path))
+    const QByteArray path = FileUrlPathBytes(url);
+    if (path.isEmpty())
         return {};
-    const QFileInfo info(path);
-    QString resolved;
-    if (info.exists()) {
-        if (!info.isFile())
-            return {};
-        resolved = info.canonicalFilePath();
-        // isFile() follows links: check what the link ends at, too.
-        if (!QFileInfo(resolved).isFile())
-            return {};
-    } else {
-        // A dangling link may be made to point anywhere before the engine opens it.
-        if (info.isSymLink())
-            return {};
-        const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
-        if (folder.isEmpty())
-            return {};
-        resolved = folder + u'/' + info.fileName();
-    }
-    return inside(canonicalFolder, resolved) ? resolved : QString();
+    // Resolved by the system, as the engine's open() will resolve it.
+    const std::unique_ptr<char, decltype(&std::free)> resolved(
+        ::realpath(path.constData(), nullptr), &std::free);
+    struct stat status;
+    if (!resolved || ::stat(resolved.get(), &status) != 0 || !S_ISREG(status.st_mode))
+        return {};
+    const std::optional<QString> file = decodeUtf8(resolved.get());
+    return file && inside(canonicalFolder, *file) ? *file : QString();
 }
 
 bool AdmitsRequest(const QString &canonicalFolder, const QUrl &url)

@@ -6,6 +6,7 @@
 
 #include "core/support_unit.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -32,10 +33,17 @@ struct DocumentName {
 // has.
 QList<DocumentName> DocumentNamesOf(const QString &fileName);
 
-// The regular file a file: URL names, links and ".." resolved, when it lies inside the
-// canonical folder (CanonicalFolder of fileio/regular_file.h); a file that does not exist yet
-// counts by its resolved folder. Empty for anything else: another scheme, a host, a folder, a
-// device or pipe, a place outside.
+// The path the engine opens for a file: URL, as bytes: its path percent-decoded byte for byte
+// (the engine hands the decoded bytes to the system as they are), with "." and ".." cleaned
+// away as the engine cleans them. Empty for another scheme, a host, a relative path, an encoded
+// '/' or NUL, and bytes that are not valid UTF-8: no name of a data folder is spelled so, and
+// QUrl::toLocalFile would read them as U+FFFD, a name other than the one opened.
+QByteArray FileUrlPathBytes(const QUrl &url);
+
+// The regular file a file: URL names (the bytes of FileUrlPathBytes, every link resolved by the
+// system), when it exists and lies inside the canonical folder (CanonicalFolder of
+// fileio/regular_file.h). Empty for anything else: another scheme, a host, a missing file, a
+// folder, a device or pipe, a place outside, a name that is not valid UTF-8.
 QString LocalFileInside(const QString &canonicalFolder, const QUrl &url);
 
 // Whether a document panel may load the URL at all: files inside the folder, and data: and

@@ -16,14 +16,15 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
-#include <QWebEngineSettings>
 #include <QWebEngineScript>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include <functional>
 #include <memory>
 
 #include <signal.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -74,6 +75,7 @@ class TestDocumentConfinement : public QObject
     }
     QWebEngineView *web(int n) const { return view(n)->webView(); }
     QString secretPath() const { return m_app->appDir() + u"secret.txt"; }
+    QByteArray rawLinkName() const { return QFile::encodeName(m_app->dataDir()) + "y\xff"; }
     QString server() const { return u"127.0.0.1:"_s + QString::number(m_server.serverPort()); }
 
     // Puts the server's address and the outside file's path into a page.
@@ -195,6 +197,9 @@ private Q_SLOTS:
         QVERIFY(secret.open(QIODevice::WriteOnly));
         secret.write(Secret);
         secret.close();
+        // A name that is not UTF-8 (QUrl reads it as U+FFFD), linked to the outside file.
+        QCOMPARE(::symlink(QFile::encodeName(secretPath()).constData(), rawLinkName().constData()),
+                 0);
         QVERIFY(m_app->write(u"toc.txt"_s, "10\tsteel1\tOcel\tSteel\r\n"));
         QVERIFY(m_app->write(u"title.html"_s, page(u"<p>title</p>"_s)));
         QVERIFY(m_app->write(u"steel1EN.html"_s, page(u"<p>steel</p>"_s)));
@@ -207,6 +212,8 @@ private Q_SLOTS:
     {
         m_steps.reset();
         m_form.reset();
+        // QDir reads the name as U+FFFD and could not remove it.
+        ::unlink(rawLinkName().constData());
         delete m_app;
         delete m_shell;
     }
@@ -238,6 +245,9 @@ private Q_SLOTS:
             const char *const mode = scripts ? "scripts on" : "scripts off";
             QTest::addRow("pictures, frames and style, %s", mode)
                 << pictures << scripts << u"refused file://SECRET"_s;
+            QTest::addRow("name not UTF-8, frame, %s", mode)
+                << u"<iframe src=\"y%FF\"></iframe><img src=\"./y%FF\">"_s << scripts
+                << u"refused file://DATAy%FF"_s;
             QTest::addRow("refresh to a folder listing, %s", mode)
                 << u"<meta http-equiv=refresh content=\"0; url=file:///etc/\">"_s << scripts
                 << u"navigation refused"_s;
@@ -253,6 +263,15 @@ private Q_SLOTS:
             << u"<script>let x = new XMLHttpRequest(); try { x.open('GET', 'file://SECRET', false);"
                u"x.send(); done('xhr ' + x.responseText) } catch (e) { done('xhr refused') }"
                u"</script>"_s
+            << true << u"title"_s;
+        QTest::newRow("name not UTF-8, request")
+            << u"<script>let x = new XMLHttpRequest(); try { x.open('GET', 'y%FF', false);"
+               u"x.send(); done('xhr ' + x.status + x.responseText) } catch (e) {"
+               u"done('xhr refused') }</script>"_s
+            << true << u"title"_s;
+        QTest::newRow("name not UTF-8, fetch")
+            << u"<script>fetch('sub/../y%FF').then(r => r.text())"
+               u".then(t => done('fetch ' + t), () => done('fetch refused'))</script>"_s
             << true << u"title"_s;
         QTest::newRow("frame read")
             << u"<iframe id=f src=\"file://SECRET\"></iframe><script>onload = () => { let t;"
@@ -291,7 +310,7 @@ private Q_SLOTS:
         QFETCH(QString, body);
         QFETCH(bool, scripts);
         QFETCH(QString, attempted);
-        attempted.replace(u"SECRET"_s, secretPath());
+        attempted.replace(u"SECRET"_s, secretPath()).replace(u"DATA"_s, m_app->dataDir());
 
         QVERIFY(m_app->write(u"escape.html"_s, page(body)));
         QVERIFY(load(u"escape.html"_s, scripts));

@@ -12,7 +12,9 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using namespace tavik;
@@ -88,6 +90,25 @@ private Q_SLOTS:
         QVERIFY(QFile::link(m_outside + u"/gone.html", m_data + u"/dangling.html"));
         QVERIFY(QFile::link(m_data, root + u"/linked"));
         QCOMPARE(::mkfifo(QFile::encodeName(m_data + u"/pipe.html").constData(), 0600), 0);
+        // Names that are not UTF-8: a link out, and a file of the folder itself.
+        const QByteArray data = QFile::encodeName(m_data);
+        QCOMPARE(::symlink(QFile::encodeName(m_outside + u"/secret.txt").constData(),
+                           QByteArray(data + "/y\xff").constData()),
+                 0);
+        const int raw =
+            ::open(QByteArray(data + "/z\xfe.html").constData(), O_WRONLY | O_CREAT, 0600);
+        QVERIFY(raw >= 0);
+        ::close(raw);
+        QFile accented(m_data + u"/\u010D.html");
+        QVERIFY(accented.open(QIODevice::WriteOnly));
+    }
+
+    void cleanupTestCase()
+    {
+        // QDir reads these names as U+FFFD and could not remove them.
+        const QByteArray data = QFile::encodeName(m_data);
+        ::unlink(QByteArray(data + "/y\xff").constData());
+        ::unlink(QByteArray(data + "/z\xfe.html").constData());
     }
 
     void documentNames_data()
@@ -221,7 +242,9 @@ private Q_SLOTS:
 
         QTest::newRow("document") << u"file://{data}/a.html"_s << true;
         QTest::newRow("in a subfolder") << u"file://{data}/sub/b.html"_s << true;
-        QTest::newRow("missing document") << u"file://{data}/missing.html"_s << true;
+        QTest::newRow("missing document") << u"file://{data}/missing.html"_s << false;
+        QTest::newRow("accented name") << u"file://{data}/%C4%8D.html"_s << true;
+        QTest::newRow("encoded letters") << u"file://{data}/%61.html"_s << true;
         QTest::newRow("with a fragment") << u"file://{data}/a.html#part"_s << true;
         QTest::newRow("dot-dot that stays") << u"file://{data}/sub/../a.html"_s << true;
         QTest::newRow("link that stays") << u"file://{data}/inside.html"_s << true;
@@ -229,6 +252,12 @@ private Q_SLOTS:
         QTest::newRow("encoded dot-dot out")
             << u"file://{data}/%2e%2e/%2E%2E/outside/secret.txt"_s << false;
         QTest::newRow("link out") << u"file://{data}/outside.html"_s << false;
+        QTest::newRow("link out, name not UTF-8") << u"file://{data}/y%FF"_s << false;
+        QTest::newRow("file inside, name not UTF-8") << u"file://{data}/z%FE.html"_s << false;
+        QTest::newRow("overlong dot-dot")
+            << u"file://{data}/%C0%AE%C0%AE/outside/secret.txt"_s << false;
+        QTest::newRow("encoded slash") << u"file://{data}/sub%2Fb.html"_s << false;
+        QTest::newRow("encoded NUL") << u"file://{data}/a.html%00.txt"_s << false;
         QTest::newRow("through a linked folder")
             << u"file://{data}/outfolder/secret.txt"_s << false;
         QTest::newRow("missing, through a linked folder")
@@ -264,6 +293,33 @@ private Q_SLOTS:
         QString spelled = url;
         spelled.replace(u"{data}"_s, m_data).replace(u"{out}"_s, m_outside);
         QCOMPARE(AdmitsRequest(folder, QUrl(spelled)), admitted);
+    }
+
+    // The bytes the engine opens, not the name QUrl makes of them.
+    void fileUrlPathBytes_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("plain") << u"file:///d/a.html"_s << QByteArray("/d/a.html");
+        QTest::newRow("accented") << u"file:///d/%C4%8D"_s << QByteArray("/d/\xc4\x8d");
+        QTest::newRow("accented, as typed") << u"file:///d/\u010D"_s << QByteArray("/d/\xc4\x8d");
+        QTest::newRow("dot segments") << u"file:///d/./s/../a"_s << QByteArray("/d/a");
+        QTest::newRow("encoded dot segments") << u"file:///d/s/%2E%2e/a"_s << QByteArray("/d/a");
+        QTest::newRow("fragment and query") << u"file:///d/a?q=1#f"_s << QByteArray("/d/a");
+        QTest::newRow("lone byte") << u"file:///d/y%FF"_s << QByteArray();
+        QTest::newRow("cut sequence") << u"file:///d/%C4"_s << QByteArray();
+        QTest::newRow("encoded surrogate") << u"file:///d/%ED%A0%80"_s << QByteArray();
+        QTest::newRow("NUL") << u"file:///d/a%00b"_s << QByteArray();
+        QTest::newRow("slash") << u"file:///d%2Fa"_s << QByteArray();
+        QTest::newRow("host") << u"file://server/d/a"_s << QByteArray();
+        QTest::newRow("relative") << u"file:a"_s << QByteArray();
+        QTest::newRow("http") << u"http://127.0.0.1/d/a"_s << QByteArray();
+    }
+    void fileUrlPathBytes()
+    {
+        QFETCH(QString, url);
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(FileUrlPathBytes(QUrl(url)), bytes);
     }
 
     void admissionThroughALinkedDataFolder()

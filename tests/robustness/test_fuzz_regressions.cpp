@@ -17,6 +17,7 @@ using namespace Qt::StringLiterals;
     extern "C" int fuzz_##name##_init(int *, char ***);                                            \
     extern "C" int fuzz_##name##_one(const uint8_t *, size_t);
 TAVIK_FUZZ_TARGET(contents)
+TAVIK_FUZZ_TARGET(file_url)
 TAVIK_FUZZ_TARGET(test_file)
 TAVIK_FUZZ_TARGET(record)
 TAVIK_FUZZ_TARGET(jpeg)
@@ -44,10 +45,11 @@ struct Target {
         "fuzz_" #name, fuzz_##name##_init, fuzz_##name##_one                                       \
     }
 const Target Targets[] = {
-    TAVIK_FUZZ_ENTRY(contents),  TAVIK_FUZZ_ENTRY(test_file), TAVIK_FUZZ_ENTRY(record),
-    TAVIK_FUZZ_ENTRY(jpeg),      TAVIK_FUZZ_ENTRY(settings),  TAVIK_FUZZ_ENTRY(ini_text),
-    TAVIK_FUZZ_ENTRY(authors),   TAVIK_FUZZ_ENTRY(import),    TAVIK_FUZZ_ENTRY(results),
-    TAVIK_FUZZ_ENTRY(html_text), TAVIK_FUZZ_ENTRY(gift),      TAVIK_FUZZ_ENTRY(moodle)};
+    TAVIK_FUZZ_ENTRY(contents), TAVIK_FUZZ_ENTRY(file_url),  TAVIK_FUZZ_ENTRY(test_file),
+    TAVIK_FUZZ_ENTRY(record),   TAVIK_FUZZ_ENTRY(jpeg),      TAVIK_FUZZ_ENTRY(settings),
+    TAVIK_FUZZ_ENTRY(ini_text), TAVIK_FUZZ_ENTRY(authors),   TAVIK_FUZZ_ENTRY(import),
+    TAVIK_FUZZ_ENTRY(results),  TAVIK_FUZZ_ENTRY(html_text), TAVIK_FUZZ_ENTRY(gift),
+    TAVIK_FUZZ_ENTRY(moodle)};
 
 } // namespace
 
