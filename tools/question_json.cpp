@@ -97,6 +97,8 @@ JsonShape ShapeOf(QByteArrayView json, qint64 maxEntries, qint64 maxValues)
 
 const QStringList QuestionKeys{u"TextCZ"_s,    u"TextEN"_s,    u"Images"_s,
                                u"AnswersCZ"_s, u"AnswersEN"_s, u"Correct"_s};
+// Notes of the source that a test file has no place for: read, checked, not stored.
+const QString TopicKey = u"Topic"_s;
 
 QByteArray StringArray(const std::array<QString, QuestionSlots> &texts, const QByteArray &pad)
 {
@@ -295,10 +297,14 @@ QStringList QuestionsFromJson(const QByteArray &json, daTest &test)
         const QJsonObject object = questions.at(q).toObject();
         // A misspelt key would otherwise leave a text silently empty.
         for (const QString &key : object.keys()) {
-            if (!QuestionKeys.contains(key))
+            if (!QuestionKeys.contains(key) && key != TopicKey)
                 reader.problem(QString(), u"unknown field \""_s + key + u"\" (the fields are "_s +
-                                              QuestionKeys.join(u", "_s) + u')');
+                                              QuestionKeys.join(u", "_s) + u", "_s + TopicKey +
+                                              u')');
         }
+        if (const QJsonValue topic = object.value(TopicKey);
+            !topic.isUndefined() && !topic.isString())
+            reader.problem(TopicKey, u"must be a string"_s);
         TQuestionValues values;
         std::array<quint8, QuestionSlots> correct{};
         reader.text(object.value(u"TextCZ"), u"TextCZ"_s, TextBufferSize, values.TextCZ);

@@ -161,6 +161,8 @@ private Q_SLOTS:
         QJsonObject partial;
         partial.insert(u"TextEN"_s, u"Only English"_s);
         partial.insert(u"Correct"_s, QJsonArray{false, true});
+        // The topic that explains a question: accepted, and nothing of it in the record.
+        partial.insert(u"Topic"_s, u"steel2"_s);
 
         const QByteArray json = QJsonDocument(QJsonArray{full, empty, partial}).toJson();
         QVERIFY(WriteBytes(path(u"in.json"_s), json));
@@ -276,6 +278,8 @@ private Q_SLOTS:
             << u"question 1: field \"AnswersCZ\": must be an array"_s;
         QTest::newRow("misspelt field")
             << second("\"TextCz\": \"a\"") << u"question 2: unknown field \"TextCz\""_s;
+        QTest::newRow("topic not a string")
+            << one("\"Topic\": 3") << u"question 1: field \"Topic\": must be a string"_s;
     }
     void importRefusals()
     {
