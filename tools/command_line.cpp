@@ -1,66 +1,45 @@
 #include "command_line.h"
 
+#include <QCommandLineParser>
+
 using namespace Qt::StringLiterals;
 
 ParsedCommandLine ParseCommandLine(const QStringList &arguments, const QList<OptionSpec> &specs)
 {
-    ParsedCommandLine parsed;
-    const auto fail = [&parsed](const QString &message) {
-        if (parsed.error.isEmpty())
-            parsed.error = message;
-    };
-    const auto find = [&specs](const QString &name) -> const OptionSpec * {
-        for (const OptionSpec &spec : specs) {
-            if (spec.name == name)
-                return &spec;
-        }
-        return nullptr;
-    };
+    QCommandLineParser parser;
+    // "-x" is an unknown short option, not "--x" written with one dash.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
+    // Qt's own help option would add --help-all, about options of Qt that the tool has not.
+    const QCommandLineOption help(QStringList{u"h"_s, u"help"_s});
+    parser.addOption(help);
+    for (const OptionSpec &spec : specs) {
+        QCommandLineOption option(spec.name);
+        if (spec.takesValue)
+            option.setValueName(u"VALUE"_s);
+        parser.addOption(option);
+    }
 
-    bool optionsEnded = false;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString &argument = arguments.at(i);
-        if (optionsEnded || argument == u"-" || !argument.startsWith(u'-')) {
-            parsed.positional << argument;
+    ParsedCommandLine parsed;
+    // The parser's list starts with the program's name.
+    if (!parser.parse(QStringList{u"tavik-data"_s} + arguments)) {
+        parsed.error = parser.errorText();
+        return parsed;
+    }
+    parsed.help = parser.isSet(help);
+    parsed.positional = parser.positionalArguments();
+    for (const OptionSpec &spec : specs) {
+        if (!parser.isSet(spec.name))
+            continue;
+        if (!spec.takesValue) {
+            parsed.switches << spec.name;
             continue;
         }
-        if (argument == u"--") {
-            optionsEnded = true;
-            continue;
+        const QStringList values = parser.values(spec.name);
+        if (values.size() > 1) {
+            parsed.error = u"'--"_s + spec.name + u"' given more than once"_s;
+            return parsed;
         }
-        if (argument == u"--help" || argument == u"-h") {
-            parsed.help = true;
-            continue;
-        }
-        if (!argument.startsWith(u"--")) {
-            fail(u"unknown option '"_s + argument + u'\'');
-            continue;
-        }
-        const qsizetype equals = argument.indexOf(u'=');
-        const QString name = argument.mid(2, equals < 0 ? -1 : equals - 2);
-        const OptionSpec *spec = find(name);
-        if (!spec) {
-            fail(u"unknown option '--"_s + name + u'\'');
-            continue;
-        }
-        if (parsed.has(name)) {
-            fail(u"option '--"_s + name + u"' given more than once"_s);
-            continue;
-        }
-        if (!spec->takesValue) {
-            if (equals >= 0)
-                fail(u"option '--"_s + name + u"' takes no value"_s);
-            else
-                parsed.switches << name;
-            continue;
-        }
-        if (equals >= 0) {
-            parsed.values.insert(name, argument.mid(equals + 1));
-        } else if (i + 1 < arguments.size()) {
-            parsed.values.insert(name, arguments.at(++i));
-        } else {
-            fail(u"option '--"_s + name + u"' needs a value"_s);
-        }
+        parsed.values.insert(spec.name, values.first());
     }
     return parsed;
 }

@@ -1,8 +1,9 @@
 #pragma once
 
-// A small parser for the tool's command line: long options with a value ("--data DIR" or
-// "--data=DIR"), switches ("--json"), "--help" / "-h", "--" before arguments that start with
-// a dash, and positional arguments. Every mistake is a usage error with a short message.
+// The tool's command line, read by QCommandLineParser: long options with a value ("--data DIR"
+// or "--data=DIR"), switches ("--json"), "--help" / "-h", "--" before arguments that start
+// with a dash, and positional arguments. Every mistake is a usage error with a short message;
+// an option with a value may be given once.
 
 #include <QHash>
 #include <QList>

@@ -54,15 +54,15 @@ private Q_SLOTS:
             << QStringList{u"frobnicate"_s} << u"unknown command 'frobnicate'"_s;
         QTest::newRow("option as command") << QStringList{u"--json"_s} << u"unknown command"_s;
         QTest::newRow("unknown option")
-            << QStringList{u"tree"_s, u"--bogus"_s} << u"unknown option '--bogus'"_s;
+            << QStringList{u"tree"_s, u"--bogus"_s} << u"Unknown option 'bogus'"_s;
         QTest::newRow("short option")
-            << QStringList{u"check"_s, u"-x"_s} << u"unknown option '-x'"_s;
+            << QStringList{u"check"_s, u"-x"_s} << u"Unknown option 'x'"_s;
         QTest::newRow("option of another command")
-            << QStringList{u"check"_s, u"--json"_s} << u"unknown option '--json'"_s;
+            << QStringList{u"check"_s, u"--json"_s} << u"Unknown option 'json'"_s;
         QTest::newRow("missing value")
-            << QStringList{u"tree"_s, u"--data"_s} << u"'--data' needs a value"_s;
+            << QStringList{u"tree"_s, u"--data"_s} << u"Missing value after '--data'"_s;
         QTest::newRow("value for a switch")
-            << QStringList{u"tree"_s, u"--json=yes"_s} << u"'--json' takes no value"_s;
+            << QStringList{u"tree"_s, u"--json=yes"_s} << u"Unexpected value after '--json'"_s;
         QTest::newRow("twice") << QStringList{u"tree"_s, u"--data"_s, u"a"_s, u"--data=b"_s}
                                << u"'--data' given more than once"_s;
         QTest::newRow("language") << QStringList{u"tree"_s, u"--language"_s, u"de"_s}
