@@ -43,6 +43,7 @@ void DocumentView::createWebView()
 {
     m_web = new QWebEngineView(this);
     m_web->setContextMenuPolicy(Qt::NoContextMenu);
+    m_web->setAccessibleName(accessibleName());
     m_page = new DocumentPage(m_web);
     m_page->setScriptsEnabled(m_scripts);
     m_page->documentLink = [this](const QString &path) {
@@ -177,6 +178,13 @@ void DocumentView::setScriptsEnabled(bool enabled)
     m_scripts = enabled;
     if (m_page)
         m_page->setScriptsEnabled(enabled);
+}
+
+void DocumentView::setPanelName(const QString &name)
+{
+    setAccessibleName(name);
+    if (m_web)
+        m_web->setAccessibleName(name);
 }
 
 void DocumentView::setZoomPercent(int percent)

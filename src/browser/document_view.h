@@ -63,6 +63,9 @@ public:
 
     void setScriptsEnabled(bool enabled);
 
+    // What a screen reader calls the panel (its topic); the web view, made later, takes it too.
+    void setPanelName(const QString &name);
+
     // Zoom in percent, 30 to 300.
     int zoomPercent() const { return m_zoom; }
     void setZoomPercent(int percent);

@@ -9,6 +9,7 @@
 #include "contents/document_path.h"
 #include "contents/early_listing.h"
 #include "contents/panels.h"
+#include "core/language_table.h"
 #include "core/refresh.h"
 #include "core/settings.h"
 #include "core/shell.h"
@@ -25,6 +26,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMenuBar>
@@ -169,6 +171,32 @@ private:
     bool m_pressOnArrow = false;
 };
 
+// The topic tree: a key that moves the current topic, and Enter, choose it as a click does.
+class TopicTree final : public QTreeWidget
+{
+public:
+    using QTreeWidget::QTreeWidget;
+
+    std::function<void()> chosenByKey;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const int key = event->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
+            (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            event->accept();
+            if (chosenByKey)
+                chosenByKey();
+            return;
+        }
+        const QTreeWidgetItem *before = currentItem();
+        QTreeWidget::keyPressEvent(event);
+        if (currentItem() != before && chosenByKey)
+            chosenByKey();
+    }
+};
+
 // Whether a document is there: only inside the data folder.
 bool fileExists(const QString &path)
 {
@@ -233,6 +261,8 @@ TMain_Form::TMain_Form(const QStringList &arguments, const QString &appDir, QWid
     new FrameWatcher(this, [this] { applyOuterSizes(); });
 
     FormCreate(arguments, appDir);
+    // The window opens with the keyboard in the tree.
+    treeView->setFocus(Qt::OtherFocusReason);
     MI_View_qManager->setVisible(MasterMode);
     MI_View_qManager->setEnabled(MasterMode);
 }
@@ -443,7 +473,8 @@ void TMain_Form::createSidePanel(QWidget *sidePanel)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    treeView = new QTreeWidget(sidePanel);
+    auto *tree = new TopicTree(sidePanel);
+    treeView = tree;
     treeView->setObjectName(u"treeView"_s);
     treeView->setHeaderHidden(true);
     treeView->setFrameShape(QFrame::NoFrame);
@@ -457,13 +488,14 @@ void TMain_Form::createSidePanel(QWidget *sidePanel)
     palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
                      palette.color(QPalette::Active, QPalette::HighlightedText));
     treeView->setPalette(palette);
-    // Only a click shows a topic; moving the selection with the keyboard does not.
+    // A click shows a topic, and so does the keyboard: a key that moves to another topic, or
+    // Enter on the selected one.
     connect(treeView, &QTreeWidget::itemClicked, this, [this] { treeViewClick(); });
+    tree->chosenByKey = [this] { treeViewClick(); };
     // A click below the items or on a heading's arrow is a click on the tree too (the item
     // view reports clicks on items only): it shows the selected topic, in the panel made
-    // active since, say. A filter
-    // of its own: the window's filter sees every event of the program already, so installing
-    // that one here would see each release twice.
+    // active since, say. A filter of its own: the window's filter sees every event of the
+    // program already, so installing that one here would see each release twice.
     new BlankClickWatcher(treeView, [this] { treeViewClick(); });
     connect(treeView, &QTreeWidget::itemSelectionChanged, this, &TMain_Form::treeViewChange);
     column->addWidget(treeView, 1);
@@ -781,6 +813,13 @@ void TMain_Form::UpdateMainWindow()
     // A document outside the data folder (a link, an index name climbing out) is not shown.
     WebBrowser1->navigate(LeftState.Path, tavik::DocumentMayBeShown(LeftState.Path, DataDir()));
     WebBrowser2->navigate(RightState.Path, tavik::DocumentMayBeShown(RightState.Path, DataDir()));
+    const auto panelName = [](const TStateRecord &state) {
+        if (!state.Node)
+            return LanguageText(MainFormName, u"TitlePage", Language);
+        return Language == langEnglish ? state.Node->CaptionEN : state.Node->CaptionCZ;
+    };
+    WebBrowser1->setPanelName(panelName(LeftState));
+    WebBrowser2->setPanelName(panelName(RightState));
 
     updateStatusWidths();
     StatusBar->redrawPanel(1);

@@ -1,16 +1,88 @@
 #include "browser/panel_widgets.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
-PanelShape::PanelShape(QWidget *parent) : QWidget(parent) {}
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+class PanelShapeAccessible final : public QAccessibleWidget
+{
+public:
+    explicit PanelShapeAccessible(PanelShape *shape)
+        : QAccessibleWidget(shape, QAccessible::RadioButton)
+    {
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = shape()->isMarked();
+        return state;
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString &action) override
+    {
+        if (action == pressAction() && shape()->isEnabled())
+            shape()->press();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+private:
+    PanelShape *shape() const { return static_cast<PanelShape *>(widget()); }
+};
+
+QAccessibleInterface *panelShapeAccessible(const QString &className, QObject *object)
+{
+    if (className == u"PanelShape" && object && object->isWidgetType())
+        return new PanelShapeAccessible(static_cast<PanelShape *>(object));
+    return nullptr;
+}
+
+} // namespace
+
+PanelShape::PanelShape(QWidget *parent) : QWidget(parent)
+{
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(panelShapeAccessible);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled)
+    setFocusPolicy(Qt::StrongFocus);
+}
 
 void PanelShape::setBrushColor(const QColor &color)
 {
     if (m_brush == color)
         return;
+    const bool wasMarked = isMarked();
     m_brush = color;
     update();
+    if (wasMarked != isMarked()) {
+        QAccessible::State changed;
+        changed.checked = true;
+        QAccessibleStateChangeEvent event(this, changed);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void PanelShape::press()
+{
+    Q_EMIT pressed();
 }
 
 void PanelShape::paintEvent(QPaintEvent *)
@@ -19,12 +91,29 @@ void PanelShape::paintEvent(QPaintEvent *)
     painter.setPen(QPen(isEnabled() ? Qt::black : Qt::gray, 1));
     painter.setBrush(m_brush);
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = rect().adjusted(3, 3, -3, -3);
+        focus.backgroundColor = m_brush;
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
 }
 
 void PanelShape::mousePressEvent(QMouseEvent *event)
 {
     event->accept();
-    Q_EMIT pressed();
+    press();
+}
+
+void PanelShape::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
+        event->accept();
+        press();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 BevelPanel::BevelPanel(QWidget *parent) : QFrame(parent) {}

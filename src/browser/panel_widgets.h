@@ -7,7 +7,9 @@
 #include <QFrame>
 #include <QWidget>
 
-// A filled rectangle with a black border; reports any mouse button pressed on it.
+// A filled rectangle with a black border; reports any mouse button pressed on it, and Space
+// while it has the keyboard. A screen reader sees a radio button, checked while the shape is
+// filled in any colour but white (the colour of the panel that is not active).
 class PanelShape final : public QWidget
 {
     Q_OBJECT
@@ -18,6 +20,9 @@ public:
 
     QColor brushColor() const { return m_brush; }
     void setBrushColor(const QColor &color);
+    bool isMarked() const { return m_brush != Qt::white; }
+    // As a press of a mouse button.
+    void press();
 
 Q_SIGNALS:
     void pressed();
@@ -25,6 +30,7 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QColor m_brush = Qt::white;

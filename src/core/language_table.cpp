@@ -30,6 +30,11 @@ constexpr TLanguageRow item(QStringView window, QStringView control, qint8 index
     return {LanguageStep::Text, window, control, TextRole::Item, cz, en, TextWhen::Always, index};
 }
 
+constexpr TLanguageRow name(QStringView window, QStringView control, QStringView cz, QStringView en)
+{
+    return {LanguageStep::Text, window, control, TextRole::Name, cz, en};
+}
+
 constexpr TLanguageRow format(QStringView window, QStringView name, QStringView cz, QStringView en)
 {
     return {LanguageStep::Text, window, name, TextRole::Format, cz, en};
@@ -124,12 +129,17 @@ constexpr auto rows = std::to_array<TLanguageRow>({
          u"open the folder with the record of test results"),
     hint(M, u"MI_Help_About", u"o aplikaci", u"about Tavik"),
     hint(M, u"treeView", u"vyberte téma", u"choose topic"),
+    name(M, u"treeView", u"témata", u"topics"),
     hint(M, u"BB_Split", u"změna pohledu", u"show/hide second panel"),
     // The shapes lose their hints first; only the inactive panel's shape gets one.
     hint(M, u"Shape1", {}, {}),
     hint(M, u"Shape2", {}, {}),
     hint(M, u"Shape1", u"aktivovat levý panel", u"activate left panel", TextWhen::RightActive),
     hint(M, u"Shape2", u"activovat pravý panel", u"activate right panel", TextWhen::LeftActive),
+    name(M, u"Shape1", u"levý panel", u"left panel"),
+    name(M, u"Shape2", u"pravý panel", u"right panel"),
+    // A panel is named after its topic; without one it shows the title page.
+    format(M, u"TitlePage", u"úvodní stránka", u"title page"),
     hint(M, u"BB_lPrevious", u"předchozí", u"previous"),
     hint(M, u"BB_rPrevious", u"předchozí", u"previous"),
     hint(M, u"BB_lNext", u"následující", u"next"),
@@ -157,12 +167,14 @@ constexpr auto rows = std::to_array<TLanguageRow>({
 
     // Testing window.
     title(T, u"Testovací rozhraní", u"Testing interface"),
+    name(T, u"PageControl", u"kroky testu", u"steps of the test"),
     caption(T, u"TS1", u"nastavení testu", u"test settings"),
     caption(T, u"TS2", u"test", u"test"),
     caption(T, u"TS3", u"výsledky testu", u"test results"),
     caption(T, u"GB_Actions", u"[Akce]", u"[Actions]"),
     caption(T, u"GP_Preferences", u"[Nastavení]", u"[Preferences]"),
     caption(T, u"GB_Answers", {}, {}),
+    name(T, u"Memo", u"text otázky", u"question text"),
     caption(T, u"GB_Images", {}, {}),
     caption(T, u"GB_Results", u"[Výsledky]", u"[Results]"),
     caption(T, u"BB_Choose_Test", u"Zvolit test", u"Choose test"),
@@ -195,6 +207,8 @@ constexpr auto rows = std::to_array<TLanguageRow>({
     caption(R, u"BB_Review_Next", u"&Následující", u"&Next"),
     hint(R, u"BB_Review_Next", u"následující otázka", u"next question"),
     hint(R, u"CB_Review_Question", u"přejít na otázku", u"go to a question"),
+    name(R, u"CB_Review_Question", u"otázka", u"question"),
+    name(R, u"SA_Review", u"otázka a odpovědi", u"question and answers"),
     caption(R, u"CB_Review_Mistakes", u"jen otázky s &chybami", u"only questions with &mistakes"),
     hint(R, u"CB_Review_Mistakes", u"ukázat jen otázky, v nichž je něco špatně",
          u"show only the questions where something was wrong"),
@@ -250,6 +264,7 @@ constexpr auto rows = std::to_array<TLanguageRow>({
          u"search the pages of the other language too"),
     hint(S, u"LB_Results", u"kliknutím otevřete stránku v aktivním panelu",
          u"click to open the page in the active panel"),
+    name(S, u"LB_Results", u"výsledky hledání", u"search results"),
 
     // Print dialog.
     title(P, u"Tisk testu", u"Print test"),

@@ -34,6 +34,7 @@ enum class TextRole : quint8 {
     Caption, // button or label text, group box title, menu title, action text, tab text
     Hint,    // tooltip and status tip
     Item,    // text of item `item` of a radio group (its button "<control>_<item>")
+    Name,    // accessible name of a control that has no caption to be named by
     Format,  // a text the window fills in and sets itself (LanguageText); ApplyLanguage skips it
 };
 

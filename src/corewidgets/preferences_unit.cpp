@@ -144,7 +144,18 @@ void setHint(QObject *target, const QString &text)
     } else if (auto *widget = qobject_cast<QWidget *>(target)) {
         widget->setToolTip(text);
         widget->setStatusTip(text);
+        widget->setAccessibleDescription(text);
+        // A button that shows only a picture says nothing else of what it does.
+        if (auto *button = qobject_cast<QAbstractButton *>(widget);
+            button && button->text().isEmpty())
+            button->setAccessibleName(text);
     }
+}
+
+void setName(QObject *target, const QString &text)
+{
+    if (auto *widget = qobject_cast<QWidget *>(target))
+        widget->setAccessibleName(text);
 }
 
 void applyPositions(LanguageTargets &targets, QStringView windowName, bool czech)
@@ -252,6 +263,8 @@ void TOptions_Form::ApplyLanguage(quint8 language)
                 break;
             if (row.role == TextRole::Hint)
                 setHint(target, text);
+            else if (row.role == TextRole::Name)
+                setName(target, text);
             else
                 setCaption(target, text);
             break;

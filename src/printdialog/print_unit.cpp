@@ -68,8 +68,11 @@ void TPrint_Form::buildControls()
     auto *grid = new QGridLayout;
     column->addLayout(grid);
 
-    grid->addWidget(named<QLabel>(u"LPrintFile"_s, this), 0, 0);
+    // Each label names its field, to a screen reader too.
+    auto *fileLabel = named<QLabel>(u"LPrintFile"_s, this);
+    grid->addWidget(fileLabel, 0, 0);
     m_fileEdit = named<QLineEdit>(u"ED_PrintFile"_s, this);
+    fileLabel->setBuddy(m_fileEdit);
     // Only the Choose button changes it, so the name is always one the dialog chose.
     m_fileEdit->setReadOnly(true);
     m_fileEdit->setMinimumWidth(320);
@@ -88,14 +91,18 @@ void TPrint_Form::buildControls()
     languageRow->addStretch();
     grid->addWidget(languages, 1, 0, 1, 4);
 
-    grid->addWidget(named<QLabel>(u"LPrintQuestions"_s, this), 2, 0);
+    auto *questionsLabel = named<QLabel>(u"LPrintQuestions"_s, this);
+    grid->addWidget(questionsLabel, 2, 0);
     m_questionCount = named<QSpinBox>(u"SE_PrintQuestions"_s, this);
+    questionsLabel->setBuddy(m_questionCount);
     m_questionCount->setRange(0, int(MaxTestQuestions));
     connect(m_questionCount, &QSpinBox::valueChanged, this, [this] { RefreshPrint(); });
     grid->addWidget(m_questionCount, 2, 1);
 
-    grid->addWidget(named<QLabel>(u"LPrintSeed"_s, this), 3, 0);
+    auto *seedLabel = named<QLabel>(u"LPrintSeed"_s, this);
+    grid->addWidget(seedLabel, 3, 0);
     m_seedEdit = named<QLineEdit>(u"ED_PrintSeed"_s, this);
+    seedLabel->setBuddy(m_seedEdit);
     m_seedEdit->setValidator(
         new QRegularExpressionValidator(QRegularExpression(u"[0-9]{0,10}"_s), m_seedEdit));
     grid->addWidget(m_seedEdit, 3, 1);

@@ -532,17 +532,70 @@ private Q_SLOTS:
         QCOMPARE(tree()->viewport()->grab().toImage(), czech);
     }
 
-    void keyboardSelectionShowsNothing()
+    // The keyboard alone: a key that moves to another topic shows it, as a click would; Enter
+    // shows the selected topic; a heading shows nothing.
+    void keyboardChoosesTopics_data()
     {
+        QTest::addColumn<QString>("clicked");  // first clicked, "none" the first heading
+        QTest::addColumn<QString>("selected"); // then selected by the program ("": stays)
+        QTest::addColumn<bool>("rightActive");
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("leftTopic");
+        QTest::addColumn<QString>("rightTopic");
+        const QList<int> down{Qt::Key_Down};
+        QTest::newRow("down from a heading")
+            << u"none"_s << QString() << false << down << u"steel1"_s << u"steel1"_s << QString();
+        QTest::newRow("down twice")
+            << u"none"_s << QString() << false << QList<int>{Qt::Key_Down, Qt::Key_Down}
+            << u"steel2"_s << u"steel2"_s << QString();
+        QTest::newRow("up to a heading")
+            << u"steel2"_s << QString() << false << QList<int>{Qt::Key_Up, Qt::Key_Up} << u"none"_s
+            << u"steel1"_s << QString();
+        QTest::newRow("end") << u"none"_s << QString() << false << QList<int>{Qt::Key_End}
+                             << u"iron1"_s << u"iron1"_s << QString();
+        QTest::newRow("enter") << u"steel1"_s << u"steel2"_s << false << QList<int>{Qt::Key_Return}
+                               << u"steel2"_s << u"steel2"_s << QString();
+        QTest::newRow("keypad enter")
+            << u"steel1"_s << u"iron1"_s << false << QList<int>{Qt::Key_Enter} << u"iron1"_s
+            << u"iron1"_s << QString();
+        QTest::newRow("first letter") << u"steel1"_s << QString() << false << QList<int>{Qt::Key_L}
+                                      << u"none"_s << u"steel1"_s << QString();
+        QTest::newRow("right panel active") << u"steel1"_s << QString() << true << down
+                                            << u"steel2"_s << u"steel1"_s << u"steel2"_s;
+        QTest::newRow("nothing moves")
+            << u"none"_s << QString() << false << QList<int>{Qt::Key_Home} << u"none"_s << QString()
+            << QString();
+    }
+    void keyboardChoosesTopics()
+    {
+        QFETCH(QString, clicked);
+        QFETCH(QString, selected);
+        QFETCH(bool, rightActive);
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, current);
+        QFETCH(QString, leftTopic);
+        QFETCH(QString, rightTopic);
         QVERIFY(writeSample(*m_app));
         m_form->RefreshAll();
         tree()->expandAll();
-        clickTopic(u"none"_s);
+        clickTopic(clicked);
+        if (rightActive) {
+            button(u"BB_Split"_s)->click();
+            m_form->Shape1MouseDown(1);
+            QCOMPARE(int(WorkMode), int(wm_twoRight));
+        }
+        if (!selected.isEmpty())
+            tree()->setCurrentItem(item(selected));
         tree()->setFocus();
-        QTest::keyClick(tree(), Qt::Key_Down);
-        QCOMPARE(TMain_Form::NodeRecordOf(tree()->currentItem()), record(u"steel1"_s));
-        QCOMPARE(m_form->SelectedNodeRecord(), record(u"steel1"_s));
-        QCOMPARE(LeftState.Node, nullptr);
+        for (const int key : keys)
+            QTest::keyClick(tree(), Qt::Key(key));
+        const auto topic = [](const TStateRecord &state) {
+            return state.Node ? state.Node->IndexName : QString();
+        };
+        QCOMPARE(m_form->SelectedNodeRecord()->IndexName, current);
+        QCOMPARE(topic(LeftState), leftTopic);
+        QCOMPARE(topic(RightState), rightTopic);
     }
 
     void clickBelowTheItems_data()

@@ -1,0 +1,224 @@
+// What a screen reader finds in the program's windows: every control a user can reach has a
+// name in the interface language, and a switch of the language renames them all.
+
+#include "core/language_table.h"
+#include "program_fixture.h"
+
+#include <QAccessible>
+#include <QDialog>
+#include <QSet>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QWebEngineView>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+struct Reached {
+    QString path; // object names from the window down, for the failure message
+    QAccessible::Role role;
+    QString name;
+    QString description;
+};
+
+// Roles of the controls a user works with; each needs a name of its own.
+bool needsName(QAccessible::Role role)
+{
+    switch (role) {
+    case QAccessible::Button:
+    case QAccessible::CheckBox:
+    case QAccessible::RadioButton:
+    case QAccessible::ComboBox:
+    case QAccessible::SpinBox:
+    case QAccessible::EditableText:
+    case QAccessible::List:
+    case QAccessible::Tree:
+    case QAccessible::PageTab:
+    case QAccessible::Slider:
+    case QAccessible::MenuItem:
+    case QAccessible::ButtonMenu:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString nameOf(const QAccessibleInterface *iface)
+{
+    const QObject *object = iface->object();
+    return object && !object->objectName().isEmpty() ? object->objectName()
+                                                     : u"(%1)"_s.arg(int(iface->role()));
+}
+
+// The visible controls below an interface. The inside of a web page is the page's own (the
+// document check looks at the pages); the view itself is a control like the others.
+void walk(QAccessibleInterface *iface, const QString &path, QList<Reached> &into, int depth = 0)
+{
+    if (!iface || !iface->isValid() || depth > 40)
+        return;
+    if (iface->state().invisible)
+        return;
+    const QString here = path + u'/' + nameOf(iface);
+    const bool web = qobject_cast<QWebEngineView *>(iface->object()) != nullptr;
+    // A label says its text, and an empty one nothing.
+    const bool control = needsName(iface->role()) ||
+                         (iface->state().focusable && iface->role() != QAccessible::StaticText);
+    if (control || web)
+        into << Reached{here, iface->role(), iface->text(QAccessible::Name),
+                        iface->text(QAccessible::Description)};
+    if (web)
+        return;
+    // Items of a list or tree are named by their text; the long tree would only slow the walk.
+    if (iface->role() == QAccessible::Tree || iface->role() == QAccessible::List)
+        return;
+    for (int i = 0; i < iface->childCount(); ++i)
+        walk(iface->child(i), here, into, depth + 1);
+}
+
+QList<Reached> controlsOf(QWidget *window)
+{
+    QList<Reached> reached;
+    walk(QAccessible::queryAccessibleInterface(window), QString(), reached);
+    return reached;
+}
+
+// The table's texts that only one language has ("info" and "test" are both).
+QSet<QString> onlyIn(quint8 language)
+{
+    QSet<QString> own;
+    QSet<QString> other;
+    for (const TLanguageRow &row : LanguageRows()) {
+        const QString cz = row.cz.toString().remove(u'&');
+        const QString en = row.en.toString().remove(u'&');
+        (language == langCzech ? own : other) << cz;
+        (language == langCzech ? other : own) << en;
+    }
+    return own - other;
+}
+
+} // namespace
+
+class TestAccessibility : public QObject
+{
+    Q_OBJECT
+
+    ProgramFixture m_run;
+    TavikProgram *m_program = nullptr;
+
+    QWidget *window(const QString &name) const
+    {
+        if (name == u"Main_Form")
+            return &m_program->mainForm();
+        if (name == u"Testing_Form")
+            return &m_program->testingForm();
+        if (name == u"QM_Form")
+            return &m_program->qmForm();
+        if (name == u"Options_Form")
+            return &m_program->optionsForm();
+        if (name == u"Search_Form")
+            return &m_program->searchForm();
+        if (name == u"Print_Form")
+            return &m_program->printForm();
+        if (name == u"Review_Form")
+            return &m_program->testingForm().reviewForm();
+        if (name == u"Master_Form")
+            return &m_program->masterForm();
+        return nullptr;
+    }
+
+    void switchTo(quint8 language)
+    {
+        Language = language;
+        RefreshAll();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        ResetAllState();
+        QVERIFY(m_run.makeFolder("10\tsteel\tOcel\tSteel\r\n10\tiron\tLitina\tCast iron\r\n"));
+        QVERIFY(WriteBytes(m_run.dataPath(u"steelCZ.html"_s), "<html><body>Ocel</body></html>"));
+        QVERIFY(WriteBytes(m_run.dataPath(u"steelEN.html"_s), "<html><body>Steel</body></html>"));
+        m_program = &m_run.start(true);
+    }
+    void cleanup()
+    {
+        m_program = nullptr;
+        m_run.reset();
+    }
+
+    void everyControlIsNamedInTheLanguage_data()
+    {
+        QTest::addColumn<QString>("windowName");
+        for (const char *name : {"Main_Form", "Testing_Form", "QM_Form", "Options_Form",
+                                 "Search_Form", "Print_Form", "Review_Form", "Master_Form"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void everyControlIsNamedInTheLanguage()
+    {
+        QFETCH(QString, windowName);
+        QWidget *w = window(windowName);
+        QVERIFY(w);
+        // Two panels, so that the right panel's controls are reached too.
+        m_program->mainForm().ShowTopic(u"steel"_s);
+        m_program->mainForm().BB_SplitClick();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+
+        for (const quint8 language : {langCzech, langEnglish}) {
+            switchTo(language);
+            // Every page of a window of pages.
+            QList<Reached> controls = controlsOf(w);
+            for (QTabWidget *pages : w->findChildren<QTabWidget *>()) {
+                const int shown = pages->currentIndex();
+                for (int page = 0; page < pages->count(); ++page) {
+                    pages->setCurrentIndex(page);
+                    controls << controlsOf(w);
+                }
+                pages->setCurrentIndex(shown);
+            }
+            QVERIFY(!controls.isEmpty());
+            // The maintenance window speaks English in both languages.
+            const QSet<QString> foreign =
+                windowName == u"Master_Form" ? QSet<QString>() : onlyIn(1 - language);
+            QStringList problems;
+            for (const Reached &control : controls) {
+                // The answer tick boxes are named by the page that lays them out with their
+                // texts.
+                if (control.path.contains(u"/CheckBox"))
+                    continue;
+                if (control.name.trimmed().isEmpty())
+                    problems << control.path + u": no name"_s;
+                if (foreign.contains(control.name))
+                    problems << control.path + u": named "_s + control.name;
+                if (foreign.contains(control.description))
+                    problems << control.path + u": described "_s + control.description;
+            }
+            QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u"\n"_s)));
+        }
+    }
+
+    // The panels are named after the topic they show, in the interface language.
+    void webPanelsAreNamedAfterTheirTopic()
+    {
+        TMain_Form &main = m_program->mainForm();
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        const auto *view =
+            main.findChild<QWidget *>(u"WebBrowser1"_s)->findChild<QWebEngineView *>();
+        QVERIFY(view);
+        switchTo(langCzech);
+        QCOMPARE(view->accessibleName(), u"úvodní stránka"_s);
+        main.ShowTopic(u"steel"_s);
+        QCOMPARE(view->accessibleName(), u"Ocel"_s);
+        switchTo(langEnglish);
+        QCOMPARE(view->accessibleName(), u"Steel"_s);
+        main.ShowTopic(u"iron"_s);
+        QCOMPARE(view->accessibleName(), u"Cast iron"_s);
+    }
+};
+
+TAVIK_TEST_MAIN(TestAccessibility)
+#include "test_accessibility.moc"
