@@ -35,6 +35,13 @@ namespace
 
 // Bumped whenever the tables or what goes into them change; an older cache starts again.
 constexpr int SchemaVersion = 2;
+// The mark of this program's caches in the database header ("TVIK"): a database without it is
+// someone else's and is never changed.
+constexpr qint64 ApplicationId = 0x5456494B;
+// The tables of a cache; one of them without the mark is a cache made before it was set.
+const QStringList OwnTables{u"meta"_s,          u"documents"_s,   u"texts"_s,
+                            u"texts_data"_s,    u"texts_idx"_s,   u"texts_content"_s,
+                            u"texts_docsize"_s, u"texts_config"_s};
 // Matches are marked in snippets with these; documents never hold them (controls are blanked).
 constexpr char16_t MarkOpen = 0x02;
 constexpr char16_t MarkClose = 0x03;
@@ -143,6 +150,41 @@ QByteArray ReadDocument(const QString &path)
     return file.read(std::min<qint64>(file.size(), MaxDocumentBytes) + 1);
 }
 
+enum class CacheOwner : quint8 {
+    Ours,      // marked, or new, or one of ours from before the mark
+    Foreign,   // another program's database
+    Unreadable // no database (a damaged cache) or it cannot be read now
+};
+
+CacheOwner OwnerOf(sqlite3 *db)
+{
+    Statement id(db, "PRAGMA application_id");
+    if (!id.ok() || id.step() != SQLITE_ROW)
+        return CacheOwner::Unreadable;
+    if (id.integer(0) == ApplicationId)
+        return CacheOwner::Ours;
+    if (id.integer(0) != 0)
+        return CacheOwner::Foreign;
+    Statement tables(db, "SELECT name FROM sqlite_master WHERE type = 'table'");
+    if (!tables.ok())
+        return CacheOwner::Unreadable;
+    int rc;
+    bool empty = true;
+    while ((rc = tables.step()) == SQLITE_ROW) {
+        if (!OwnTables.contains(tables.text(0)))
+            return CacheOwner::Foreign;
+        empty = false;
+    }
+    if (rc != SQLITE_DONE)
+        return CacheOwner::Unreadable;
+    if (empty)
+        return CacheOwner::Ours;
+    // Only our tables: ours when the meta table names our schema.
+    Statement schema(db, "SELECT count(*) FROM meta WHERE key = 'schema'");
+    return schema.step() == SQLITE_ROW && schema.integer(0) > 0 ? CacheOwner::Ours
+                                                                : CacheOwner::Foreign;
+}
+
 void RemoveDatabaseFiles(const QString &path)
 {
     for (const QString &suffix : {QString(), u"-wal"_s, u"-shm"_s, u"-journal"_s})
@@ -215,16 +257,31 @@ bool SearchIndex::openFile(const QString &cacheFile)
 {
     if (!QDir().mkpath(QFileInfo(cacheFile).absolutePath()))
         return false;
-    // Something else there (a folder, a pipe) is not ours to replace.
-    if (const QFileInfo info(cacheFile); info.exists() && !info.isFile())
+    const QByteArray name = QFile::encodeName(cacheFile);
+    const auto refuse = [&cacheFile](const char *what) {
+        qCWarning(lcSearchIndex).noquote()
+            << "search cache" << QDir::toNativeSeparators(cacheFile) << what
+            << "- left as it is; the index is kept in memory for this run";
         return false;
+    };
+    // Something else there (a folder, a pipe, a link to anywhere, a file with another name
+    // too) is not ours to write or replace.
+    if (const QFileInfo info(cacheFile); info.isSymLink() || (info.exists() && !info.isFile()))
+        return refuse("is a link or no regular file");
+    if (struct stat info; ::lstat(name.constData(), &info) == 0 && info.st_nlink > 1)
+        return refuse("has other names (hard links)");
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const QByteArray name = QFile::encodeName(cacheFile);
-        const int rc = sqlite3_open_v2(name.constData(), &m_db,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        const int rc = sqlite3_open_v2(
+            name.constData(), &m_db,
+            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
         if (rc == SQLITE_OK && !sqlite3_db_readonly(m_db, "main")) {
+            const CacheOwner owner = OwnerOf(m_db);
+            if (owner == CacheOwner::Foreign) {
+                closeDatabase();
+                return refuse("is another program's database");
+            }
             m_cacheFile = cacheFile;
-            if (prepare())
+            if (owner == CacheOwner::Ours && prepare())
                 return true;
         }
         qCInfo(lcSearchIndex) << "cache" << cacheFile << "unusable, starting it again";
@@ -275,6 +332,16 @@ bool SearchIndex::prepare()
                     folder = meta.text(1);
             }
         }
+    }
+    if (!m_cacheFile.isEmpty()) {
+        bool marked = false;
+        {
+            Statement id(m_db, "PRAGMA application_id");
+            marked = id.step() == SQLITE_ROW && id.integer(0) == ApplicationId;
+        }
+        const QByteArray mark = "PRAGMA application_id = " + QByteArray::number(ApplicationId);
+        if (!marked && !exec(mark.constData()))
+            return false;
     }
     if (version == SchemaVersion && folder == m_dataDir)
         return true;

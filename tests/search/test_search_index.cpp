@@ -20,6 +20,8 @@
 
 #include <memory>
 
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 using namespace tavik;
 
@@ -485,6 +487,84 @@ private Q_SLOTS:
                  (QStringList{u"ironCZ.html"_s, u"steel1CZ.html"_s}));
         // Busy is not damaged: the other run's cache stays.
         QVERIFY(QFileInfo(cacheFile).isFile());
+    }
+
+    void cacheNotOurs_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("ours"); // used and marked; else left byte for byte
+        QTest::newRow("a link to another program's database") << u"link"_s << false;
+        QTest::newRow("a hard link to it") << u"hard link"_s << false;
+        QTest::newRow("another program's database, unmarked") << u"plain"_s << false;
+        QTest::newRow("another program's database, marked") << u"marked"_s << false;
+        QTest::newRow("ours from before the mark") << u"unmarked cache"_s << true;
+    }
+    void cacheNotOurs()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, ours);
+        QTemporaryDir root;
+        SearchFixture fixture(root.filePath(u"data"_s));
+        const QString cacheFile = SearchCacheFile(root.filePath(u"cache"_s), fixture.dataDir);
+        QVERIFY(QDir().mkpath(root.filePath(u"cache"_s)));
+        const QString other = root.filePath(u"other.sqlite"_s);
+        // Another program's tables, one of them by the name of ours.
+        const auto makeOther = [](const QString &path, const char *extra) {
+            sqlite3 *db = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+            const QByteArray sql =
+                QByteArray("CREATE TABLE documents(title TEXT); INSERT INTO documents "
+                           "VALUES('keep me');") +
+                extra;
+            QCOMPARE(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+        };
+        QString foreign = other;
+        if (kind == u"link") {
+            makeOther(other, "");
+            QVERIFY(QFile::link(other, cacheFile));
+        } else if (kind == u"hard link") {
+            makeOther(other, "");
+            QCOMPARE(::link(QFile::encodeName(other).constData(),
+                            QFile::encodeName(cacheFile).constData()),
+                     0);
+        } else if (kind == u"plain" || kind == u"marked") {
+            makeOther(cacheFile, kind == u"marked" ? "PRAGMA application_id = 42;" : "");
+            foreign = cacheFile;
+        } else {
+            {
+                SearchIndex index;
+                index.open(cacheFile, fixture.dataDir);
+                index.update(Reachable(fixture.dataDir));
+            }
+            sqlite3 *db = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(cacheFile).constData(), &db), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(db, "PRAGMA application_id = 0", nullptr, nullptr, nullptr),
+                     SQLITE_OK);
+            sqlite3_close(db);
+        }
+        const QByteArray before = ReadBytes(foreign);
+
+        SearchIndex index;
+        index.open(cacheFile, fixture.dataDir);
+        QCOMPARE(index.inMemory(), !ours);
+        const IndexUpdateStats stats = index.update(Reachable(fixture.dataDir));
+        QCOMPARE(stats.indexed, ours ? 0 : 9);
+        QCOMPARE(Sorted(Files(index.search({u"zihani"_s}, Options(langCzech)))),
+                 (QStringList{u"ironCZ.html"_s, u"steel1CZ.html"_s}));
+        if (!ours) {
+            QCOMPARE(ReadBytes(foreign), before);
+            return;
+        }
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(cacheFile).constData(), &db), SQLITE_OK);
+        sqlite3_stmt *id = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(db, "PRAGMA application_id", -1, &id, nullptr), SQLITE_OK);
+        QCOMPARE(sqlite3_step(id), SQLITE_ROW);
+        const qint64 mark = sqlite3_column_int64(id, 0);
+        sqlite3_finalize(id);
+        sqlite3_close(db);
+        QVERIFY(mark != 0);
     }
 
     void cacheOfAnotherDataFolder()
