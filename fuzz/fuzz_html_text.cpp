@@ -2,12 +2,14 @@
 //
 // Whatever the input, the text holds no control character (the index marks matches in
 // snippets with two of them), its blanks are collapsed, the same bytes give the same text,
-// and bytes of nothing but letters and blanks are their own text.
+// bytes of nothing but letters and blanks are their own text, and a parse cancelled before
+// it begins gives nothing.
 
 #include "fuzz_support.h"
 #include "search/html_text.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace
 {
@@ -40,6 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const tavik::DocumentText again = tavik::ExtractDocumentText(bytes);
     FUZZ_CHECK(again.body == text.body && again.title == text.title &&
                again.problems == text.problems);
+
+    const std::atomic_bool cancelled{true};
+    const tavik::DocumentText stopped = tavik::ExtractDocumentText(bytes, &cancelled);
+    FUZZ_CHECK(stopped.title.isEmpty() && stopped.body.isEmpty() && stopped.problems.isEmpty());
 
     const bool lettersOnly = std::all_of(bytes.begin(), bytes.end(), [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == ' ';

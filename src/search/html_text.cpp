@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <mutex>
 
 using namespace Qt::StringLiterals;
@@ -198,6 +199,107 @@ void CollectError(void *context, xmlErrorPtr error)
                           u"line "_s + QString::number(error->line) + u": "_s + message);
 }
 
+// libxml2 compares each attribute of an element with every one before it, so one element of a
+// million attributes parses for hours. No page needs more than a few dozen.
+constexpr int MaxAttributes = 256;
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+// Leaves out the attributes past MaxAttributes of every start tag, before the parser sees
+// them; true when there were any. A start tag is read as the parser reads one: a name, then
+// attributes, each a name with perhaps "=" and a value, quoted or not, up to ">" or "/>".
+bool DropExcessAttributes(QByteArray &bytes)
+{
+    const char *data = bytes.constData();
+    const qsizetype size = bytes.size();
+    QByteArray kept;
+    qsizetype keptTo = 0; // what lies before this is in kept
+    const auto blanks = [&](qsizetype &i) {
+        while (i < size && IsBlank(data[i]))
+            ++i;
+    };
+    const auto tagEnds = [&](qsizetype i) {
+        return i >= size || data[i] == '>' ||
+               (data[i] == '/' && i + 1 < size && data[i + 1] == '>');
+    };
+    qsizetype i = 0;
+    while (i < size) {
+        const void *open = std::memchr(data + i, '<', size_t(size - i));
+        if (!open)
+            break;
+        i = static_cast<const char *>(open) - data + 1;
+        if (i >= size || !std::isalpha(uchar(data[i])))
+            continue;
+        while (i < size && !IsBlank(data[i]) && !tagEnds(i))
+            ++i;
+        int count = 0;
+        qsizetype cutFrom = -1;
+        for (;;) {
+            blanks(i);
+            if (tagEnds(i))
+                break;
+            const qsizetype start = i;
+            while (i < size && !IsBlank(data[i]) && data[i] != '=' && !tagEnds(i))
+                ++i;
+            blanks(i);
+            if (i < size && data[i] == '=') {
+                ++i;
+                blanks(i);
+                if (i < size && (data[i] == '"' || data[i] == '\'')) {
+                    const void *close = std::memchr(data + i + 1, data[i], size_t(size - i - 1));
+                    i = close ? static_cast<const char *>(close) - data + 1 : size;
+                } else {
+                    while (i < size && !IsBlank(data[i]) && data[i] != '>')
+                        ++i;
+                }
+            }
+            if (++count == MaxAttributes + 1)
+                cutFrom = start;
+        }
+        if (cutFrom >= 0) {
+            kept.append(data + keptTo, cutFrom - keptTo);
+            keptTo = i;
+        }
+    }
+    if (keptTo == 0)
+        return false;
+    kept.append(data + keptTo, size - keptTo);
+    bytes = kept;
+    return true;
+}
+
+// Cancel reaches inside a document: the parser is stopped at its next element or text.
+struct ParseWatch {
+    const std::atomic_bool *cancel = nullptr;
+    startElementSAXFunc startElement = nullptr;
+    charactersSAXFunc characters = nullptr;
+};
+// The watch of the parse running on this thread.
+thread_local ParseWatch *CurrentWatch = nullptr;
+
+bool StopIfCancelled(void *context)
+{
+    if (!CurrentWatch->cancel->load(std::memory_order_relaxed))
+        return false;
+    xmlStopParser(static_cast<htmlParserCtxtPtr>(context));
+    return true;
+}
+
+void WatchedStartElement(void *context, const xmlChar *name, const xmlChar **attributes)
+{
+    if (!StopIfCancelled(context))
+        CurrentWatch->startElement(context, name, attributes);
+}
+
+void WatchedCharacters(void *context, const xmlChar *text, int length)
+{
+    if (!StopIfCancelled(context))
+        CurrentWatch->characters(context, text, length);
+}
+
 void AppendText(QString &to, const xmlChar *content)
 {
     if (content)
@@ -206,7 +308,7 @@ void AppendText(QString &to, const xmlChar *content)
 
 } // namespace
 
-DocumentText ExtractDocumentText(QByteArrayView bytes)
+DocumentText ExtractDocumentText(QByteArrayView bytes, const std::atomic_bool *cancel)
 {
     static std::once_flag initialised;
     std::call_once(initialised, [] { xmlInitParser(); });
@@ -220,19 +322,42 @@ DocumentText ExtractDocumentText(QByteArrayView bytes)
     Decoded decoded = Decode(bytes, problems);
     result.encoding = decoded.encoding;
     ReplaceControls(decoded.text, problems);
-    const QByteArray utf8 = decoded.text.toUtf8();
+    QByteArray utf8 = decoded.text.toUtf8();
+    decoded.text = QString();
     if (utf8.size() > std::numeric_limits<int>::max())
         return result;
+    if (DropExcessAttributes(utf8))
+        problems.add(u"an element has more than "_s + QString::number(MaxAttributes) +
+                         u" attributes"_s,
+                     u"the rest are left out"_s);
 
+    const std::unique_ptr<htmlParserCtxt, void (*)(htmlParserCtxtPtr)> context(htmlNewParserCtxt(),
+                                                                               htmlFreeParserCtxt);
+    if (!context || !context->sax)
+        return result;
+    ParseWatch watch;
+    if (cancel) {
+        watch.cancel = cancel;
+        watch.startElement = context->sax->startElement;
+        watch.characters = context->sax->characters;
+        context->sax->startElement = WatchedStartElement;
+        context->sax->characters = WatchedCharacters;
+        CurrentWatch = &watch;
+    }
     // The handler is the thread's own (libxml2 keeps it per thread), so workers may parse at
     // the same time.
     ParseErrors errors{&problems};
     xmlSetStructuredErrorFunc(&errors, CollectError);
     const htmlDocPtr doc =
-        htmlReadMemory(utf8.constData(), int(utf8.size()), nullptr, "UTF-8",
-                       HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR |
-                           HTML_PARSE_NOWARNING | HTML_PARSE_COMPACT);
+        htmlCtxtReadMemory(context.get(), utf8.constData(), int(utf8.size()), nullptr, "UTF-8",
+                           HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR |
+                               HTML_PARSE_NOWARNING | HTML_PARSE_COMPACT);
     xmlSetStructuredErrorFunc(nullptr, nullptr);
+    CurrentWatch = nullptr;
+    if (cancel && cancel->load()) {
+        xmlFreeDoc(doc);
+        return DocumentText{};
+    }
     if (!doc) {
         if (!utf8.trimmed().isEmpty())
             problems.add(u"not valid HTML"_s, u"nothing could be read"_s);

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+
 namespace tavik
 {
 
@@ -25,7 +27,9 @@ struct DocumentText {
 // bytes: the whole file (at most MaxDocumentBytes are read; more is a problem).
 // The encoding is the byte-order mark's, else the one a <meta> declares in the first 1024
 // bytes, else UTF-8 when the bytes are valid UTF-8, else Windows-1250, the code page of
-// Czech files.
-DocumentText ExtractDocumentText(QByteArrayView bytes);
+// Czech files. The parse work grows with the size only (an element's attributes past the
+// first 256 are left out, and told). cancel, when set, stops the parse at the next element or
+// text and gives an empty result.
+DocumentText ExtractDocumentText(QByteArrayView bytes, const std::atomic_bool *cancel = nullptr);
 
 } // namespace tavik

@@ -28,7 +28,7 @@ class ReferenceSearch final : public QObject
 
 public:
     explicit ReferenceSearch(QObject *parent = nullptr);
-    // Stops an update between two documents and waits for it.
+    // Stops an update (inside a document too) and waits for it.
     ~ReferenceSearch() override;
 
     // Starts bringing the index of dataDir up to date with the documents its contents file

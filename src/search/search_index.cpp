@@ -491,7 +491,10 @@ bool SearchIndex::runUpdate(const QList<ReachableDocument> &documents,
             known->listed = unchanged;
         if (!unchanged && stamp.regular) {
             // Read and parsed without the mutex: only the rows need it.
-            const DocumentText text = ExtractDocumentText(ReadDocument(path));
+            const DocumentText text = ExtractDocumentText(ReadDocument(path), cancel);
+            // Stopped inside the document: its text is not whole.
+            if (cancel && cancel->load())
+                break;
             const QMutexLocker locker(&m_mutex);
             begin();
             if (known != stored.end()) {

@@ -72,7 +72,8 @@ public:
     // Brings the index in line with the documents: a document whose size, modification time
     // and place (topic, kind, page, language, caption) are what the index holds is not read;
     // one that changed or is new is read and indexed; rows of documents not listed are dropped.
-    // progress(done, total) is called after each document; cancel stops between documents.
+    // progress(done, total) is called after each document; cancel stops it, inside a
+    // document too (what was read of that document is not kept).
     // A cache that fails on the way is left and the index built again in memory.
     IndexUpdateStats update(const QList<ReachableDocument> &documents,
                             const std::function<void(qint64, qint64)> &progress = {},

@@ -4,7 +4,10 @@
 #include "search/html_text.h"
 #include "test_support.h"
 
+#include <QElapsedTimer>
 #include <QStringEncoder>
+
+#include <atomic>
 
 using namespace Qt::StringLiterals;
 using tavik::DocumentText;
@@ -12,6 +15,15 @@ using tavik::ExtractDocumentText;
 
 namespace
 {
+
+// An element of count attributes, each as written in attribute (its number at %1).
+QByteArray Attributes(int count, const char *attribute)
+{
+    QByteArray bytes = "<p";
+    for (int i = 0; i < count; ++i)
+        bytes += ' ' + QByteArray(attribute).replace("%1", QByteArray::number(i));
+    return bytes;
+}
 
 QByteArray Encoded(const char *encoding, const QString &text)
 {
@@ -131,6 +143,59 @@ private Q_SLOTS:
         else
             QVERIFY(text.body.startsWith(u"začátek xxx"_s));
         QCOMPARE(text.problems.join(u'|'), problems.join(u'|'));
+    }
+
+    // The parser compares each attribute with all before it: attributes past a bound are left
+    // out, so that a million of them in one element parse in moments, not hours.
+    void manyAttributes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<bool>("cut");
+
+        const QString text = u"před text po"_s;
+        const auto page = [](const QByteArray &element) -> QByteArray {
+            return "<body>před<div>" + element + ">text</p>po</div></body>";
+        };
+        QTest::newRow("as many as the bound") << page(Attributes(256, "a%1=x")) << text << false;
+        QTest::newRow("one more") << page(Attributes(257, "a%1=x")) << text << true;
+        QTest::newRow("quoted values holding markup")
+            << page(Attributes(300, "a%1=\"1 > 0 <b>\" b%1='<i>'")) << text << true;
+        QTest::newRow("blanks around =, no values, />")
+            << page(Attributes(400, "a%1 = x  c%1")) << text << true;
+        QTest::newRow("two elements") << (Attributes(300, "a%1=x") + ">jedna</p>" +
+                                          Attributes(300, "b%1").replace("<p", "<i") + "/>dva")
+                                      << u"jedna dva"_s << true;
+        QTest::newRow("a million") << page(Attributes(1000000, "a%1=x")) << text << true;
+        QTest::newRow("a tag that never ends")
+            << (QByteArray("<p>začátek</p>") + Attributes(2000, "a%1=\"x")) << u"začátek"_s << true;
+    }
+    void manyAttributes()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, body);
+        QFETCH(bool, cut);
+        QElapsedTimer timer;
+        timer.start();
+        const DocumentText text = ExtractDocumentText(bytes);
+        QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(text.body, body);
+        QCOMPARE(text.problems.contains(
+                     u"an element has more than 256 attributes: the rest are left out"_s),
+                 cut);
+    }
+
+    void cancelStopsTheParse()
+    {
+        QByteArray bytes;
+        for (int i = 0; i < 1000; ++i)
+            bytes += "<p>ocel</p>";
+        std::atomic_bool cancel{false};
+        QCOMPARE(ExtractDocumentText(bytes, &cancel).body.size(), 1000 * 5 - 1);
+        cancel.store(true);
+        const DocumentText stopped = ExtractDocumentText(bytes, &cancel);
+        QVERIFY(stopped.body.isEmpty());
+        QVERIFY(stopped.problems.isEmpty());
     }
 
     void deepNesting()

@@ -3,6 +3,7 @@
 // and removed documents, and how it copes with a cache it cannot use.
 
 #include "contents/contents.h"
+#include "search/html_text.h"
 #include "search/latest_search.h"
 #include "search/reachable_documents.h"
 #include "search/reference_search.h"
@@ -12,6 +13,7 @@
 #include "test_support.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -613,6 +615,33 @@ private Q_SLOTS:
         auto search = std::make_unique<ReferenceSearch>();
         search->start(fixture.dataDir, u"toc.txt"_s, QString());
         search.reset();
+    }
+
+    void stopsInsideADocument()
+    {
+        // The first document reached takes the parser seconds: elements of as many attributes
+        // as it reads, up to the size limit.
+        QTemporaryDir root;
+        SearchFixture fixture(root.filePath(u"data"_s));
+        QByteArray element = "<p";
+        for (int i = 0; i < 256; ++i)
+            element += " a" + QByteArray::number(i) + "=x";
+        element += ">t</p>";
+        QByteArray slow;
+        slow.reserve(MaxDocumentBytes);
+        while (slow.size() + element.size() <= MaxDocumentBytes)
+            slow += element;
+        fixture.write(SearchFixture::reachableFiles().first(), slow);
+
+        auto search = std::make_unique<ReferenceSearch>();
+        search->start(fixture.dataDir, u"toc.txt"_s, QString());
+        QTest::qWait(300);
+        QVERIFY(!search->isReady());
+        QCOMPARE(search->done(), 0);
+        QElapsedTimer closing;
+        closing.start();
+        search.reset();
+        QVERIFY2(closing.elapsed() < 1000, qPrintable(QString::number(closing.elapsed())));
     }
 
 private:

@@ -135,6 +135,28 @@ private Q_SLOTS:
         QCOMPARE(inMemory.err, QByteArray());
     }
 
+    // One element of a million attributes (8 MB): both tools that read the pages return, and
+    // the page's text is found.
+    void pageOfAMillionAttributes()
+    {
+        const QString data = m_root.filePath(u"million"_s);
+        SearchFixture fixture(data);
+        QByteArray page = "<html><body><p";
+        for (int i = 0; i < 1000000; ++i)
+            page += " a" + QByteArray::number(i) + "=x";
+        page += ">wolfram</p></body></html>";
+        fixture.write(u"steel1CZ.html"_s, page);
+
+        const ToolRun search = RunTool({u"search"_s, data, u"wolfram"_s}, QString(), 30000);
+        QVERIFY(search.finished);
+        QCOMPARE(search.exitCode, 0);
+        QCOMPARE(search.outLines(),
+                 QStringList{u"steel1CZ.html\tsteel1\tmain\t0\tcz\tOcel podeutektoidní"_s});
+        const ToolRun check = RunTool({u"check"_s, u"--data"_s, data}, QString(), 30000);
+        QVERIFY(check.finished);
+        QVERIFY2(check.out.contains("more than 256 attributes"), check.out.constData());
+    }
+
 private:
     QTemporaryDir m_root;
     QString m_data;
