@@ -7,6 +7,7 @@
 #include "corewidgets/standard_icon.h"
 #include "corewidgets/window_frame.h"
 #include "jpeg/jpeg_loader.h"
+#include "testing/answer_label.h"
 #include "testinglogic/results_record.h"
 
 #include <QCheckBox>
@@ -19,6 +20,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QStyle>
@@ -59,6 +62,23 @@ QLabel *newFieldCaption(const QString &name, const QString &text, const QRect &r
     return label;
 }
 
+// A scroll area over the whole of a group that shows the group through it: its rows keep their
+// places in the group while they fit, and scroll when the window is lower than they need.
+QScrollArea *newPlainScrollArea(const QString &name, QWidget *group, QWidget *&content)
+{
+    auto *area = new QScrollArea(group);
+    area->setObjectName(name);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setWidgetResizable(false);
+    area->viewport()->setAutoFillBackground(false);
+    content = new QWidget;
+    area->setWidget(content);
+    content->setAutoFillBackground(false); // setWidget turned it on
+    return area;
+}
+
 QString withUnixLineBreaks(QString text)
 {
     text.replace(u"\r\n"_s, u"\n"_s);
@@ -87,7 +107,12 @@ TTesting_Form::TTesting_Form(QWidget *parent) : QDialog(parent)
     for (QPushButton *button : findChildren<QPushButton *>())
         button->setAutoDefault(false);
     // The sizes are outer sizes: applied again once the window manager has framed the window.
-    new FrameWatcher(this, [this] { setOuterSize(m_outerSize); });
+    new FrameWatcher(this, [this] {
+        if (TestingState == stTest && m_questionShown)
+            fitTestPage(); // the frame takes its part of the screen's height
+        else
+            setOuterSize(m_outerSize);
+    });
     FormCreate();
 }
 
@@ -203,15 +228,17 @@ void TTesting_Form::buildTestPage()
     Memo->setObjectName(u"Memo"_s);
     Memo->setReadOnly(true);
     Memo->setFrameShape(QFrame::NoFrame);
-    Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A text longer than the box shows that there is more, and lets the mouse reach it.
+    Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo->setFocusPolicy(Qt::NoFocus);
 
     GB_Images = new CachedGroupBox(TS2);
     GB_Images->setObjectName(u"GB_Images"_s);
     GB_Images->hide();
+    m_picturesArea = newPlainScrollArea(u"ImagesArea"_s, GB_Images, m_picturesContent);
     for (int k = 0; k < QuestionSlots; ++k) {
-        auto *picture = new QLabel(GB_Images);
+        auto *picture = new QLabel(m_picturesContent);
         picture->setObjectName(u"Image%1"_s.arg(k + 1));
         picture->setScaledContents(true); // stretched over the whole square
         picture->setGeometry(TestPage::ImageLeft[size_t(k)], TestPage::ImageTop[size_t(k)],
@@ -219,7 +246,7 @@ void TTesting_Form::buildTestPage()
         picture->hide();
         Image[size_t(k)] = picture;
 
-        auto *letter = new QLabel(SlotLetters[size_t(k)].toString(), GB_Images);
+        auto *letter = new QLabel(SlotLetters[size_t(k)].toString(), m_picturesContent);
         letter->setObjectName(u"LP%1"_s.arg(k + 1));
         letter->setAutoFillBackground(true);
         QPalette palette = letter->palette();
@@ -233,21 +260,19 @@ void TTesting_Form::buildTestPage()
 
     GB_Answers = new CachedGroupBox(TS2);
     GB_Answers->setObjectName(u"GB_Answers"_s);
+    m_answersArea = newPlainScrollArea(u"AnswersArea"_s, GB_Answers, m_answersContent);
     const int lineHeight = fontMetrics().height();
     for (int k = 0; k < QuestionSlots; ++k) {
         const int top = AnswerRowTop + AnswerRowStep * k;
-        auto *tick = new QCheckBox(GB_Answers);
+        auto *tick = new QCheckBox(m_answersContent);
         tick->setObjectName(u"CheckBox%1"_s.arg(k + 1));
         tick->setGeometry(12, top, 20, 20);
         CheckBox[size_t(k)] = tick;
 
-        auto *text = new QLabel(GB_Answers);
-        text->setObjectName(u"Label%1"_s.arg(k + 1));
         // An answer is the test file's text: "<b>" or "<img>" in it are characters.
-        text->setTextFormat(Qt::PlainText);
-        text->setWordWrap(true);
-        text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        // One line high: a long answer shows its first line only.
+        auto *text = new AnswerLabel(m_answersContent);
+        text->setObjectName(u"Label%1"_s.arg(k + 1));
+        // Each answer is shown whole: its row grows with the lines it wraps to.
         text->setGeometry(36, top + 2, InitialTestPageWidth - 48, lineHeight);
         Label[size_t(k)] = text;
     }
@@ -332,6 +357,10 @@ void TTesting_Form::RefreshTesting()
 {
     setStatusPanel(2, QString());
     m_reviewButton->setVisible(TestingState == stResults);
+    if (TestingState != stTest) {
+        m_placedForTest = false;
+        m_questionShown = false;
+    }
     switch (TestingState) {
     case stSettings: {
         showPage(0);
@@ -493,9 +522,13 @@ void TTesting_Form::ShowQuestion(qint32 q)
     const TQuestionValues values = QuestionValuesFromRecord(session().daTest[size_t(q)]);
     const bool czech = Language == langCzech;
     Memo->setPlainText(withUnixLineBreaks(czech ? values.TextCZ : values.TextEN));
-    for (int k = 0; k < QuestionSlots; ++k)
-        Label[size_t(k)]->setText(czech ? values.AnswersCZ[size_t(k)]
-                                        : values.AnswersEN[size_t(k)]);
+    for (int k = 0; k < QuestionSlots; ++k) {
+        const QString &answer = czech ? values.AnswersCZ[size_t(k)] : values.AnswersEN[size_t(k)];
+        Label[size_t(k)]->setText(answer);
+        // A screen reader names the box by its whole answer; an empty one by its letter.
+        CheckBox[size_t(k)]->setAccessibleName(answer.isEmpty() ? SlotLetters[size_t(k)].toString()
+                                                                : answer);
+    }
     showStoredTicks();
 
     for (QLabel *picture : Image)
@@ -515,16 +548,8 @@ void TTesting_Form::ShowQuestion(qint32 q)
             }
         }
         for (int k = 0; k < QuestionSlots; ++k) {
-            Image[size_t(k)]->hide();
-            LP[size_t(k)]->hide();
-        }
-        for (int k = 0; k < layout.ImageCount; ++k) {
-            Image[size_t(k)]->setGeometry(TestPage::ImageLeft[size_t(k)],
-                                          TestPage::ImageTop[size_t(k)], TestPage::ImageSide,
-                                          TestPage::ImageSide);
-            Image[size_t(k)]->show();
-            LP[size_t(k)]->move(TestPage::LetterLeft[size_t(k)], TestPage::LetterTop[size_t(k)]);
-            LP[size_t(k)]->show();
+            Image[size_t(k)]->setVisible(k < layout.ImageCount);
+            LP[size_t(k)]->setVisible(k < layout.ImageCount);
         }
     }
 
@@ -533,14 +558,113 @@ void TTesting_Form::ShowQuestion(qint32 q)
     for (int k = 0; k < QuestionSlots; ++k)
         Image[size_t(k)]->setAttribute(Qt::WA_OpaquePaintEvent, covered[size_t(k)]);
 
-    if (layout.imagesVisible) {
-        GB_Images->setGeometry(0, layout.imagesTop, GB_Images->width(), layout.imagesHeight);
+    m_shownLayout = layout;
+    m_questionShown = true;
+    fitTestPage();
+}
+
+int TTesting_Form::allowedOuterHeight() const
+{
+    const QScreen *onScreen = isVisible() ? screen() : nullptr;
+    if (!onScreen)
+        return INT_MAX;
+    return onScreen->availableGeometry().bottom() - frameGeometry().top() + 1;
+}
+
+int TTesting_Form::answerRows(int textWidth, std::array<int, QuestionSlots> &textHeights) const
+{
+    const int lineHeight = fontMetrics().height();
+    int height = TestPage::AnswersHeight;
+    for (int k = 0; k < QuestionSlots; ++k) {
+        const int text = qMax(lineHeight, Label[size_t(k)]->heightForWidth(textWidth));
+        textHeights[size_t(k)] = text;
+        height += text - lineHeight;
+    }
+    return height;
+}
+
+void TTesting_Form::fitTestPage()
+{
+    const int width = TS2->width() > 0 ? TS2->width() : InitialTestPageWidth;
+    m_fittedWidth = width;
+    const QMargins frame = isVisible() ? FrameMargins(this) : QMargins();
+    // What the window needs beyond the page's controls, as this style and frame make it.
+    const int chrome = frame.top() + frame.bottom() + StatusBar->sizeHint().height() +
+                       PageControl->tabBar()->sizeHint().height();
+    std::array<int, QuestionSlots> textHeights{};
+    int textWidth = width - 48;
+    int answersContent = answerRows(textWidth, textHeights);
+
+    if (!m_placedForTest && isVisible()) {
+        // At the start of a test the window makes room below itself for the tallest page the
+        // screen can hold; from then on its corner stays where the pointer expects it.
+        m_placedForTest = true;
+        const int natural =
+            FitTestPage(m_shownLayout, answersContent, chrome, INT_MAX).windowHeight;
+        if (const QScreen *onScreen = screen()) {
+            const QRect area = onScreen->availableGeometry();
+            const QRect wanted(
+                frameGeometry().topLeft(),
+                QSize(TestSize.width(),
+                      qMin(area.height(), qMax(natural, TestPage::DesignedTallestHeight))));
+            const QPoint corner = KeptWithin(wanted, area);
+            if (corner != wanted.topLeft())
+                move(corner);
+        }
+    }
+
+    const int allowed = allowedOuterHeight();
+    TPageFit fit = FitTestPage(m_shownLayout, answersContent, chrome, allowed);
+    const bool answersScroll = fit.answersHeight < answersContent;
+    if (answersScroll) {
+        // The scroll bar takes its width from the texts, which may then wrap to more lines.
+        textWidth -= style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_answersArea);
+        answersContent = answerRows(textWidth, textHeights);
+        fit = FitTestPage(m_shownLayout, answersContent, chrome, allowed);
+    }
+
+    const int lineHeight = fontMetrics().height();
+    int top = AnswerRowTop;
+    for (int k = 0; k < QuestionSlots; ++k) {
+        CheckBox[size_t(k)]->move(12, top);
+        Label[size_t(k)]->setGeometry(36, top + 2, qMax(0, textWidth), textHeights[size_t(k)]);
+        top += AnswerRowStep + textHeights[size_t(k)] - lineHeight;
+    }
+    // Each scroll bar is shown exactly when its rows are taller than their view.
+    m_answersArea->setVerticalScrollBarPolicy(answersScroll ? Qt::ScrollBarAlwaysOn
+                                                            : Qt::ScrollBarAlwaysOff);
+    m_answersContent->resize(answersScroll ? textWidth + 48 : width, answersContent);
+    GB_Answers->setGeometry(0, fit.answersTop, width, fit.answersHeight);
+    m_answersArea->setGeometry(0, 0, width, fit.answersHeight);
+
+    // The slots keep their designed places at full size and close up as they shrink.
+    const int side = fit.imageSide;
+    for (int k = 0; k < QuestionSlots; ++k) {
+        const auto i = size_t(k);
+        const int column = k % 3;
+        const int row = k / 3;
+        const int left =
+            TestPage::ImageLeft[0] +
+            column * (side + TestPage::ImageLeft[1] - TestPage::ImageLeft[0] - TestPage::ImageSide);
+        const int slotTop =
+            TestPage::ImageTop[0] +
+            row * (side + TestPage::ImageTop[3] - TestPage::ImageTop[0] - TestPage::ImageSide);
+        Image[i]->setGeometry(left, slotTop, side, side);
+        LP[i]->move(
+            left + (TestPage::LetterLeft[i] - TestPage::ImageLeft[i]) * side / TestPage::ImageSide,
+            slotTop + side + TestPage::LetterTop[i] - TestPage::ImageTop[i] - TestPage::ImageSide);
+    }
+    if (m_shownLayout.imagesVisible) {
+        m_picturesArea->setVerticalScrollBarPolicy(fit.imagesScroll() ? Qt::ScrollBarAlwaysOn
+                                                                      : Qt::ScrollBarAlwaysOff);
+        m_picturesContent->resize(width, fit.imagesContentHeight);
+        GB_Images->setGeometry(0, m_shownLayout.imagesTop, width, fit.imagesHeight);
+        m_picturesArea->setGeometry(0, 0, width, fit.imagesHeight);
         GB_Images->show();
     } else {
         GB_Images->hide();
     }
-    GB_Answers->move(0, layout.answersTop);
-    setOuterSize(QSize(TestSize.width(), layout.windowHeight));
+    setOuterSize(QSize(TestSize.width(), fit.windowHeight));
 }
 
 void TTesting_Form::StoreAnswers(qint32 p)
@@ -757,11 +881,10 @@ void TTesting_Form::layoutTestPageWidth()
     if (width <= 0)
         return;
     Memo->setGeometry(0, TestPage::MemoTop, width, TestPage::MemoHeight);
-    GB_Images->resize(width, GB_Images->height());
-    GB_Answers->resize(width, TestPage::AnswersHeight);
-    for (QLabel *text : Label)
-        text->resize(qMax(0, width - 48), text->height());
     BB_Quit_Test->move(width - BB_Quit_Test->width() - 2, BB_Quit_Test->y());
+    // The answers wrap to the page's width: a new width may give them other heights.
+    if (TestingState == stTest && m_questionShown && width != m_fittedWidth)
+        fitTestPage();
 }
 
 void TTesting_Form::setStatusPanel(int panel, const QString &text)

@@ -15,6 +15,7 @@ class QGroupBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 class QSpinBox;
 class QStatusBar;
 class QTabWidget;
@@ -86,6 +87,13 @@ private:
     void setOuterSize(QSize size);
     void layoutFrame();
     void layoutTestPageWidth();
+    // Lays the test page of the question shown out for the height the screen leaves the
+    // window, and sizes the window.
+    void fitTestPage();
+    // The outer height from the window's top to the bottom of its screen's available area.
+    int allowedOuterHeight() const;
+    // The height of each answer's text at the width, and what the rows need together.
+    int answerRows(int textWidth, std::array<int, QuestionSlots> &textHeights) const;
     void setStatusPanel(int panel, const QString &text);
     void FormCloseQuery(QCloseEvent *event);
     void FormKeyPress(QKeyEvent *event);
@@ -122,6 +130,12 @@ private:
         std::array<QImage, QuestionSlots> display; // ready for the screen, null if not decoded
     } m_loaded;
     PicturePrefetch m_prefetch;
+    // The layout of the question on the test page, for a new fit when the frame or the
+    // width changes.
+    TQuestionLayout m_shownLayout;
+    bool m_questionShown = false;
+    bool m_placedForTest = false; // the window made room for the test at its start
+    int m_fittedWidth = 0;
 
     QTabWidget *PageControl = nullptr;
     QWidget *TS1 = nullptr;
@@ -145,9 +159,13 @@ private:
     QPushButton *BB_Quit_Test = nullptr;
     QPlainTextEdit *Memo = nullptr;
     QGroupBox *GB_Images = nullptr;
+    QScrollArea *m_picturesArea = nullptr;
+    QWidget *m_picturesContent = nullptr;
     std::array<QLabel *, QuestionSlots> Image{}; // Image1..Image6
     std::array<QLabel *, QuestionSlots> LP{};    // LP1..LP6
     QGroupBox *GB_Answers = nullptr;
+    QScrollArea *m_answersArea = nullptr;
+    QWidget *m_answersContent = nullptr;
     std::array<QCheckBox *, QuestionSlots> CheckBox{}; // CheckBox1..CheckBox6
     std::array<QLabel *, QuestionSlots> Label{};       // Label1..Label6
 

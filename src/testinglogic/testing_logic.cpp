@@ -179,7 +179,6 @@ TImageLocation TImageLocator::locate(const QString &name) const
     return {TImageLocation::Present, full};
 }
 
-
 TQuestionLayout ComputeQuestionLayout(const std::array<bool, QuestionSlots> &present)
 {
     TQuestionLayout layout;
@@ -205,6 +204,62 @@ TQuestionLayout ComputeQuestionLayout(const std::array<bool, QuestionSlots> &pre
     }
     layout.windowHeight = layout.answersTop + TestPage::AnswersHeight + TestPage::WindowExtra;
     return layout;
+}
+
+int TestPage::ImagesGroupHeight(int rows, int side)
+{
+    // The designed heights less what each row's pictures give up.
+    const int designed = rows <= 1 ? ImagesHeightOneRow : ImagesHeightTwoRows;
+    return designed - qMax(rows, 1) * (ImageSide - side);
+}
+
+TPageFit FitTestPage(const TQuestionLayout &layout, int answersContentHeight, int chrome,
+                     int maxWindowHeight)
+{
+    using namespace TestPage;
+    TPageFit fit;
+    const int answers = qMax(answersContentHeight, AnswersHeight);
+    chrome = qMax(chrome, WindowExtra);
+    const int rows = layout.shownImages == 0 ? 0 : (layout.shownImages <= 3 ? 1 : 2);
+    const int belowMemo = MemoTop + MemoHeight + Gap;
+    // Room for the image group and the answers together.
+    const int room = maxWindowHeight - belowMemo - chrome - (rows > 0 ? Gap : 0);
+
+    fit.answersHeight = answers;
+    if (rows == 0) {
+        if (answers > room)
+            fit.answersHeight = qMax(room, AnswersViewFloor);
+    } else {
+        const int natural = ImagesGroupHeight(rows, ImageSide);
+        if (natural + answers <= room) {
+            fit.imagesHeight = natural;
+        } else {
+            // Every row in view, the pictures as large as the room leaves them.
+            const int overflow = natural + answers - room;
+            const int side = ImageSide - (overflow + rows - 1) / rows;
+            if (side >= ShrunkImageSide) {
+                fit.imageSide = side;
+                fit.imagesHeight = ImagesGroupHeight(rows, side);
+            } else {
+                // One whole row in view, scrolling to the others; the answers keep all of
+                // theirs while the pictures have the least of it.
+                const int oneRowFloor = ImagesGroupHeight(1, ScrolledImageSide);
+                int view = qMax(room - answers, oneRowFloor);
+                if (room - view < answers)
+                    fit.answersHeight = qMax(room - view, AnswersViewFloor);
+                fit.imageSide =
+                    qBound(ScrolledImageSide, view - ImagesGroupHeight(1, 0), ShrunkImageSide);
+                const int content = ImagesGroupHeight(rows, fit.imageSide);
+                fit.imagesHeight = qMin(view, content);
+            }
+        }
+        fit.imagesContentHeight = ImagesGroupHeight(rows, fit.imageSide);
+    }
+    if (rows == 0 || fit.imagesContentHeight == 0)
+        fit.imagesContentHeight = fit.imagesHeight;
+    fit.answersTop = belowMemo + (rows > 0 ? fit.imagesHeight + Gap : 0);
+    fit.windowHeight = fit.answersTop + fit.answersHeight + chrome;
+    return fit;
 }
 
 TQuestionImages LocateQuestionImages(const std::array<QString, QuestionSlots> &names,

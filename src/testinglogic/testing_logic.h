@@ -124,6 +124,16 @@ inline constexpr std::array<int, QuestionSlots> ImageLeft{11, 217, 423, 11, 217,
 inline constexpr std::array<int, QuestionSlots> ImageTop{16, 16, 16, 238, 238, 238};
 inline constexpr std::array<int, QuestionSlots> LetterLeft{104, 312, 511, 104, 312, 511};
 inline constexpr std::array<int, QuestionSlots> LetterTop{219, 219, 219, 441, 441, 441};
+// On a screen too low for the page, the pictures shrink (all rows in view) down to this side;
+inline constexpr int ShrunkImageSide = 100;
+// below it the rows scroll, one whole row in view, pictures down to this side.
+inline constexpr int ScrolledImageSide = 60;
+// The least of the answers kept in view when even that is not enough: they scroll then.
+inline constexpr int AnswersViewFloor = 120;
+// The tallest page of the designed layout (two rows of pictures, one-line answers).
+inline constexpr int DesignedTallestHeight = 925;
+// Height of the image group holding `rows` rows (1 or 2) of pictures with the side given.
+int ImagesGroupHeight(int rows, int side);
 } // namespace TestPage
 
 struct TQuestionLayout {
@@ -139,6 +149,26 @@ struct TQuestionLayout {
 
 // The layout of the test page for the slots that are present.
 TQuestionLayout ComputeQuestionLayout(const std::array<bool, QuestionSlots> &present);
+
+// The test page fitted into the height a screen leaves the window. The page as designed where it
+// fits; else the pictures shrink, then scroll (the answers stay in view), then the answers
+// scroll too.
+struct TPageFit {
+    int imageSide = TestPage::ImageSide;
+    int imagesHeight = 0;        // height of the image group shown; 0: hidden
+    int imagesContentHeight = 0; // what its rows need at imageSide
+    int answersTop = 0;
+    int answersHeight = 0; // height of the answer group shown
+    int windowHeight = 0;  // outer height
+    bool imagesScroll() const { return imagesContentHeight > imagesHeight; }
+};
+
+// `answersContentHeight`: what the answer rows need (at least TestPage::AnswersHeight);
+// `chrome`: the window's height beyond its page's controls (at least TestPage::WindowExtra);
+// `maxWindowHeight`: the outer height the screen allows. A window that cannot fit even then
+// gets the floors, taller than allowed.
+TPageFit FitTestPage(const TQuestionLayout &layout, int answersContentHeight, int chrome,
+                     int maxWindowHeight);
 
 // The files of a question's images as found (empty where none is), and the layout they make.
 struct TQuestionImages {
