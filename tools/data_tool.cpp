@@ -1,5 +1,6 @@
 #include "data_tool.h"
 
+#include "build_command.h"
 #include "check_command.h"
 #include "command_line.h"
 #include "core/support_unit.h"
@@ -29,6 +30,8 @@ Commands:
   results a summary of the recorded test results per test file
   print   a drawn test as an A4 PDF, with an answer key if asked
   search  the documents in which given words occur, as the program's search finds them
+  build   a data folder built from a source folder of Markdown pages
+  new     a small example source folder to start a reference from
 
 'tavik-data COMMAND --help' explains a command.
 Exit status: 0 done (check: nothing wrong; search: something found), 1 check found
@@ -136,8 +139,44 @@ questions numbered, each with its pictures (scaled into 5 cm squares) and its an
 Exit status: 0 printed, 1 fewer questions than asked, 2 a file cannot be read or written,
 64 a wrong command line.)"_s;
 
+const QString BuildHelp = uR"(Usage: tavik-data build SRC DATA
+
+Builds the data folder DATA from the source folder SRC:
+  contents.txt   the outline, UTF-8, one node a line, two blanks of indent per level, a line
+                 beginning with # a comment; a heading "Czech caption | English caption", a
+                 topic "index: Czech caption | English caption"
+  title.md       the title page (title.html is taken as it is); nofile.md optional
+  style.css      optional, else the sample reference's style
+  *.tkt          test files, copied as they are
+  INDEX/         a folder for each topic: main.cz.md main.en.md, more-N, natural-N,
+                 normalized-N, annealed-N, quenched-N, tempered-N (N from 1) in .cz.md and
+                 .en.md, "PAGE.description.cz.md" for a page's description; a page may be
+                 .html instead, copied as it is; any other file is copied
+  other folders  copied as they are (pictures several topics share)
+In Markdown, [text](steel1) links to the main page of topic steel1, [text](steel1/natural-2)
+to one of its pages and [text](more-1) to a page of the same topic, in the page's language;
+![alt](micro.jpg) shows a picture of the topic's folder.
+DATA gets toc.txt (Windows-1250), title.html, every page under the program's document names,
+the style and the pictures; other files in DATA are left alone, and a file whose content is
+the same is not written again. Prints "built N topics, M pages". Each problem is one line,
+"FILE:LINE: what is wrong", and then nothing is written.
+Exit status: 0 built, 1 problems in the source, 2 a folder or file cannot be read or
+written.)"_s;
+
+const QString NewHelp = uR"(Usage: tavik-data new SRC
+
+Writes a small example source folder to SRC (which must be new or empty): the outline with a
+heading and a topic, the title page, the topic's main page, a page of its natural state with
+its description, a picture, links between them and a test of one question. It builds and
+checks clean: tavik-data build SRC DATA, then tavik-data check --data DATA.
+Exit status: 0 written, 2 SRC is not empty or cannot be written.)"_s;
+
 const QString &HelpOf(const QString &command)
 {
+    if (command == u"build")
+        return BuildHelp;
+    if (command == u"new")
+        return NewHelp;
     if (command == u"print")
         return PrintHelp;
     if (command == u"search")
@@ -194,7 +233,8 @@ int RunCommand(const QStringList &arguments, const QString &defaultDataDir, cons
     if (arguments.isEmpty())
         return UsageError(
             console,
-            u"a command is needed: tree, check, export, import, print, results or search"_s,
+            u"a command is needed: tree, check, export, import, print, results, search, build or "
+            u"new"_s,
             QString());
     const QString command = arguments.first();
     const QStringList rest = arguments.mid(1);
@@ -388,6 +428,24 @@ int RunCommand(const QStringList &arguments, const QString &defaultDataDir, cons
             return UsageError(console, u"results reads one file: tavik-data results [FILE]"_s,
                               command);
         return ResultsCommand(line.positional.value(0), console);
+    }
+    if (command == u"build" || command == u"new") {
+        const bool building = command == u"build";
+        const ParsedCommandLine line = ParseCommandLine(rest, {});
+        if (!line.error.isEmpty())
+            return UsageError(console, line.error, command);
+        if (line.help) {
+            console.print(HelpOf(command));
+            return ExitOk;
+        }
+        if (line.positional.size() != (building ? 2 : 1))
+            return UsageError(console,
+                              building ? u"build needs a source folder and a data folder: "
+                                         u"tavik-data build SRC DATA"_s
+                                       : u"new needs the folder to write: tavik-data new SRC"_s,
+                              command);
+        return building ? BuildCommand(line.positional.at(0), line.positional.at(1), console)
+                        : NewCommand(line.positional.at(0), console);
     }
     return UsageError(console, u"unknown command '"_s + command + u'\'', QString());
 }
