@@ -181,7 +181,7 @@ private:
                         QDirIterator::Subdirectories);
         QStringList files;
         while (it.hasNext())
-            files.append(QDir(m_source).relativeFilePath(it.next()));
+            files.append(it.next().sliced(m_source.size() + 1));
         files.sort();
         for (const QString &relative : std::as_const(files))
             addCopy(relative, topic);
