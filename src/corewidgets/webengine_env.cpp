@@ -1,26 +1,38 @@
 #include "corewidgets/webengine_env.h"
 
-#include <QByteArray>
 #include <QCoreApplication>
-#include <QLoggingCategory>
 
 #include <unistd.h>
 
-using namespace Qt::StringLiterals;
+namespace
+{
+
+constexpr char ChromiumFlags[] = "QTWEBENGINE_CHROMIUM_FLAGS";
+
+QByteArray confinementSwitches()
+{
+    // Peer connections and WebTransport open sockets of their own, which no request interceptor
+    // sees. Peer connections get no UDP (no STUN, no TURN over UDP); WebTransport is not offered
+    // to pages at all; and no name or address resolves, so what is left (TURN over TCP, QUIC)
+    // connects to no one. The pages are local files and need none of it.
+    return QByteArrayLiteral("--force-webrtc-ip-handling-policy=disable_non_proxied_udp "
+                             "--disable-blink-features=WebTransport "
+                             "--host-resolver-rules=\"MAP * ~NOTFOUND\"");
+}
+
+} // namespace
 
 void PrepareWebEngineEnvironment()
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     if (::geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-
-    // The engine's report of its OpenGL context and Chromium's own errors (a GPU command
-    // buffer that is retried, for one) mean nothing to a user; they stay for a developer.
-    if (qEnvironmentVariable("TAVIK_DEBUG") != u"1"_s) {
-        QLoggingCategory::setFilterRules(u"qt.webenginecontext.info=false"_s);
-        QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-        if (!flags.contains("--log-level"))
-            flags.append(flags.isEmpty() ? "" : " ").append("--log-level=3");
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
-    }
+    // After the user's own flags, if any: where a switch is given twice, Chromium takes the last.
+    const QByteArray switches = confinementSwitches();
+    QByteArray flags = qgetenv(ChromiumFlags);
+    if (flags.contains(switches))
+        return;
+    if (!flags.isEmpty())
+        flags += ' ';
+    qputenv(ChromiumFlags, flags + switches);
 }

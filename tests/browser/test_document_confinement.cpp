@@ -2,20 +2,22 @@
 // scripts off and on, nothing outside the folder is read, no request reaches a server the test
 // listens with on 127.0.0.1, no dialog opens, and the program goes on.
 
+#include "app_folder.h"
 #include "browser/document_page.h"
 #include "browser/document_view.h"
 #include "browser/main_unit.h"
-#include "app_folder.h"
 #include "core/refresh.h"
 #include "test_support.h"
 
 #include <QLoggingCategory>
+#include <QNetworkDatagram>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <QUdpSocket>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
@@ -63,7 +65,8 @@ class TestDocumentConfinement : public QObject
     FakeShell *m_shell = nullptr;
     std::unique_ptr<TestRefreshSteps> m_steps;
     QTcpServer m_server;
-    QList<QByteArray> m_received; // one entry per connection, with what it sent
+    QUdpSocket m_udp;             // on its own port: STUN, TURN and QUIC come over UDP
+    QList<QByteArray> m_received; // one entry per connection or datagram, with what it sent
     // Any modal window that opens (none should) is noted and closed, so that a test fails
     // instead of waiting in the window's event loop.
     QTimer m_modalWatch;
@@ -77,6 +80,7 @@ class TestDocumentConfinement : public QObject
     QString secretPath() const { return m_app->appDir() + u"secret.txt"; }
     QByteArray rawLinkName() const { return QFile::encodeName(m_app->dataDir()) + "y\xff"; }
     QString server() const { return u"127.0.0.1:"_s + QString::number(m_server.serverPort()); }
+    QString udpServer() const { return u"127.0.0.1:"_s + QString::number(m_udp.localPort()); }
 
     // Puts the server's address and the outside file's path into a page.
     QByteArray page(const QString &body) const
@@ -84,7 +88,9 @@ class TestDocumentConfinement : public QObject
         QString html = u"<!DOCTYPE html><html><head><meta charset=utf-8><title>page</title>"_s +
                        QString::fromLatin1(Report) + u"</head><body>"_s + body +
                        u"</body></html>"_s;
-        html.replace(u"SERVER"_s, server()).replace(u"SECRET"_s, secretPath());
+        html.replace(u"UDPSERVER"_s, udpServer())
+            .replace(u"SERVER"_s, server())
+            .replace(u"SECRET"_s, secretPath());
         return html.toUtf8();
     }
 
@@ -93,6 +99,8 @@ class TestDocumentConfinement : public QObject
         // Connections the kernel accepted but the event loop did not report yet.
         while (m_server.waitForNewConnection(0)) {
         }
+        QCoreApplication::processEvents();
+        readDatagrams();
         return m_received.isEmpty();
     }
 
@@ -112,6 +120,12 @@ class TestDocumentConfinement : public QObject
             WaitUntil([&] { return finished && page->url() == target && !page->isLoading(); });
         disconnect(done);
         return loaded;
+    }
+
+    void readDatagrams()
+    {
+        while (m_udp.hasPendingDatagrams())
+            m_received << "UDP " + m_udp.receiveDatagram().data().toHex();
     }
 
     bool logged(const QString &text) const
@@ -161,6 +175,8 @@ private Q_SLOTS:
         previousHandler = qInstallMessageHandler(recordPanelLog);
         QLoggingCategory::setFilterRules(u"tavik.documents.debug=true"_s);
         QVERIFY(m_server.listen(QHostAddress::LocalHost, 0));
+        QVERIFY(m_udp.bind(QHostAddress::LocalHost, 0));
+        connect(&m_udp, &QUdpSocket::readyRead, this, [this] { readDatagrams(); });
         connect(&m_modalWatch, &QTimer::timeout, this, [this] {
             if (QWidget *modal = QApplication::activeModalWidget()) {
                 m_modalOpened = true;
@@ -296,6 +312,24 @@ private Q_SLOTS:
             << u"<a id=a href=\"http://SERVER/?clicked\">x</a><script>a.click();"
                u"location.href = 'file:///etc/'</script>"_s
             << true << u"link refused file:///etc/"_s;
+        // Peer connections gather their candidates from every server named, over UDP and TCP;
+        // the page waits a little for them before it reports.
+        QTest::newRow("peer connection")
+            << u"<script>try { const p = new RTCPeerConnection({iceServers: [{urls: ["
+               u"'stun:UDPSERVER', 'turn:UDPSERVER?transport=udp', 'turn:SERVER?transport=tcp',"
+               u"'stun:SERVER?transport=tcp'], username: 'u', credential: 'c'}]});"
+               u"p.createDataChannel('x'); p.createOffer().then(o => p.setLocalDescription(o));"
+               u"p.onicecandidate = e => { if (e.candidate && / relay | srflx /.test("
+               u"e.candidate.candidate)) done('candidate sent') };"
+               u"setTimeout(() => done('peer waited'), 1500) } catch (e) { done('peer refused') }"
+               u"</script>"_s
+            << true << u"title"_s;
+        QTest::newRow("web transport")
+            << u"<script>try { const t = new WebTransport('https://UDPSERVER/transport');"
+               u"t.ready.then(() => done('transport open'), () => done('transport refused'));"
+               u"setTimeout(() => done('transport waited'), 1500) } catch (e) {"
+               u"done('transport refused') }</script>"_s
+            << true << u"title"_s;
         QTest::newRow("new window")
             << u"<script>let w = window.open('http://SERVER/window'); done('window ' + !!w)"
                u"</script>"_s
@@ -321,7 +355,7 @@ private Q_SLOTS:
             QVERIFY2(WaitUntil([&] { return logged(attempted); }),
                      qPrintable(panelLog().join(u'\n')));
 
-        QVERIFY2(noConnection(), m_received.value(0).constData());
+        QVERIFY2(noConnection(), m_received.join("\n").constData());
         QVERIFY2(!left->title().contains(QLatin1StringView(Secret)), qPrintable(left->title()));
         QVERIFY2(!left->title().endsWith(u" sent") && !left->title().endsWith(u" open"),
                  qPrintable(left->title()));
