@@ -150,6 +150,8 @@ void TavikProgram::RefreshNodeInfo()
 
 void TavikProgram::ApplyLanguage(quint8 language)
 {
+    // Qt's own dialogs speak the interface language too.
+    m_qtTranslations.apply(language);
     m_optionsForm.ApplyLanguage(language);
     // Its results say what they are in the current language.
     if (m_searchForm.isVisible())

@@ -5,6 +5,7 @@
 
 #include "auxiliary/master_unit.h"
 #include "browser/main_unit.h"
+#include "core/qt_translations.h"
 #include "core/refresh.h"
 #include "corewidgets/preferences_unit.h"
 #include "editor/qm_unit.h"
@@ -57,6 +58,7 @@ public:
     TSearch_Form &searchForm() { return m_searchForm; }
     TPrint_Form &printForm() { return m_printForm; }
     tavik::ReferenceSearch &search() { return m_search; }
+    const QtTranslations &qtTranslations() const { return m_qtTranslations; }
 
 private:
     // Installs the shell before the first window exists and takes it away after the last.
@@ -86,6 +88,8 @@ private:
     void bringMainWindowForward();
 
     ShellScope m_shell;
+    // Before the windows, so that they go first at the end.
+    QtTranslations m_qtTranslations;
     // Begun before the windows are made, for the first reading of the contents; it goes with
     // that reading, and the windows never outlive it.
     std::shared_ptr<tavik::EarlyListing> m_earlyListing;

@@ -1,12 +1,17 @@
-// The real open dialog, as the windows ask for it: what it lists under each filter, and that
-// nothing can be deleted or renamed from it.
+// The real open dialog, as the windows ask for it: what it lists under each filter, that
+// nothing can be deleted or renamed from it, and that it speaks the interface language.
 
 #include "corewidgets/real_shell.h"
 #include "test_support.h"
 
+#include "core/qt_translations.h"
+
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
+#include <QLibraryInfo>
 #include <QListView>
+#include <QPushButton>
 
 using namespace Qt::StringLiterals;
 
@@ -64,6 +69,66 @@ private Q_SLOTS:
         QCOMPARE(shell.getOpenFileName(request), QString());
         QCOMPARE(shown, listed);
         QVERIFY(readOnly);
+    }
+
+    // Qt's own texts of the dialogs follow the interface language, there and back.
+    void dialogSpeaksTheInterfaceLanguage_data()
+    {
+        QTest::addColumn<QList<int>>("languages"); // applied in turn
+        QTest::addColumn<bool>("save");
+        QTest::addColumn<QStringList>("buttons");
+        QTest::addColumn<QString>("lookIn");
+        const QStringList czechOpen{u"&Otevřít"_s, u"Zrušit"_s};
+        const QStringList englishOpen{u"&Open"_s, u"Cancel"_s};
+        QTest::newRow("czech open")
+            << QList<int>{langCzech} << false << czechOpen << u"Hledat v:"_s;
+        QTest::newRow("czech save") << QList<int>{langCzech} << true
+                                    << QStringList{u"&Uložit"_s, u"Zrušit"_s} << u"Hledat v:"_s;
+        QTest::newRow("english") << QList<int>{langEnglish} << false << englishOpen
+                                 << u"Look in:"_s;
+        QTest::newRow("czech, then english")
+            << QList<int>{langCzech, langEnglish} << false << englishOpen << u"Look in:"_s;
+        QTest::newRow("english, then czech")
+            << QList<int>{langEnglish, langCzech} << false << czechOpen << u"Hledat v:"_s;
+        QTest::newRow("czech twice")
+            << QList<int>{langCzech, langCzech} << false << czechOpen << u"Hledat v:"_s;
+        QTest::newRow("no such language")
+            << QList<int>{langCzech, 7} << false << czechOpen << u"Hledat v:"_s;
+    }
+    void dialogSpeaksTheInterfaceLanguage()
+    {
+        QFETCH(QList<int>, languages);
+        QFETCH(bool, save);
+        QFETCH(QStringList, buttons);
+        QFETCH(QString, lookIn);
+        const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+        QVERIFY2(QFile::exists(folder + u"/qtbase_cs.qm"_s),
+                 "Qt's Czech translations are missing (scripts/install-deps installs them)");
+        QtTranslations translations;
+        for (const int language : languages)
+            translations.apply(quint8(language));
+
+        QStringList shownButtons;
+        QString shownLookIn;
+        WhenModalOpens([&](QWidget *modal) {
+            for (const auto *button : modal->findChildren<QPushButton *>()) {
+                if (button->isVisible())
+                    shownButtons << button->text();
+            }
+            if (const auto *label = modal->findChild<QLabel *>(u"lookInLabel"_s))
+                shownLookIn = label->text();
+            modal->close();
+        });
+        QTemporaryDir dir;
+        FileDialogRequest request;
+        request.directory = dir.path();
+        RealShell shell;
+        if (save)
+            QCOMPARE(shell.getSaveFileName(request), QString());
+        else
+            QCOMPARE(shell.getOpenFileName(request), QString());
+        QCOMPARE(shownButtons, buttons);
+        QCOMPARE(shownLookIn, lookIn);
     }
 };
 

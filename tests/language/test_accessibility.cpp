@@ -200,6 +200,18 @@ private Q_SLOTS:
         }
     }
 
+    // The program's switch of language takes Qt's dialogs along.
+    void qtDialogsFollowTheLanguage()
+    {
+        const auto open = [] { return QCoreApplication::translate("QFileDialog", "&Open"); };
+        switchTo(langCzech);
+        QVERIFY(m_program->qtTranslations().installed().contains(u"qtbase_cs"_s));
+        QCOMPARE(open(), u"&Otevřít"_s);
+        switchTo(langEnglish);
+        QCOMPARE(m_program->qtTranslations().installed(), QStringList());
+        QCOMPARE(open(), u"&Open"_s);
+    }
+
     // The panels are named after the topic they show, in the interface language.
     void webPanelsAreNamedAfterTheirTopic()
     {
