@@ -175,6 +175,7 @@ constexpr auto rows = std::to_array<TLanguageRow>({
     caption(T, u"GP_Preferences", u"[Nastavení]", u"[Preferences]"),
     caption(T, u"GB_Answers", {}, {}),
     name(T, u"Memo", u"text otázky", u"question text"),
+    name(T, u"AnswersArea", u"odpovědi", u"answers"),
     caption(T, u"GB_Images", {}, {}),
     caption(T, u"GB_Results", u"[Výsledky]", u"[Results]"),
     caption(T, u"BB_Choose_Test", u"Zvolit test", u"Choose test"),
