@@ -91,10 +91,11 @@ format comes from --format, else from IN's extension (.json, .gift or .txt, .xml
   --data DIR  where the pictures go, in a folder named after the test (default: the folder
               of OUT.tkt); the questions name them relative to DIR
 Texts in multilang spans or {mlang} parts fill the Czech and the English side; other texts
-go to both. A GIFT or Moodle question that a test file cannot hold exactly (another type,
-more than six answers or pictures, a text over 1000 bytes or a character outside
-Windows-1250, a picture that cannot be decoded) is skipped with its position and the
-reason. Standard error ends with "imported N, skipped M". Exit status 0 when a question was
+go to both. A character outside Windows-1250 is written in its closest form (à as a, α as
+alfa in Czech and alpha in English, ≤ as <=), each such question reported. A GIFT or Moodle
+question that a test file cannot hold (another type, more than six answers or pictures, a
+text over 1000 bytes, a character with no such form, a picture that cannot be decoded) is
+skipped with its position and the reason. Standard error ends with "imported N, skipped M". Exit status 0 when a question was
 imported, 1 when none was (OUT.tkt is then left as it was).)"_s;
 
 const QString ResultsHelp = uR"(Usage: tavik-data results [FILE]

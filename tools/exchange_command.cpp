@@ -125,6 +125,8 @@ int ImportQuestionsCommand(const ImportOptions &options, const Console &console)
 
     const QString folder = PictureFolderOf(QFileInfo(options.out).fileName());
     const TImportPlan plan = PlanImport(document, folder);
+    for (const QString &line : plan.replaced)
+        console.error(shown + u": "_s + line);
     for (const QString &line : plan.skipped)
         console.error(shown + u": "_s + line + u": skipped"_s);
     const QString summary = u"imported "_s + QString::number(plan.test.size()) + u", skipped "_s +

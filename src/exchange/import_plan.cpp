@@ -1,5 +1,6 @@
 #include "exchange/import_plan.h"
 
+#include "exchange/closest_form.h"
 #include "jpeg/jpeg_loader.h"
 #include "jpeg/jpeg_writer.h"
 
@@ -188,6 +189,7 @@ TImportPlan PlanImport(const TExchangeDocument &document, const QString &folder)
                           u"\": "_s + jpeg.error;
             }
         }
+        const QStringList replacements = ReplaceForWindows1250(values);
         if (problem.isEmpty())
             problem = LimitProblem(values);
         if (!problem.isEmpty()) {
@@ -201,6 +203,8 @@ TImportPlan PlanImport(const TExchangeDocument &document, const QString &folder)
         }
         plan.test.push_back(record);
         plan.pictures << pictures;
+        if (!replacements.isEmpty())
+            plan.replaced << label + u": characters replaced: "_s + replacements.join(u"; "_s);
     }
     return plan;
 }

@@ -21,6 +21,9 @@ struct TImportPlan {
     daTest test;
     QList<TImportPicture> pictures;
     QStringList skipped; // one line per skipped question: "question 3 "Title": why"
+    // One line per stored question with characters in their closest form: "question 3
+    // "Title": characters replaced: field "TextCZ": 'α' → 'alfa'; field "TextEN": …"
+    QStringList replaced;
 };
 
 // A picture as JPEG: JPEG data as it is when the question loader decodes it, anything else
@@ -38,7 +41,8 @@ QString SafeFileName(const QString &name, int length, const QString &fallback);
 // The folder of a test's pictures, named after its test file ("Steels 2.tkt" → "Steels_2").
 QString PictureFolderOf(const QString &testFileName);
 
-// Builds the records of the questions that hold within a test file's limits; every other
-// question is named in `skipped` with its reason (for a limit: the field and by how much).
+// Builds the records of the questions that hold within a test file's limits, characters that
+// Windows-1250 lacks written in their closest form (named in `replaced`); every other question
+// is named in `skipped` with its reason (for a limit: the field and by how much).
 // Pictures go to `folder`; their names are unique within the import.
 TImportPlan PlanImport(const TExchangeDocument &document, const QString &folder);

@@ -2,6 +2,7 @@
 // formats gives a Tavik question, what is skipped and why, and HTML that comes back as the
 // same text.
 
+#include "exchange/closest_form.h"
 #include "exchange/gift.h"
 #include "exchange/import_plan.h"
 #include "exchange/markup.h"
@@ -567,8 +568,8 @@ private Q_SLOTS:
         QTest::newRow("1001 bytes")
             << 0 << QString(1001, u'x') << u"field \"TextEN\": 1001 bytes in Windows-1250"_s;
         QTest::newRow("Czech letters are one byte each") << 1 << QString(1000, u'ř') << QString();
-        QTest::newRow("outside the code page")
-            << 1 << u"α phase"_s << u"field \"AnswersCZ[2]\": character U+03B1 'α'"_s;
+        QTest::newRow("no form in the code page")
+            << 1 << u"☃ phase"_s << u"field \"AnswersCZ[2]\": character U+2603 '☃'"_s;
         QTest::newRow("emoji") << 0 << u"ok 🙂"_s << u"character U+1F642"_s;
     }
     void limits()
@@ -602,6 +603,128 @@ private Q_SLOTS:
                      qPrintable(plan.skipped.first()));
             QVERIFY2(plan.skipped.first().contains(reason), qPrintable(plan.skipped.first()));
         }
+    }
+
+    void closestForms_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("czech");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("replaced"); // "from>to" pairs, joined by '|'
+        QTest::addColumn<bool>("complete");
+        QTest::newRow("in the code page")
+            << u"Žluťoučký kůň „řekl“ – it’s 5 µm, ±2 °C"_s << true
+            << u"Žluťoučký kůň „řekl“ – it’s 5 µm, ±2 °C"_s << QString() << true;
+        QTest::newRow("alpha iron, Czech")
+            << u"α-Fe"_s << true << u"alfa-Fe"_s << u"α>alfa"_s << true;
+        QTest::newRow("alpha iron, English")
+            << u"α-Fe"_s << false << u"alpha-Fe"_s << u"α>alpha"_s << true;
+        QTest::newRow("gamma, Czech")
+            << u"γ fáze"_s << true << u"gama fáze"_s << u"γ>gama"_s << true;
+        QTest::newRow("gamma, English")
+            << u"γ phase"_s << false << u"gamma phase"_s << u"γ>gamma"_s << true;
+        QTest::newRow("sigma, epsilon and final sigma")
+            << u"σ, ε, ς"_s << true << u"sigma, epsilon, sigma"_s << u"σ>sigma|ε>epsilon|ς>sigma"_s
+            << true;
+        QTest::newRow("Czech names with accents")
+            << u"θ η"_s << true << u"théta éta"_s << u"θ>théta|η>éta"_s << true;
+        QTest::newRow("capital") << u"ΔT"_s << false << u"DeltaT"_s << u"Δ>Delta"_s << true;
+        QTest::newRow("with an accent") << u"ά"_s << false << u"alpha"_s << u"ά>alpha"_s << true;
+        QTest::newRow("theta symbol") << u"2ϑ"_s << false << u"2theta"_s << u"ϑ>theta"_s << true;
+        QTest::newRow("mu is the micro sign") << u"5 μm"_s << true << u"5 µm"_s << u"μ>µ"_s << true;
+        QTest::newRow("each once")
+            << u"α + α"_s << false << u"alpha + alpha"_s << u"α>alpha"_s << true;
+        QTest::newRow("accent taken off")
+            << u"à la carte"_s << false << u"a la carte"_s << u"à>a"_s << true;
+        QTest::newRow("inverted question mark")
+            << u"¿Qué?"_s << false << u"?Qué?"_s << u"¿>?"_s << true;
+        QTest::newRow("signs") << u"C ≤ 0.8 % → ½"_s << false << u"C <= 0.8 % -> 1/2"_s
+                               << u"≤><=|→>->|½>1/2"_s << true;
+        QTest::newRow("superscript and ligature")
+            << u"m² ﬁ"_s << false << u"m2 fi"_s << u"²>2|ﬁ>fi"_s << true;
+        QTest::newRow("letters without a decomposition")
+            << u"ø æ"_s << false << u"o ae"_s << u"ø>o|æ>ae"_s << true;
+        QTest::newRow("invisible") << u"a\u200Bb"_s << false << u"ab"_s << u"\u200B>"_s << true;
+        QTest::newRow("no form") << u"ok 🙂 α"_s << false << u"ok 🙂 alpha"_s << u"α>alpha"_s
+                                 << false;
+        QTest::newRow("a lone surrogate")
+            << QString(QChar(0xD800)) << false << QString(QChar(0xD800)) << QString() << false;
+    }
+    void closestForms()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, czech);
+        QFETCH(QString, written);
+        QFETCH(QString, replaced);
+        QFETCH(bool, complete);
+        const TClosestForm form = ClosestWindows1250Form(text, czech);
+        QCOMPARE(form.text, written);
+        QStringList pairs;
+        for (const TCharacterReplacement &replacement : form.replaced)
+            pairs << replacement.from + u'>' + replacement.to;
+        QCOMPARE(pairs.join(u'|'), replaced);
+        QCOMPARE(form.complete, complete);
+        QByteArray bytes;
+        QCOMPARE(EncodeWindows1250(form.text, bytes), complete);
+    }
+
+    void closestFormKeepsTheCodePage()
+    {
+        // A character is replaced exactly when the test file's encoder refuses it, and what it
+        // becomes the encoder takes.
+        for (char32_t c = 1; c < 0x10000; ++c) {
+            if (QChar::isSurrogate(c))
+                continue;
+            const QString one = QString::fromUcs4(&c, 1);
+            QByteArray bytes;
+            const bool encodable = EncodeWindows1250(one, bytes);
+            const TClosestForm form = ClosestWindows1250Form(one, c % 2 == 0);
+            if (encodable) {
+                QVERIFY2(form.text == one && form.replaced.isEmpty(), qPrintable(one));
+            } else if (form.complete) {
+                QVERIFY2(form.replaced.size() == 1, qPrintable(one));
+                QVERIFY2(EncodeWindows1250(form.text, bytes), qPrintable(one));
+            } else {
+                QVERIFY2(form.text == one && form.replaced.isEmpty(), qPrintable(one));
+            }
+        }
+    }
+
+    void importReplacesCharacters()
+    {
+        TExchangeDocument document;
+        TExchangeQuestion question;
+        question.position = 2;
+        question.title = u"Fáze"_s;
+        question.values.TextCZ = u"Která fáze je α?"_s;
+        question.values.TextEN = u"Which phase is α?"_s;
+        question.values.AnswersCZ = {u"γ-Fe"_s, u"ferit"_s};
+        question.values.AnswersEN = {u"γ-Fe"_s, u"ferrite"_s};
+        question.values.Correct = {false, true};
+        document.questions << question;
+        TExchangeQuestion lost = question;
+        lost.position = 3;
+        lost.title.clear();
+        lost.values.AnswersEN[1] = u"ferrite 🙂"_s;
+        document.questions << lost;
+
+        const TImportPlan plan = PlanImport(document, u"t"_s);
+        QCOMPARE(plan.test.size(), size_t(1));
+        const TQuestionValues stored = QuestionValuesFromRecord(plan.test.front());
+        QCOMPARE(stored.TextCZ, u"Která fáze je alfa?"_s);
+        QCOMPARE(stored.TextEN, u"Which phase is alpha?"_s);
+        QCOMPARE(stored.AnswersCZ[0], u"gama-Fe"_s);
+        QCOMPARE(stored.AnswersEN[0], u"gamma-Fe"_s);
+        QCOMPARE(stored.AnswersEN[1], u"ferrite"_s);
+        QCOMPARE(plan.replaced,
+                 QStringList{u"question 2 \"Fáze\": characters replaced: field \"TextCZ\": 'α' → "
+                             u"'alfa'; field \"TextEN\": 'α' → 'alpha'; field \"AnswersCZ[1]\": "
+                             u"'γ' → 'gama'; field \"AnswersEN[1]\": 'γ' → 'gamma'"_s});
+        // What has no form skips its question, naming the character.
+        QCOMPARE(plan.skipped.size(), 1);
+        QVERIFY2(plan.skipped.first().startsWith(
+                     u"question 3: field \"AnswersEN[2]\": character U+1F642"_s),
+                 qPrintable(plan.skipped.first()));
     }
 
     void safeNames_data()

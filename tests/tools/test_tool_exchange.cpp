@@ -190,6 +190,22 @@ private Q_SLOTS:
         QCOMPARE(QuestionValuesFromRecord(test[1]).AnswersEN[0], u"True"_s);
     }
 
+    void importReportsReplacements()
+    {
+        QVERIFY(WriteBytes(path(u"in.gift"_s), u"::Fe:: Je α-Fe ferit? {T}\n"_s.toUtf8()));
+        const ToolRun run = RunTool({u"import"_s, path(u"in.gift"_s), path(u"out.tkt"_s)});
+        QCOMPARE(run.exitCode, 0);
+        const QStringList lines = QString::fromUtf8(run.err).trimmed().split(u'\n');
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines.at(0).endsWith(u"in.gift: question 1 \"Fe\": characters replaced: field "
+                                      u"\"TextCZ\": 'α' → 'alfa'; field \"TextEN\": 'α' → "
+                                      u"'alpha'"_s),
+                 qPrintable(lines.at(0)));
+        QCOMPARE(lines.at(1), u"imported 1, skipped 0"_s);
+        QCOMPARE(QuestionValuesFromRecord(ReadTest(path(u"out.tkt"_s)).at(0)).TextEN,
+                 u"Je alpha-Fe ferit?"_s);
+    }
+
     void importNothing_data()
     {
         QTest::addColumn<QString>("name");
