@@ -1,12 +1,15 @@
 #include "browser/document_page.h"
 
 #include "contents/document_links.h"
+#include "core/language_table.h"
 #include "core/shell.h"
 #include "core/support_unit.h"
 #include "fileio/regular_file.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
+#include <QRegularExpression>
+#include <QTimer>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineFileSystemAccessRequest>
 #include <QWebEngineNewWindowRequest>
@@ -183,6 +186,23 @@ bool DocumentPage::acceptNavigationRequest(const QUrl &url, NavigationType type,
     }
 }
 
+void DocumentPage::askToOpenOutside(const QUrl &url)
+{
+    // Encoded as it will be sent: a host in another script or an escaped character is shown as
+    // it is, not as what it looks like. Long addresses may wrap after their separators.
+    QString address = url.toString(QUrl::FullyEncoded);
+    static const QRegularExpression separators(u"([/?&=#.])"_s);
+    address.replace(separators, u"\\1\u200B"_s);
+    MessageRequest request;
+    request.czechDialog = Language == langCzech;
+    request.text = LanguageText(MainFormName, u"OpenOutsideLink", Language).arg(address);
+    request.type = MsgType::Confirmation;
+    request.buttons = mbYes | mbNo;
+    request.defaultButton = mbNo;
+    if (appShell().showMessage(request) == mrYes)
+        appShell().openUrl(url);
+}
+
 bool DocumentPage::followLink(const QUrl &url)
 {
     const QString file = tavik::LocalFileInside(CanonicalDocumentFolder(), url);
@@ -202,7 +222,15 @@ bool DocumentPage::followLink(const QUrl &url)
     const QString scheme = url.scheme();
     if ((scheme == u"http" || scheme == u"https" || scheme == u"mailto") && userActedRecently()) {
         m_lastInput = -1;
-        appShell().openUrl(url);
+        if (settings()->testAttribute(QWebEngineSettings::JavascriptEnabled)) {
+            // A script may answer any click with an address of its own making (a mousedown
+            // handler setting location, for one): the engine reports that as the link clicked.
+            // The user sees the whole address and decides; not from inside the engine's call.
+            QTimer::singleShot(0, this, [url] { askToOpenOutside(url); });
+        } else {
+            // Without scripts only the link itself can have asked for this.
+            appShell().openUrl(url);
+        }
         return false;
     }
     qCDebug(lcDocumentPage).noquote() << "link refused" << url.toDisplayString().left(200);

@@ -62,6 +62,8 @@ private:
     // to be loaded in this page.
     bool followLink(const QUrl &url);
     bool userActedRecently() const;
+    // Shows the whole address and hands it to the desktop's browser if the user says yes.
+    static void askToOpenOutside(const QUrl &url);
 
     qint64 m_lastInput = -1;
 };

@@ -101,6 +101,9 @@ constexpr auto rows = std::to_array<TLanguageRow>({
     // Filled in by the find bar and by a panel whose renderer has stopped.
     format(M, u"FindCount", u"%1 z %2", u"%1 of %2"),
     format(M, u"FindNone", u"nenalezeno", u"not found"),
+    // Asked before a page that runs scripts hands an address to the desktop's browser.
+    format(M, u"OpenOutsideLink", u"Otevřít tuto adresu ve webovém prohlížeči?\n\n%1",
+           u"Open this address in the web browser?\n\n%1"),
     format(M, u"StoppedPage",
            u"Stránku nelze zobrazit: proces, který ji vykresloval, skončil. Zvolte téma nebo "
            u"tlačítko pod panelem.",

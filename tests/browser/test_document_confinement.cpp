@@ -150,6 +150,28 @@ class TestDocumentConfinement : public QObject
         return text;
     }
 
+    // A message's text as the user reads it (without the places it may wrap at).
+    static QString shownText(const MessageRequest &request)
+    {
+        return QString(request.text).remove(QChar(0x200B));
+    }
+
+    // The id of the element with the focus, asked in the program's own world (which runs
+    // also without the page's scripts).
+    QString focusedId()
+    {
+        QString focused;
+        bool answered = false;
+        web(1)->page()->runJavaScript(u"document.activeElement ? document.activeElement.id : ''"_s,
+                                      QWebEngineScript::ApplicationWorld,
+                                      [&](const QVariant &value) {
+                                          focused = value.toString();
+                                          answered = true;
+                                      });
+        WaitUntil([&] { return answered; }, 2000);
+        return focused;
+    }
+
     // A click at a point of the page, as the user makes it.
     void click(QWebEngineView *v, QPoint at)
     {
@@ -400,6 +422,9 @@ private Q_SLOTS:
                            u"\" style=\"position:absolute;left:0;top:0;width:400px;height:300px;"
                            u"display:block\">link</a>"_s)));
             QVERIFY(load(name, scripts));
+            // With scripts on, the user is asked first; here the answer is yes.
+            m_shell->messages.clear();
+            m_shell->messageAnswers = {mrYes};
             QVERIFY2(clickUntil(web(1), QPoint(100, 100),
                                 [&] {
                                     return !m_shell->openedUrls.isEmpty() ||
@@ -410,13 +435,67 @@ private Q_SLOTS:
                 QString expected = href.section(u'"', 0, 0);
                 expected.replace(u"SERVER"_s, server());
                 QCOMPARE(m_shell->openedUrls, QList<QUrl>{QUrl(expected)});
+                QCOMPARE(m_shell->messages.size(), scripts ? 1 : 0);
+                if (scripts)
+                    QVERIFY(shownText(m_shell->messages.at(0)).endsWith(expected));
             } else {
                 QCOMPARE(m_shell->openedUrls, QList<QUrl>());
+                QCOMPARE(m_shell->messages.size(), 0);
             }
             QVERIFY(noConnection());
             QCOMPARE(web(1)->url(), QUrl::fromLocalFile(m_app->dataDir() + name));
             QCOMPARE(web(1)->title(), u"page"_s);
         }
+    }
+
+    // A script that answers the user's click with an address of its own: the engine reports it
+    // as the link clicked. Without scripts nothing happens; with them the user sees the whole
+    // address in the interface's language, and only a yes hands it to the desktop.
+    void pageMadeAddressOnClick_data()
+    {
+        QTest::addColumn<bool>("scripts");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("scripts off") << false << int(langEnglish) << mrYes;
+        QTest::newRow("scripts on, no") << true << int(langEnglish) << mrNo;
+        QTest::newRow("scripts on, no, Czech") << true << int(langCzech) << mrNo;
+        QTest::newRow("scripts on, yes") << true << int(langEnglish) << mrYes;
+    }
+    void pageMadeAddressOnClick()
+    {
+        QFETCH(bool, scripts);
+        QFETCH(int, language);
+        QFETCH(int, answer);
+        Language = quint8(language);
+        const QString made = u"http://"_s + server() + u"/made?q=%C4%8D&secret=x#f"_s;
+        QVERIFY(m_app->write(
+            u"made.html"_s,
+            page(u"<input id=i style=\"position:absolute;left:0;top:0;width:400px;height:300px\">"
+                 u"<script>addEventListener('mousedown', () => location.href = '"_s +
+                 made + u"')</script>"_s)));
+        QVERIFY(load(u"made.html"_s, scripts));
+        m_shell->messageAnswers = {answer};
+        if (scripts) {
+            QVERIFY(
+                clickUntil(web(1), QPoint(100, 100), [&] { return !m_shell->messages.isEmpty(); }));
+            QCOMPARE(m_shell->messages.size(), 1);
+            const MessageRequest &asked = m_shell->messages.at(0);
+            QCOMPARE(asked.czechDialog, language == langCzech);
+            QCOMPARE(asked.type, MsgType::Confirmation);
+            QCOMPARE(asked.defaultButton, mbNo);
+            const QString question = language == langCzech
+                                         ? u"Otevřít tuto adresu ve webovém prohlížeči?\n\n"_s
+                                         : u"Open this address in the web browser?\n\n"_s;
+            QCOMPARE(shownText(asked), question + made);
+        } else {
+            QVERIFY(clickUntil(web(1), QPoint(100, 100), [&] { return focusedId() == u"i"; }));
+            QTest::qWait(300);
+            QCOMPARE(m_shell->messages.size(), 0);
+        }
+        QCOMPARE(m_shell->openedUrls,
+                 scripts && answer == mrYes ? QList<QUrl>{QUrl(made)} : QList<QUrl>());
+        QVERIFY(noConnection());
+        QCOMPARE(web(1)->url(), QUrl::fromLocalFile(m_app->dataDir() + u"made.html"));
     }
 
     // A javascript: link is cancelled before the page's own handlers see the click.
@@ -444,20 +523,8 @@ private Q_SLOTS:
                                   u"top:0;width:400px;height:300px;display:block\">x</a>"_s)));
         QVERIFY(load(u"script-link-off.html"_s, false));
         const QUrl shown = web(1)->url();
-        // The click reached the link when the link has the focus (asked in the program's own
-        // world, which runs without the page's scripts).
-        const auto linkFocused = [&] {
-            QString focused;
-            bool answered = false;
-            web(1)->page()->runJavaScript(
-                u"document.activeElement ? document.activeElement.id : ''"_s,
-                QWebEngineScript::ApplicationWorld, [&](const QVariant &value) {
-                    focused = value.toString();
-                    answered = true;
-                });
-            return WaitUntil([&] { return answered; }, 2000) && focused == u"a";
-        };
-        QVERIFY(clickUntil(web(1), QPoint(100, 100), linkFocused));
+        // The click reached the link when the link has the focus.
+        QVERIFY(clickUntil(web(1), QPoint(100, 100), [&] { return focusedId() == u"a"; }));
         QTest::qWait(300);
         QCOMPARE(web(1)->title(), u"page"_s);
         QCOMPARE(web(1)->url(), shown);
