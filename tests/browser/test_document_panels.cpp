@@ -130,12 +130,14 @@ class TestDocumentPanels : public QObject
     }
 
     // Waits until the panel's web view has loaded the file.
-    bool shows(int n, const QString &path)
+    bool shows(int n, const QString &path, int timeoutMs = 10000)
     {
-        return WaitUntil([&] {
-            return web(n) && web(n)->url() == QUrl::fromLocalFile(path) &&
-                   !web(n)->page()->isLoading();
-        });
+        return WaitUntil(
+            [&] {
+                return web(n) && web(n)->url() == QUrl::fromLocalFile(path) &&
+                       !web(n)->page()->isLoading();
+            },
+            timeoutMs);
     }
     void clickTopic(const QString &indexName)
     {
@@ -485,8 +487,11 @@ private Q_SLOTS:
             m_form->findChild<QPushButton *>(u"BB_lNext"_s)->click();
         } else {
             // A click the renderer did not take yet on a busy machine is made again.
-            for (int attempt = 0; attempt < 4 && !shows(1, data(shown)); ++attempt)
+            for (int attempt = 0; attempt < 4; ++attempt) {
                 clickLink(1, 5);
+                if (shows(1, data(shown), 2500))
+                    break;
+            }
         }
         QVERIFY2(shows(1, data(shown)), qPrintable(web(1)->url().toString()));
         QTRY_COMPARE_WITH_TIMEOUT(findCount(u'l')->text(), u"1 of 1"_s, 20000);
