@@ -5,6 +5,7 @@
 #include "command_line.h"
 #include "core/support_unit.h"
 #include "exchange_command.h"
+#include "lookup_command.h"
 #include "print_command.h"
 #include "question_json.h"
 #include "results_command.h"
@@ -30,13 +31,15 @@ Commands:
   results a summary of the recorded test results per test file
   print   a drawn test as an A4 PDF, with an answer key if asked
   search  the documents in which given words occur, as the program's search finds them
+  lookup  the topics the review offers for each question of a test file
   build   a data folder built from a source folder of Markdown pages
   new     a small example source folder to start a reference from
 
 'tavik-data COMMAND --help' explains a command.
-Exit status: 0 done (check: nothing wrong; search: something found), 1 check found
-problems, import or export had nothing to write, or search found nothing, 2 a file is
-missing or cannot be read or written, 64 a wrong command line.)"_s;
+Exit status: 0 done (check: nothing wrong; search: something found; lookup: a topic for
+every question), 1 check found problems, import or export had nothing to write, search found
+nothing, or lookup found no topic for a question, 2 a file is missing or cannot be read or
+written, 64 a wrong command line.)"_s;
 
 const QString TreeHelp =
     uR"(Usage: tavik-data tree [--data DIR] [--contents NAME] [--language cz|en] [--json]
@@ -123,6 +126,20 @@ name, kind, page, language, caption.
 Exit status: 0 documents found, 1 none, 2 the contents file is missing, 64 a wrong
 command line.)"_s;
 
+const QString LookUpHelp = uR"(Usage: tavik-data lookup DATA_DIR TEST.tkt [--lang cz|en] [--json]
+
+For every question of the test file, the topics of DATA_DIR that the review's "Look it up"
+offers for it, best first: the pages ranked by how well the question's text and its correct
+answers match them (words and numbers, common words left out, case and diacritics ignored),
+one topic per page's best, three at most. Uses the program's index cache, bringing it up to
+date.
+  --lang cz|en  the language of the questions and the documents (default: en)
+  --json        a JSON array of {"question": N, "topics": ["steel2", ...]}, N counted from 1
+                in file order, the topics by index name
+Without --json, one question a line, TAB-separated: its number and the index names.
+Exit status: 0 a topic for every question, 1 none for some question, 2 the contents file or
+the test file is missing or cannot be read, 64 a wrong command line.)"_s;
+
 const QString PrintHelp =
     uR"(Usage: tavik-data print IN.tkt OUT.pdf [--lang cz|en] [--questions N] [--seed S] [--key] [--title TEXT] [--data DIR]
 
@@ -182,6 +199,8 @@ const QString &HelpOf(const QString &command)
         return PrintHelp;
     if (command == u"search")
         return SearchHelp;
+    if (command == u"lookup")
+        return LookUpHelp;
     if (command == u"tree")
         return TreeHelp;
     if (command == u"check")
@@ -234,8 +253,8 @@ int RunCommand(const QStringList &arguments, const QString &defaultDataDir, cons
     if (arguments.isEmpty())
         return UsageError(
             console,
-            u"a command is needed: tree, check, export, import, print, results, search, build or "
-            u"new"_s,
+            u"a command is needed: tree, check, export, import, print, results, search, lookup, "
+            u"build or new"_s,
             QString());
     const QString command = arguments.first();
     const QStringList rest = arguments.mid(1);
@@ -310,6 +329,30 @@ int RunCommand(const QStringList &arguments, const QString &defaultDataDir, cons
         options.english = lang != u"cz";
         options.json = line.switches.contains(u"json"_s);
         return SearchCommand(options, console);
+    }
+    if (command == u"lookup") {
+        const ParsedCommandLine line =
+            ParseCommandLine(rest, {{u"lang"_s, true}, {u"json"_s, false}});
+        if (!line.error.isEmpty())
+            return UsageError(console, line.error, command);
+        if (line.help) {
+            console.print(LookUpHelp);
+            return ExitOk;
+        }
+        if (line.positional.size() != 2)
+            return UsageError(console,
+                              u"lookup needs a data folder and a test file: tavik-data lookup "
+                              u"DATA_DIR TEST.tkt"_s,
+                              command);
+        LookUpCommandOptions options;
+        options.dataDir = line.positional.at(0);
+        options.testFile = line.positional.at(1);
+        const QString lang = line.values.value(u"lang"_s, u"en"_s);
+        if (lang != u"cz" && lang != u"en")
+            return UsageError(console, u"--lang must be cz or en, not '"_s + lang + u'\'', command);
+        options.english = lang == u"en";
+        options.json = line.switches.contains(u"json"_s);
+        return LookUpCommand(options, console);
     }
     if (command == u"export" || command == u"import") {
         const bool exporting = command == u"export";

@@ -8,6 +8,7 @@
 #include "core/support_unit.h"
 #include "corewidgets/webengine_env.h"
 #include "fileio/regular_file.h"
+#include "search/topic_lookup.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -195,7 +196,7 @@ void TavikProgram::connectWindows()
 
     QObject::connect(&m_testingForm, &TTesting_Form::topicRequested, main, &TMain_Form::ShowTopic);
     m_testingForm.reviewForm().setLookUp(
-        [this](const QStringList &words) { return lookUpTopics(words); });
+        [this](const QString &text) { return lookUpTopics(text); });
 
     QObject::connect(&m_optionsForm, &TOptions_Form::treeCaptionsRequested, main,
                      &TMain_Form::ApplyTreeCaptions);
@@ -203,26 +204,13 @@ void TavikProgram::connectWindows()
                      [this] { bringMainWindowForward(); });
 }
 
-TTopicLookup TavikProgram::lookUpTopics(const QStringList &words) const
+TTopicLookup TavikProgram::lookUpTopics(const QString &text) const
 {
     TTopicLookup found;
     found.ready = m_search.isReady();
-    tavik::SearchOptions options;
-    options.language = Language;
-    options.onePerTopic = true;
-    options.limit = 8;
-    // Pages must hold every word of a search: fewer words until some page does.
-    for (const QStringList &attempt : LookUpAttempts(words)) {
-        const QList<tavik::SearchHit> hits = m_search.searchWords(attempt, options);
-        for (const tavik::SearchHit &hit : hits) {
-            if (hit.language == Language)
-                found.topics << TFoundTopic{hit.indexName, hit.caption};
-        }
-        if (!found.topics.isEmpty()) {
-            found.words = attempt;
-            break;
-        }
-    }
+    found.words = tavik::LookUpWords(text);
+    for (const tavik::FoundTopic &topic : tavik::LookUpTopics(m_search, found.words, Language))
+        found.topics << TFoundTopic{topic.indexName, topic.caption};
     return found;
 }
 

@@ -82,8 +82,8 @@ private:
     void connectWindows();
     // Brings the search index up to date with the documents of the current contents file.
     void startSearchIndex();
-    // The reference's best topics for the words of a question in the review.
-    TTopicLookup lookUpTopics(const QStringList &words) const;
+    // The reference's best topics for a question of the review.
+    TTopicLookup lookUpTopics(const QString &text) const;
     void showAbout();
     void bringMainWindowForward();
 

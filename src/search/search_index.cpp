@@ -569,7 +569,7 @@ bool SearchIndex::runUpdate(const QList<ReachableDocument> &documents,
 QList<SearchHit> SearchIndex::search(const QStringList &words, const SearchOptions &options) const
 {
     QList<SearchHit> hits;
-    const QString expression = FtsExpression(words);
+    const QString expression = options.anyWord ? FtsAnyExpression(words) : FtsExpression(words);
     if (expression.isEmpty())
         return hits;
     const QMutexLocker locker(&m_mutex);

@@ -46,6 +46,9 @@ struct SearchOptions {
     // order the documents were indexed); 0 ranks every match. Ranking costs a few microseconds
     // a match, and a prefix of one letter matches nearly everything.
     int rankAtMost = 2000;
+    // A document matches when any of the words begins one of its words, ranked by how well all
+    // of them do (bm25): for a whole question rather than what a user types.
+    bool anyWord = false;
 };
 
 struct IndexUpdateStats {

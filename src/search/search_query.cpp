@@ -56,18 +56,33 @@ QStringList QueryWords(const QString &typed)
     return words;
 }
 
-QString FtsExpression(const QStringList &words)
+namespace
+{
+
+QString JoinedTerms(const QStringList &words, QStringView separator)
 {
     QString expression;
     for (const QString &word : words) {
         if (!expression.isEmpty())
-            expression += u' ';
+            expression += separator;
         // A word holds no quote (QueryWords split there), but a caller may pass its own.
         QString quoted = word;
         quoted.replace(u'"', u"\"\""_s);
         expression += u'"' + quoted + u"\"*"_s;
     }
     return expression;
+}
+
+} // namespace
+
+QString FtsExpression(const QStringList &words)
+{
+    return JoinedTerms(words, u" ");
+}
+
+QString FtsAnyExpression(const QStringList &words)
+{
+    return JoinedTerms(words, u" OR ");
 }
 
 QString FoldWord(const QString &word)

@@ -16,6 +16,8 @@ QStringList QueryWords(const QString &query);
 // each word quoted as a string and marked as a prefix ("ocel"* "zihani"*). Empty for a query
 // without words.
 QString FtsExpression(const QStringList &words);
+// The same words, any of which is enough ("ocel"* OR "zihani"*).
+QString FtsAnyExpression(const QStringList &words);
 
 // A word folded the way the index folds it: lower case, diacritics removed ("Žíhání" →
 // "zihani"). The window highlights a page's words by comparing folded prefixes.

@@ -348,19 +348,16 @@ void TReview_Form::BB_Review_LookUpClick()
     const qint32 current = m_navigator.current();
     if (!m_lookUp || current < 0 || current >= m_questions.size())
         return;
-    const QStringList words = LookUpWords(m_questions.at(current));
-    if (words.isEmpty()) {
-        m_searchLabel->setText(text(u"NoWords"));
-        return;
-    }
     // An index still being built answers from what it has so far; the reader is told.
-    const TTopicLookup found = m_lookUp(words);
-    if (!found.ready)
+    const TTopicLookup found = m_lookUp(LookUpText(m_questions.at(current)));
+    if (found.words.isEmpty())
+        m_searchLabel->setText(text(u"NoWords"));
+    else if (!found.ready)
         m_searchLabel->setText(text(u"IndexNotReady"));
     else if (found.topics.isEmpty())
         m_searchLabel->setText(text(u"NothingFound"));
     else
-        m_searchLabel->setText((found.words.isEmpty() ? words : found.words).join(u' '));
+        m_searchLabel->setText(found.words.join(u' '));
     for (const TFoundTopic &topic : found.topics) {
         auto *item = new QListWidgetItem(topic.caption, m_topics);
         item->setData(IndexNameRole, topic.indexName);

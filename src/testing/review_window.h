@@ -24,7 +24,7 @@ struct TFoundTopic {
 struct TTopicLookup {
     bool ready = false; // the search index is complete
     QList<TFoundTopic> topics;
-    QStringList words; // the words that found them
+    QStringList words; // the words looked up
 };
 
 // The review of an evaluated test, question by question; read-only. A handler changes the
@@ -35,7 +35,8 @@ class TReview_Form final : public QDialog
     Q_DISABLE_COPY_MOVE(TReview_Form)
 
 public:
-    using LookUp = std::function<TTopicLookup(const QStringList &words)>;
+    // The best topics for a question's text (LookUpText).
+    using LookUp = std::function<TTopicLookup(const QString &text)>;
 
     explicit TReview_Form(QWidget *parent = nullptr);
 

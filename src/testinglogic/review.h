@@ -83,13 +83,5 @@ private:
     bool m_onlyMistakes = false;
 };
 
-// The words to search the reference for: the question's text and its correct answers, split
-// into words of letters and digits, in lower case, without the common short words of both
-// languages and words of fewer than three characters; the longest `limit` of them, each once,
-// in the order they first appear.
-QStringList LookUpWords(const TReviewQuestion &question, int limit = 5);
-
-// The searches to try in turn for the words, each asking for pages with all of its words: all
-// of them first, then without the shortest one, and so on down to the longest alone; the
-// first that finds something answers.
-QList<QStringList> LookUpAttempts(const QStringList &words);
+// What a question is looked up by: its text and its correct answers.
+QString LookUpText(const TReviewQuestion &question);

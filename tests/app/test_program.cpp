@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-
 #include <sys/resource.h>
 
 #include <csignal>
@@ -145,11 +144,14 @@ private Q_SLOTS:
         TReview_Form &review = m_program->testingForm().reviewForm();
         review.setReview({question});
         review.findChild<QPushButton *>(u"BB_Review_LookUp"_s)->click();
-        // No page holds all the words; the longest ones that one page holds find it.
+        // No page holds all the words: the page holding most of them comes first, the other
+        // one ("steel") after it.
         auto *list = review.findChild<QListWidget *>(u"LB_Review_Topics"_s);
-        QCOMPARE(list->count(), 1);
+        QCOMPARE(list->count(), 2);
         QCOMPARE(list->item(0)->text(), u"Steel"_s);
-        QCOMPARE(review.findChild<QLabel *>(u"LReview_Search"_s)->text(), u"martensite"_s);
+        QCOMPARE(list->item(1)->text(), u"Cast iron"_s);
+        QCOMPARE(review.findChild<QLabel *>(u"LReview_Search"_s)->text(),
+                 u"structure forms steel quenched martensite"_s);
         list->setCurrentRow(0);
         Q_EMIT list->itemActivated(list->currentItem());
         QCOMPARE(LeftState.Node ? LeftState.Node->IndexName : QString(), u"steel1"_s);

@@ -1,6 +1,6 @@
 // The review of an evaluated test: the verdict of every answer and the counts per question
 // as the evaluation made them, moving through the questions with and without the filter,
-// and the words a question is looked up by.
+// and the text a question is looked up by.
 
 #include "test_support.h"
 #include "testing_fixtures.h"
@@ -237,52 +237,18 @@ private Q_SLOTS:
         QCOMPARE(navigator.canNext(), canNext);
     }
 
-    void lookUpWords_data()
+    void lookUpText()
     {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QStringList>("answers"); // (a) and (b); (a) is the correct one
-        QTest::addColumn<QStringList>("words");
-        QTest::newRow("stop words, short words, numbers, case, repeats")
-            << u"What is the structure of steel after quenching at 850 °C? Steel!"_s
-            << QStringList{u"Martensite"_s, u"Ferrite and pearlite"_s}
-            << QStringList{u"structure"_s, u"steel"_s, u"quenching"_s, u"martensite"_s};
-        QTest::newRow("the longest five, in their order")
-            << u"Pearlite forms from austenite during slow cooling of eutectoid steel"_s
-            << QStringList{u"lamellar"_s, u"bainite"_s}
-            << QStringList{u"pearlite"_s, u"austenite"_s, u"cooling"_s, u"eutectoid"_s,
-                           u"lamellar"_s};
-        QTest::newRow("czech, with diacritics")
-            << u"Jaká je struktura oceli po žíhání naměkko?"_s
-            << QStringList{u"Globulární perlit"_s, u"Martenzit"_s}
-            << QStringList{u"struktura"_s, u"žíhání"_s, u"naměkko"_s, u"globulární"_s, u"perlit"_s};
-        QTest::newRow("incorrect answers are not used")
-            << u"Which?"_s << QStringList{QString(), u"cementite"_s} << QStringList{};
-    }
-    void lookUpWords()
-    {
-        QFETCH(QString, text);
-        QFETCH(QStringList, answers);
-        QFETCH(QStringList, words);
         TReviewQuestion question;
-        question.text = text;
-        question.answers[0].text = answers.at(0);
+        question.text = u"Which structure?"_s;
+        question.answers[0].text = u"martensite"_s;
         question.answers[0].correct = true;
-        question.answers[1].text = answers.at(1);
-        QCOMPARE(LookUpWords(question), words);
-    }
-
-    void lookUpAttempts()
-    {
-        const QList<QStringList> attempts =
-            LookUpAttempts({u"pearlite"_s, u"steel"_s, u"austenite"_s, u"slow"_s});
-        const QList<QStringList> expected{
-            {u"pearlite"_s, u"steel"_s, u"austenite"_s, u"slow"_s},
-            {u"pearlite"_s, u"steel"_s, u"austenite"_s},
-            {u"pearlite"_s, u"austenite"_s},
-            {u"austenite"_s},
-        };
-        QCOMPARE(attempts, expected);
-        QVERIFY(LookUpAttempts({}).isEmpty());
+        question.answers[1].text = u"cementite"_s;
+        question.answers[1].ticked = true;
+        question.answers[3].text = u"bainite"_s;
+        question.answers[3].correct = true;
+        // The correct answers, ticked or not; the wrong ones are no part of it.
+        QCOMPARE(LookUpText(question), u"Which structure?\nmartensite\nbainite"_s);
     }
 };
 

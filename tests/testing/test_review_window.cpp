@@ -229,28 +229,35 @@ private Q_SLOTS:
     void lookItUp_data()
     {
         QTest::addColumn<bool>("ready");
+        QTest::addColumn<QStringList>("words");
         QTest::addColumn<QStringList>("topics");
         QTest::addColumn<QString>("message");
+        const QStringList words{u"question"_s, u"answer"_s};
         QTest::newRow("index not ready")
-            << false << QStringList{}
+            << false << words << QStringList{}
             << u"The search index is not ready yet; try again in a moment."_s;
         QTest::newRow("not ready, found so far")
-            << false << QStringList{u"steel1"_s}
+            << false << words << QStringList{u"steel1"_s}
             << u"The search index is not ready yet; try again in a moment."_s;
-        QTest::newRow("nothing found") << true << QStringList{} << u"No topic matches."_s;
-        QTest::newRow("found") << true << QStringList{u"steel1"_s, u"iron2"_s} << u"question"_s;
+        QTest::newRow("nothing found") << true << words << QStringList{} << u"No topic matches."_s;
+        QTest::newRow("no words to look for") << true << QStringList{} << QStringList{}
+                                              << u"The question has no words to search for."_s;
+        QTest::newRow("found") << true << words << QStringList{u"steel1"_s, u"iron2"_s}
+                               << u"question answer"_s;
     }
     void lookItUp()
     {
         QFETCH(bool, ready);
+        QFETCH(QStringList, words);
         QFETCH(QStringList, topics);
         QFETCH(QString, message);
         takeTest();
-        QStringList asked;
-        m_form->reviewForm().setLookUp([&](const QStringList &words) {
-            asked = words;
+        QString asked;
+        m_form->reviewForm().setLookUp([&](const QString &text) {
+            asked = text;
             TTopicLookup answer;
             answer.ready = ready;
+            answer.words = words;
             for (const QString &topic : topics)
                 answer.topics << TFoundTopic{topic, u"Caption of "_s + topic};
             return answer;
@@ -269,8 +276,8 @@ private Q_SLOTS:
                 Q_EMIT list->itemActivated(list->currentItem());
             }
         });
-        // The words of the question on screen ("answer 1a" and "1c" give none of their own).
-        QCOMPARE(asked, QStringList{u"question"_s});
+        // The question on screen with its correct answers.
+        QCOMPARE(asked, u"Question 1\nanswer 1a\nanswer 1c"_s);
         QCOMPARE(said, message);
         QCOMPARE(listed.size(), topics.size());
         if (topics.isEmpty()) {
