@@ -36,10 +36,9 @@ Commands:
   new     a small example source folder to start a reference from
 
 'tavik-data COMMAND --help' explains a command.
-Exit status: 0 done (check: nothing wrong; search: something found; lookup: a topic for
-every question), 1 check found problems, import or export had nothing to write, search found
-nothing, or lookup found no topic for a question, 2 a file is missing or cannot be read or
-written, 64 a wrong command line.)"_s;
+Exit status: 0 done (check: nothing wrong), 1 check found problems, import or export had
+nothing to write, search or lookup found nothing (for some question), 2 a file is missing or
+cannot be read or written, 64 a wrong command line.)"_s;
 
 const QString TreeHelp =
     uR"(Usage: tavik-data tree [--data DIR] [--contents NAME] [--language cz|en] [--json]
