@@ -49,6 +49,7 @@ ReachableDocuments ListReachableDocuments(const QString &dataDir, const QString 
     // Names of two topics can meet ("aCZ" in English and "a" in Czech, quenched page 23 are
     // both "aCZEN.html"); the file is one document, taken for the first.
     QSet<QString> files;
+    files.reserve(qsizetype(read.topicCount) * 16);
     for (const quint8 language : {langCzech, langEnglish}) {
         for (const TNodeRecord *czech : std::as_const(topics)) {
             TNodeRecord counts = *czech;
@@ -70,22 +71,23 @@ ReachableDocuments ListReachableDocuments(const QString &dataDir, const QString 
                 document.caption = caption;
                 result.documents << document;
             };
-            const auto addPage = [&](TDocKind kind, qint32 page) {
-                if (documents.contains(
-                        DocumentFileName(counts.IndexName, language, kind, page, false)))
+            // exists: the page is known to exist (the counts come from the same listing).
+            const auto addPage = [&](TDocKind kind, qint32 page, bool exists) {
+                if (exists || documents.contains(
+                                  DocumentFileName(counts.IndexName, language, kind, page, false)))
                     add(kind, page, false);
                 // A main page's description is shown even when the main page is missing.
                 if (documents.contains(
                         DocumentFileName(counts.IndexName, language, kind, page, true)))
                     add(kind, page, true);
             };
-            addPage(dk_info, 0);
+            addPage(dk_info, 0, false);
             const std::pair<TDocKind, qint32> kinds[] = {
                 {dk_X, counts.docsX}, {dk_A, counts.docsA}, {dk_B, counts.docsB},
                 {dk_C, counts.docsC}, {dk_D, counts.docsD}, {dk_E, counts.docsE}};
             for (const auto &[kind, pages] : kinds) {
                 for (qint32 page = 0; page < pages; ++page)
-                    addPage(kind, page);
+                    addPage(kind, page, true);
             }
         }
     }

@@ -5,6 +5,10 @@
 #include <QDeadlineTimer>
 #include <QMetaObject>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace tavik
 {
 
@@ -68,6 +72,11 @@ void ReferenceSearch::start(const QString &dataDir, const QString &contentsName,
     m_ready.store(false);
     m_worker = std::thread([this, dataDir, contentsName, cacheFolder] {
         run(dataDir, contentsName, cacheFolder, true);
+#ifdef __GLIBC__
+        // The update's lists of a large reference were freed, but glibc keeps such memory
+        // for the process (about 120 MB at 20,000 topics) unless asked to give it back.
+        malloc_trim(0);
+#endif
         if (m_cancel.load())
             return;
         QMetaObject::invokeMethod(

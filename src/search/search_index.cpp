@@ -18,8 +18,13 @@
 
 #include <memory>
 
+#include <algorithm>
+#include <vector>
+
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -98,6 +103,17 @@ public:
         sqlite3_clear_bindings(m_statement);
     }
     qint64 integer(int column) const { return sqlite3_column_int64(m_statement, column); }
+    // The column's UTF-8 bytes, valid until the next step.
+    QByteArrayView bytes(int column) const
+    {
+        const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+        return QByteArrayView(data, sqlite3_column_bytes(m_statement, column));
+    }
+    QUtf8StringView utf8(int column) const
+    {
+        const QByteArrayView b = bytes(column);
+        return QUtf8StringView(b.data(), b.size());
+    }
     QString text(int column) const
     {
         const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
@@ -132,6 +148,19 @@ FileStamp Stamp(const QString &path)
     FileStamp stamp;
     struct stat info;
     if (::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode)) {
+        stamp.regular = true;
+        stamp.size = info.st_size;
+        stamp.mtimeNs = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    }
+    return stamp;
+}
+
+// The stamp of a file below an open folder.
+FileStamp StampAt(int folder, const QByteArray &relativeName)
+{
+    FileStamp stamp;
+    struct stat info;
+    if (::fstatat(folder, relativeName.constData(), &info, 0) == 0 && S_ISREG(info.st_mode)) {
         stamp.regular = true;
         stamp.size = info.st_size;
         stamp.mtimeNs = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
@@ -192,25 +221,6 @@ void RemoveDatabaseFiles(const QString &path)
 }
 
 } // namespace
-
-struct SearchIndex::Stored {
-    qint64 id = 0;
-    qint64 size = 0;
-    qint64 mtime = 0;
-    QString indexName;
-    qint64 kind = 0;
-    qint64 page = 0;
-    qint64 language = 0;
-    bool description = false;
-    QString caption;
-    bool listed = false;
-
-    bool samePlace(const ReachableDocument &d) const
-    {
-        return indexName == d.indexName && kind == d.kind && page == d.page &&
-               language == d.language && description == d.description && caption == d.caption;
-    }
-};
 
 SearchIndex::SearchIndex() = default;
 
@@ -390,40 +400,105 @@ bool SearchIndex::runUpdate(const QList<ReachableDocument> &documents,
                             const std::atomic_bool *cancel, IndexUpdateStats &stats)
 {
     stats.documents = documents.size();
-    QHash<QString, Stored> stored;
+    const auto cancelled = [cancel] { return cancel && cancel->load(); };
+
+    // The documents in the order of their names' bytes, which is the order in which SQLite
+    // gives the rows by their unique file name: one pass over both finds what changed.
+    // Each stamp is taken relative to the data folder, without walking its path again.
+    struct Listed {
+        QByteArray file; // UTF-8
+        qsizetype index = 0;
+        FileStamp stamp;
+    };
+    std::vector<Listed> listed(size_t(documents.size()));
+    {
+        const int folder =
+            ::open(QFile::encodeName(m_dataDir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        for (qsizetype i = 0; i < documents.size(); ++i) {
+            Listed &entry = listed[size_t(i)];
+            entry.file = documents.at(i).file.toUtf8();
+            entry.index = i;
+            if (folder >= 0)
+                entry.stamp = StampAt(folder, entry.file);
+            if ((i & 1023) == 0 && cancelled())
+                break;
+        }
+        if (folder >= 0)
+            ::close(folder);
+    }
+    if (cancelled())
+        return true;
+    std::sort(listed.begin(), listed.end(),
+              [](const Listed &a, const Listed &b) { return a.file < b.file; });
+
+    // What the pass finds: the documents to read (new or changed) and the rows to drop
+    // (changed, gone, or no longer reachable).
+    std::vector<qsizetype> toRead;
+    std::vector<qint64> toDrop;
+    qint64 replaced = 0; // rows dropped whose document is read again
     qint64 nextRow[] = {FirstRowOf(langCzech), FirstRowOf(langEnglish)};
     {
-        const QMutexLocker locker(&m_mutex);
+        QMutexLocker locker(&m_mutex);
         if (!m_db)
             return false;
         Statement rows(m_db, "SELECT id, file, size, mtime, index_name, kind, page, lang, "
-                             "description, caption FROM documents");
+                             "description, caption FROM documents ORDER BY file");
         if (!rows.ok())
             return false;
+        size_t at = 0;
+        const auto readIfFile = [&](const Listed &entry) {
+            if (entry.stamp.regular)
+                toRead.push_back(entry.index);
+        };
         int rc;
+        qint64 stepped = 0;
         while ((rc = rows.step()) == SQLITE_ROW) {
-            Stored row;
-            row.id = rows.integer(0);
-            row.size = rows.integer(2);
-            row.mtime = rows.integer(3);
-            row.indexName = rows.text(4);
-            row.kind = rows.integer(5);
-            row.page = rows.integer(6);
-            row.language = rows.integer(7);
-            row.description = rows.integer(8) != 0;
-            row.caption = rows.text(9);
+            const qint64 id = rows.integer(0);
             for (int language = langCzech; language <= langEnglish; ++language) {
-                if (row.id >= FirstRowOf(language) && row.id < FirstRowOf(language + 1))
-                    nextRow[language] = std::max(nextRow[language], row.id + 1);
+                if (id >= FirstRowOf(language) && id < FirstRowOf(language + 1))
+                    nextRow[language] = std::max(nextRow[language], id + 1);
             }
-            stored.insert(rows.text(1), row);
+            const QByteArrayView file = rows.bytes(1);
+            while (at < listed.size() && QByteArrayView(listed[at].file) < file)
+                readIfFile(listed[at++]);
+            if (at < listed.size() && QByteArrayView(listed[at].file) == file) {
+                const Listed &entry = listed[at++];
+                const ReachableDocument &d = documents.at(entry.index);
+                const bool unchanged = entry.stamp.regular && rows.integer(2) == entry.stamp.size &&
+                                       rows.integer(3) == entry.stamp.mtimeNs &&
+                                       rows.integer(5) == d.kind && rows.integer(6) == d.page &&
+                                       rows.integer(7) == d.language &&
+                                       (rows.integer(8) != 0) == d.description &&
+                                       QAnyStringView::compare(rows.utf8(4), d.indexName) == 0 &&
+                                       QAnyStringView::compare(rows.utf8(9), d.caption) == 0;
+                if (!unchanged) {
+                    toDrop.push_back(id);
+                    replaced += entry.stamp.regular;
+                    readIfFile(entry);
+                }
+            } else {
+                toDrop.push_back(id);
+            }
+            // Searches come in between.
+            if ((++stepped & 4095) == 0) {
+                locker.unlock();
+                locker.relock();
+                if (cancelled())
+                    return true;
+            }
         }
         if (Failed(rc)) {
             m_failed = true;
             m_failure = rc;
             return false;
         }
+        while (at < listed.size())
+            readIfFile(listed[at++]);
     }
+    // Read in the contents file's order, as a reader meets them.
+    std::sort(toRead.begin(), toRead.end());
+    const qint64 unchanged = documents.size() - qint64(toRead.size());
+    listed = {};
 
     // One transaction at a time, committed every CommitEveryMs, with the mutex given up after
     // each document so that searches come in between.
@@ -454,6 +529,8 @@ bool SearchIndex::runUpdate(const QList<ReachableDocument> &documents,
     std::unique_ptr<Statement> statements[4];
     {
         const QMutexLocker locker(&m_mutex);
+        if (!m_db)
+            return false;
         statements[0] = std::make_unique<Statement>(m_db, "DELETE FROM texts WHERE rowid = ?1");
         statements[1] = std::make_unique<Statement>(m_db, "DELETE FROM documents WHERE id = ?1");
         statements[2] = std::make_unique<Statement>(
@@ -477,85 +554,74 @@ bool SearchIndex::runUpdate(const QList<ReachableDocument> &documents,
             statement.reset();
     });
 
-    qint64 done = 0;
-    for (const ReachableDocument &document : documents) {
-        if (cancel && cancel->load())
-            break;
-        const QString path = m_dataDir + document.file;
-        const FileStamp stamp = Stamp(path);
-        auto known = stored.find(document.file);
-        const bool unchanged = known != stored.end() && stamp.regular &&
-                               known->size == stamp.size && known->mtime == stamp.mtimeNs &&
-                               known->samePlace(document);
-        if (known != stored.end())
-            known->listed = unchanged;
-        if (!unchanged && stamp.regular) {
-            // Read and parsed without the mutex: only the rows need it.
-            const DocumentText text = ExtractDocumentText(ReadDocument(path), cancel);
-            // Stopped inside the document: its text is not whole.
-            if (cancel && cancel->load())
-                break;
-            const QMutexLocker locker(&m_mutex);
-            begin();
-            if (known != stored.end()) {
-                dropText.bind(1, known->id);
-                dropRow.bind(1, known->id);
-                if (Failed(dropText.step()) || Failed(dropRow.step()))
-                    fail();
-                dropText.reset();
-                dropRow.reset();
-                stored.erase(known);
-            }
-            addRow.bind(1, document.file);
-            addRow.bind(2, stamp.size);
-            addRow.bind(3, stamp.mtimeNs);
-            addRow.bind(4, document.indexName);
-            addRow.bind(5, qint64(document.kind));
-            addRow.bind(6, qint64(document.page));
-            addRow.bind(7, qint64(document.language));
-            addRow.bind(8, qint64(document.description));
-            addRow.bind(9, document.caption);
-            const qint64 id = nextRow[document.language == langEnglish ? 1 : 0]++;
-            addRow.bind(10, id);
-            if (Failed(addRow.step())) {
-                fail();
-            } else {
-                addText.bind(1, id);
-                addText.bind(2, document.caption);
-                addText.bind(3, text.title);
-                addText.bind(4, text.body);
-                if (Failed(addText.step()))
-                    fail();
-                addText.reset();
-            }
-            addRow.reset();
-            ++stats.indexed;
-            if (ok && sinceCommit.elapsed() >= CommitEveryMs)
-                commit();
-        }
-        if (!ok)
-            break;
-        ++done;
-        if (progress)
-            progress(done, documents.size());
-    }
-
-    if (ok && !(cancel && cancel->load())) {
+    // Rows of documents that changed go before their new rows come, so that a file name is
+    // never held twice.
+    if (!toDrop.empty()) {
         const QMutexLocker locker(&m_mutex);
         begin();
-        for (const Stored &row : std::as_const(stored)) {
-            if (row.listed)
-                continue;
-            dropText.bind(1, row.id);
-            dropRow.bind(1, row.id);
+        for (const qint64 id : toDrop) {
+            dropText.bind(1, id);
+            dropRow.bind(1, id);
             if (Failed(dropText.step()) || Failed(dropRow.step())) {
                 fail();
                 break;
             }
             dropText.reset();
             dropRow.reset();
-            ++stats.removed;
         }
+    }
+    qint64 done = unchanged;
+    if (ok && progress)
+        progress(done, documents.size());
+    for (const qsizetype index : toRead) {
+        if (!ok || cancelled())
+            break;
+        const ReachableDocument &document = documents.at(index);
+        const QString path = m_dataDir + document.file;
+        // Read and parsed without the mutex: only the rows need it.
+        const FileStamp stamp = Stamp(path);
+        if (!stamp.regular)
+            continue;
+        const DocumentText text = ExtractDocumentText(ReadDocument(path), cancel);
+        // Stopped inside the document: its text is not whole.
+        if (cancelled())
+            break;
+        const QMutexLocker locker(&m_mutex);
+        begin();
+        addRow.bind(1, document.file);
+        addRow.bind(2, stamp.size);
+        addRow.bind(3, stamp.mtimeNs);
+        addRow.bind(4, document.indexName);
+        addRow.bind(5, qint64(document.kind));
+        addRow.bind(6, qint64(document.page));
+        addRow.bind(7, qint64(document.language));
+        addRow.bind(8, qint64(document.description));
+        addRow.bind(9, document.caption);
+        const qint64 id = nextRow[document.language == langEnglish ? 1 : 0]++;
+        addRow.bind(10, id);
+        if (Failed(addRow.step())) {
+            fail();
+        } else {
+            addText.bind(1, id);
+            addText.bind(2, document.caption);
+            addText.bind(3, text.title);
+            addText.bind(4, text.body);
+            if (Failed(addText.step()))
+                fail();
+            addText.reset();
+        }
+        addRow.reset();
+        ++stats.indexed;
+        if (ok && sinceCommit.elapsed() >= CommitEveryMs)
+            commit();
+        ++done;
+        if (progress)
+            progress(done, documents.size());
+    }
+    if (ok && !cancelled()) {
+        stats.removed = qint64(toDrop.size()) - replaced;
+        if (progress && done < documents.size())
+            progress(documents.size(), documents.size());
     }
     const QMutexLocker locker(&m_mutex);
     if (ok) {

@@ -91,7 +91,6 @@ public:
     qint64 documentCount() const;
 
 private:
-    struct Stored;
     bool openFile(const QString &cacheFile);
     void openMemory();
     bool prepare();

@@ -358,6 +358,38 @@ private Q_SLOTS:
         QCOMPARE(Files(index.search({u"grafit"_s}, Options(langCzech, true))), QStringList{});
     }
 
+    // The check goes over the rows and the documents in the order of their names' bytes:
+    // names of capitals, accents and blanks are matched all the same.
+    void namesInAnyOrder()
+    {
+        QTemporaryDir root;
+        SearchFixture fixture(root.filePath(u"data"_s));
+        const QStringList names = {u"ž"_s, u"z"_s, u"Z"_s, u"é"_s, u"e"_s, u"a b"_s, u"a"_s};
+        QStringList lines;
+        for (const QString &name : names) {
+            lines << u"20\t"_s + name + u"\tTéma "_s + name + u"\tTopic "_s + name;
+            fixture.write(name + u"CZ.html"_s, "<p>ocel</p>");
+            fixture.write(name + u"EN.html"_s, "<p>steel</p>");
+        }
+        fixture.writeContents(lines);
+        SearchIndex index;
+        index.open(SearchCacheFile(root.filePath(u"cache"_s), fixture.dataDir), fixture.dataDir);
+        QCOMPARE(index.update(Reachable(fixture.dataDir)).indexed, 14);
+        const IndexUpdateStats again = index.update(Reachable(fixture.dataDir));
+        QCOMPARE(again.indexed, 0);
+        QCOMPARE(again.removed, 0);
+
+        // One changed among them, one gone.
+        fixture.write(u"éCZ.html"_s, "<p>litina</p>");
+        QVERIFY(QFile::remove(fixture.path(u"zEN.html"_s)));
+        const IndexUpdateStats changed = index.update(Reachable(fixture.dataDir));
+        QCOMPARE(changed.indexed, 1);
+        QCOMPARE(changed.removed, 1);
+        QCOMPARE(index.documentCount(), 13);
+        QCOMPARE(Files(index.search({u"litina"_s}, Options(langCzech))),
+                 QStringList{u"éCZ.html"_s});
+    }
+
     void unchangedDocumentsAreNotRead()
     {
         QTemporaryDir root;
