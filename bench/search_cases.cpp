@@ -6,6 +6,9 @@
 //   bench_search search DIR ROUNDS       a set of queries (ReferenceSearch::search, 100 hits
 //                                        of one language with snippets) over FTS5 answering
 //                                        them on a table of the same text made here
+//   bench_search indexcheck APPDIR ROUNDS  confirming the index of an unchanged reference
+//                                        (APPDIR/data, its index made once first) over one
+//                                        stat of every file of the data folder
 // Prints the rounds to stderr and "ratio=R program_ms=P floor_ms=F" to stdout.
 
 #include "bench_common.h"
@@ -21,8 +24,10 @@
 
 #include <sqlite3.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <random>
@@ -205,6 +210,56 @@ int indexCase(const QString &dir, int rounds)
     return failed || indexed != qint64(files.size()) ? 1 : 0;
 }
 
+// One fstatat of every name of the folder, as listed.
+double FloorStatAll(const std::string &folder, qint64 &files)
+{
+    const std::int64_t start = bench::nowNs();
+    DIR *dir = ::opendir(folder.c_str());
+    if (!dir)
+        return -1;
+    files = 0;
+    struct stat info;
+    while (const dirent *entry = ::readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        if (::fstatat(::dirfd(dir), entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode))
+            ++files;
+    }
+    ::closedir(dir);
+    return bench::msSince(start);
+}
+
+int indexCheckCase(const QString &appDir, int rounds)
+{
+    const QString data = appDir + u"/data"_s;
+    QTemporaryDir cache;
+    qint64 documents = 0, indexed = 0;
+    {
+        tavik::ReferenceSearch search;
+        const std::int64_t start = bench::nowNs();
+        documents = search.updateNow(data, u"toc.txt"_s, cache.path()).documents;
+        std::fprintf(stderr, "  indexcheck: %lld documents indexed in %.0f ms\n",
+                     qlonglong(documents), bench::msSince(start));
+    }
+    bool failed = false;
+    const auto program = [&] {
+        tavik::ReferenceSearch search;
+        const std::int64_t start = bench::nowNs();
+        const tavik::IndexUpdateStats stats = search.updateNow(data, u"toc.txt"_s, cache.path());
+        const double ms = bench::msSince(start);
+        indexed += stats.indexed + stats.removed;
+        failed = failed || search.inMemory() || !search.isReady() || stats.documents != documents;
+        return ms;
+    };
+    qint64 files = 0;
+    const std::string folder = QFile::encodeName(data).toStdString();
+    const auto floor = [&] { return FloorStatAll(folder, files); };
+    bench::runPair("indexcheck", Warmups, rounds, program, floor);
+    std::fprintf(stderr, "  indexcheck: %lld documents, %lld files stat'ed by the floor\n",
+                 qlonglong(documents), qlonglong(files));
+    return failed || indexed != 0 ? 1 : 0;
+}
+
 int searchCase(const QString &dir, int rounds)
 {
     const QString data = dir + u"/data"_s;
@@ -286,7 +341,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 3) {
-        std::fprintf(stderr, "usage: bench_search generate|index|search DIR [ROUNDS]\n");
+        std::fprintf(stderr, "usage: bench_search generate|index|search|indexcheck DIR [ROUNDS]\n");
         return 64;
     }
     const int rounds = bench::intArg(argc, argv, 3, 7);
@@ -296,5 +351,7 @@ int main(int argc, char **argv)
         return indexCase(args.at(2), rounds);
     if (args.at(1) == u"search")
         return searchCase(args.at(2), rounds);
+    if (args.at(1) == u"indexcheck")
+        return indexCheckCase(args.at(2), rounds);
     return 64;
 }
