@@ -1,7 +1,8 @@
 // The JSON reader of `tavik-data import`.
 //
 // Any document is either refused with problems (and the test left alone) or turned into
-// records whose texts are exactly the document's texts. What it makes then survives the way
+// records whose texts are exactly the document's texts (up to a zero character, after which
+// the rest is kept as bytes of the field). What it makes then survives the way
 // back: exported as JSON and imported again, it gives the same records byte for byte.
 
 #include "fuzz_support.h"
@@ -19,10 +20,17 @@ using namespace Qt::StringLiterals;
 namespace
 {
 
+// The program's text ends at a zero character; what follows it is kept as bytes of the field.
+QString Shown(const QString &text)
+{
+    const qsizetype zero = text.indexOf(QChar(u'\0'));
+    return zero < 0 ? text : text.left(zero);
+}
+
 void checkText(const QJsonObject &object, const QString &key, const QString &stored)
 {
     const QJsonValue value = object.value(key);
-    FUZZ_CHECK(value.isUndefined() ? stored.isEmpty() : value.toString() == stored);
+    FUZZ_CHECK(value.isUndefined() ? stored.isEmpty() : Shown(value.toString()) == stored);
 }
 
 void checkTexts(const QJsonObject &object, const QString &key,
@@ -30,7 +38,7 @@ void checkTexts(const QJsonObject &object, const QString &key,
 {
     const QJsonArray entries = object.value(key).toArray();
     for (int i = 0; i < QuestionSlots; ++i)
-        FUZZ_CHECK(i < entries.size() ? entries.at(i).toString() == stored[size_t(i)]
+        FUZZ_CHECK(i < entries.size() ? Shown(entries.at(i).toString()) == stored[size_t(i)]
                                       : stored[size_t(i)].isEmpty());
 }
 

@@ -13,6 +13,7 @@
 #include <QJsonParseError>
 
 #include <cmath>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -100,6 +101,31 @@ const QStringList QuestionKeys{u"TextCZ"_s,    u"TextEN"_s,    u"Images"_s,
 // Notes of the source that a test file has no place for: read, checked, not stored.
 const QString TopicKey = u"Topic"_s;
 
+// A text field whole: its text and, when bytes other than zero follow the text's end, every
+// byte up to the last of them (a zero character then shows where the program's text ends).
+// Windows-1250 gives each byte a character of its own, so the bytes come back on import.
+QString FieldJsonText(const TTextBuffer &buffer)
+{
+    qsizetype end = buffer.size();
+    while (end > 0 && buffer[size_t(end - 1)] == '\0')
+        --end;
+    return DecodeWindows1250(QByteArrayView(buffer.data(), end));
+}
+
+// An image name, and after a zero character the bytes that follow it in its field up to the
+// last one that is not zero, when there are any.
+QString NameJsonText(const TShortString &name)
+{
+    qsizetype end = ShortStringMax;
+    while (end > name.Length && name.Chars[end - 1] == '\0')
+        --end;
+    QString text = DecodeWindows1250(QByteArrayView(name.Chars, name.Length));
+    if (end > name.Length)
+        text += QChar(u'\0') +
+                DecodeWindows1250(QByteArrayView(name.Chars + name.Length, end - name.Length));
+    return text;
+}
+
 QByteArray StringArray(const std::array<QString, QuestionSlots> &texts, const QByteArray &pad)
 {
     QByteArray json = "[\n";
@@ -157,18 +183,14 @@ public:
             return;
         }
         const QString text = value.toString();
-        // A zero byte ends a text in its field: the rest would be lost without a word.
-        if (limit == TextBufferSize && text.contains(QChar(u'\0'))) {
-            problem(field, u"character U+0000 (character "_s +
-                               QString::number(text.indexOf(QChar(u'\0')) + 1) +
-                               u") cannot be stored in a text: it would end the text there"_s);
-            return;
-        }
         QByteArray bytes;
         if (!EncodeWindows1250(text, bytes)) {
             problem(field, FirstUnencodable(text) + u" cannot be written in Windows-1250"_s);
             return;
         }
+        // In a name, a zero character parts the name from the bytes after it in its field.
+        if (limit == ShortStringMax && bytes.contains('\0'))
+            bytes.remove(bytes.indexOf('\0'), 1);
         if (bytes.size() > limit) {
             problem(field, QString::number(bytes.size()) +
                                u" bytes in Windows-1250, longer than the "_s +
@@ -242,15 +264,22 @@ private:
 
 QByteArray QuestionToJson(const TQuestionRecord &record, int indent)
 {
-    const TQuestionValues values = QuestionValuesFromRecord(record);
     const QByteArray pad(indent, ' ');
     const QByteArray inner = pad + "  ";
     QByteArray json = pad + "{\n";
-    json += inner + "\"TextCZ\": " + JsonString(values.TextCZ) + ",\n";
-    json += inner + "\"TextEN\": " + JsonString(values.TextEN) + ",\n";
-    json += inner + "\"Images\": " + StringArray(values.Images, inner) + ",\n";
-    json += inner + "\"AnswersCZ\": " + StringArray(values.AnswersCZ, inner) + ",\n";
-    json += inner + "\"AnswersEN\": " + StringArray(values.AnswersEN, inner) + ",\n";
+    std::array<QString, QuestionSlots> images;
+    std::array<QString, QuestionSlots> answersCZ;
+    std::array<QString, QuestionSlots> answersEN;
+    for (int i = 0; i < QuestionSlots; ++i) {
+        images[size_t(i)] = NameJsonText(record.Images[i]);
+        answersCZ[size_t(i)] = FieldJsonText(record.AnswersCZ[i]);
+        answersEN[size_t(i)] = FieldJsonText(record.AnswersEN[i]);
+    }
+    json += inner + "\"TextCZ\": " + JsonString(FieldJsonText(record.TextCZ)) + ",\n";
+    json += inner + "\"TextEN\": " + JsonString(FieldJsonText(record.TextEN)) + ",\n";
+    json += inner + "\"Images\": " + StringArray(images, inner) + ",\n";
+    json += inner + "\"AnswersCZ\": " + StringArray(answersCZ, inner) + ",\n";
+    json += inner + "\"AnswersEN\": " + StringArray(answersEN, inner) + ",\n";
     json += inner + "\"Correct\": [";
     for (int i = 0; i < QuestionSlots; ++i)
         json += (i ? ", " : "") + QByteArray::number(record.Correct[i]);
@@ -316,15 +345,46 @@ QStringList QuestionsFromJson(const QByteArray &json, daTest &test)
         if (problems.size() > before)
             continue;
 
+        // A zero character ends a text for the program; what follows it is kept as bytes of
+        // the field, as the export gives them. The record is built from the texts before it.
+        TQuestionValues shown = values;
+        const auto cut = [](QString &text) {
+            if (const qsizetype zero = text.indexOf(QChar(u'\0')); zero >= 0)
+                text.truncate(zero);
+        };
+        cut(shown.TextCZ);
+        cut(shown.TextEN);
+        for (int i = 0; i < QuestionSlots; ++i) {
+            cut(shown.Images[size_t(i)]);
+            cut(shown.AnswersCZ[size_t(i)]);
+            cut(shown.AnswersEN[size_t(i)]);
+        }
         TQuestionRecord record{};
         TQuestionBuildReport report;
-        if (!BuildQuestionRecord(values, record, &report) || !report.clean()) {
+        if (!BuildQuestionRecord(shown, record, &report) || !report.clean()) {
             // The checks above should have caught it; never store a changed text.
             for (const TQuestionField &field : report.unencodable)
                 reader.problem(QuestionFieldName(field), u"cannot be written in Windows-1250"_s);
             for (const TQuestionField &field : report.cut)
                 reader.problem(QuestionFieldName(field), u"too long for its field"_s);
             continue;
+        }
+        const auto whole = [](const QString &text, TTextBuffer &buffer) {
+            QByteArray bytes;
+            if (text.contains(QChar(u'\0')) && EncodeWindows1250(text, bytes))
+                StringToTextBuffer(bytes, buffer);
+        };
+        whole(values.TextCZ, record.TextCZ);
+        whole(values.TextEN, record.TextEN);
+        for (int i = 0; i < QuestionSlots; ++i) {
+            whole(values.AnswersCZ[size_t(i)], record.AnswersCZ[i]);
+            whole(values.AnswersEN[size_t(i)], record.AnswersEN[i]);
+            const QString &name = values.Images[size_t(i)];
+            QByteArray rest;
+            TShortString &field = record.Images[i];
+            if (name.contains(QChar(u'\0')) &&
+                EncodeWindows1250(name.mid(name.indexOf(QChar(u'\0')) + 1), rest))
+                std::memcpy(field.Chars + field.Length, rest.constData(), size_t(rest.size()));
         }
         // The flags are stored as the bytes given (true 1, false 0), not only as 0 and 1.
         for (int i = 0; i < QuestionSlots; ++i)

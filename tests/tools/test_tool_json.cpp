@@ -56,7 +56,7 @@ private Q_SLOTS:
         firstRecord.Correct[2] = 2; // a byte the editor would never write: exported as it is
         firstRecord.Correct[5] = 255;
 
-        // Text fields hold their text up to the first zero byte; what follows is not part of it.
+        // Text fields hold their text up to the first zero byte; bytes after it come too.
         TQuestionRecord second{};
         std::memcpy(second.TextCZ.data(), "abc\0xyz", 7);
         std::memset(second.TextEN.data(), 'e', TextBufferSize); // full field, no zero byte
@@ -82,7 +82,8 @@ private Q_SLOTS:
         QCOMPARE(q1.value(u"Correct").toArray(), (QJsonArray{1, 0, 2, 0, 0, 255}));
 
         const QJsonObject q2 = questions.at(1).toObject();
-        QCOMPARE(q2.value(u"TextCZ").toString(), u"abc"_s);
+        QCOMPARE(q2.value(u"TextCZ").toString(), u"abc\0xyz"_s);
+        QCOMPARE(q2.value(u"TextCZ").toString().size(), 7);
         QCOMPARE(q2.value(u"TextEN").toString(), Repeat(u'e', 1000));
         QCOMPARE(q2.value(u"Images").toArray(),
                  (QJsonArray{u""_s, u""_s, u""_s, u"obrázek.jpg"_s, u""_s, u""_s}));
@@ -373,6 +374,17 @@ private Q_SLOTS:
         raw.Correct[0] = 2;
         raw.Correct[3] = 255;
         records.push_back(raw);
+        // Bytes after a field's text, as older editors left them: kept to the last byte.
+        TQuestionRecord leftover{};
+        std::memcpy(leftover.TextCZ.data(), "abc\0xyz", 7);
+        leftover.TextEN[TextBufferSize - 1] = 'z';
+        std::memcpy(leftover.AnswersEN[2].data(), "\0\0old \x9A", 8);
+        StringToShortString("pic.jpg", leftover.Images[1]);
+        std::memcpy(leftover.Images[1].Chars + 7, "\0x.jpg", 6);
+        leftover.Images[2].Chars[ShortStringMax - 1] = '\x81';
+        std::memset(leftover.Images[3].Chars, 'n', ShortStringMax);
+        leftover.Images[3].Length = 3;
+        records.push_back(leftover);
 
         const QByteArray original = TestFileBytes(records);
         QVERIFY(WriteBytes(path(u"original.tkt"_s), original));
