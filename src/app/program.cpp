@@ -11,8 +11,10 @@
 #include "search/topic_lookup.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -74,6 +76,30 @@ std::shared_ptr<tavik::EarlyListing> EarlyListingFor(const ProgramSetup &setup)
     const QString dataDir = DataDirOf(setup);
     return std::make_shared<tavik::EarlyListing>(dataDir, nullptr, dataDir + ContentsFileName);
 }
+
+// Asks before a window closes; the close is refused when the answer is no.
+class CloseGuard final : public QObject
+{
+public:
+    CloseGuard(QWidget *window, std::function<bool()> mayClose)
+        : QObject(window), m_mayClose(std::move(mayClose))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == parent() && event->type() == QEvent::Close && !m_mayClose()) {
+            event->ignore();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<bool()> m_mayClose;
+};
 
 // The longest the index waits at the start for the first page to be up.
 constexpr int FirstIndexingDelayMs = 1000;
@@ -177,6 +203,9 @@ void TavikProgram::connectWindows()
     });
     QObject::connect(main, &TMain_Form::questionManagerRequested, &m_qmForm,
                      [this] { m_qmForm.exec(); });
+    // The end of the program asks about the question manager's unsaved edits, which outlive
+    // its window.
+    new CloseGuard(main, [this] { return m_qmForm.MaybeSaveEdits(); });
     QObject::connect(main, &TMain_Form::printRequested, &m_printForm, [this] {
         m_printForm.PresetFields();
         m_printForm.exec();

@@ -316,6 +316,13 @@ constexpr auto rows = std::to_array<TLanguageRow>({
     caption(Q, u"GroupBox2", u"[odpovědi CZ]", u"[answers CZ]"),
     caption(Q, u"GroupBox3", u"[odpovědi EN]", u"[answers EN]"),
     caption(Q, u"GroupBox6", u"[správné odpovědi]", u"[correct answers]"),
+    // Questions the question manager asks; "%s" is the test file's name or the question's number.
+    format(Q, u"msgSaveEdits", u"Změny testu %s nejsou uloženy. Uložit je?",
+           u"The changes to test %s are not saved. Save them?"),
+    format(Q, u"BT_SaveEdits", u"&Uložit", u"&Save"),
+    format(Q, u"BT_DiscardEdits", u"&Zahodit", u"&Discard"),
+    format(Q, u"BT_KeepEditing", u"Zrušit", u"Cancel"),
+    format(Q, u"msgDeleteQuestion", u"Smazat otázku %s?", u"Delete question %s?"),
 
     rule(LanguageStep::HelpFile),
 });

@@ -6,8 +6,11 @@
 
 #include "core/support_unit.h"
 
+#include <QList>
 #include <QString>
 #include <QUrl>
+
+#include <utility>
 
 class QWidget;
 
@@ -17,6 +20,8 @@ struct MessageRequest {
     MsgType type = MsgType::Error;
     MsgButtons buttons = mbOK;
     MsgButton defaultButton = mbOK;
+    // Captions of the asker's own for some of the buttons (Save, Discard...), in its language.
+    QList<std::pair<MsgButton, QString>> captions;
 };
 
 struct FileDialogRequest {

@@ -4,9 +4,21 @@
 
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QPushButton>
 
 int RealShell::showMessage(const MessageRequest &request)
 {
+    if (!request.captions.isEmpty()) {
+        MessageDialog dialog(request.text, request.type, request.buttons, request.defaultButton,
+                             request.czechDialog ? MessageDialog::Captions::Czech
+                                                 : MessageDialog::Captions::Standard);
+        for (const auto &[button, caption] : request.captions) {
+            if (auto *push =
+                    dialog.findChild<QPushButton *>(QStringLiteral("button%1").arg(int(button))))
+                push->setText(caption);
+        }
+        return dialog.exec();
+    }
     if (request.czechDialog)
         return LocalMessageDlg(request.text, request.type, request.buttons, request.defaultButton);
     return StandardMessageDlg(request.text, request.type, request.buttons, request.defaultButton);

@@ -1,5 +1,6 @@
 #include "editor/qm_unit.h"
 
+#include "core/language_table.h"
 #include "core/shell.h"
 #include "core/useful_routines_unit.h"
 #include "editor/limited_fields.h"
@@ -87,6 +88,16 @@ QString FieldCaption(const TQuestionField &field, bool czech)
     return QString();
 }
 
+// A question in the interface language, with its own captions for the buttons.
+MessageRequest EditorQuestion(QStringView name, const QString &argument)
+{
+    MessageRequest request;
+    request.czechDialog = Language == langCzech;
+    request.text = LanguageText(QMFormName, name, Language).replace(u"%s"_s, argument);
+    request.type = MsgType::Confirmation;
+    return request;
+}
+
 FileDialogRequest TestFileRequest(QWidget *parent)
 {
     FileDialogRequest request;
@@ -172,8 +183,9 @@ void TQM_Form::buildControls()
     Memo1->setObjectName(u"Memo1"_s);
     Memo2 = new LimitedMemo(TypedTextLimit, textGroup);
     Memo2->setObjectName(u"Memo2"_s);
+    // Sized so that the window fits a screen of 1024 × 768 with its frame.
     for (LimitedMemo *memo : {Memo1, Memo2}) {
-        memo->setFixedSize(380, 110);
+        memo->setFixedSize(340, 110);
         textLayout->addWidget(memo);
     }
     questionLayout->addWidget(textGroup, 0, 0, 1, 2);
@@ -184,11 +196,6 @@ void TQM_Form::buildControls()
         auto *edit = new LimitedLineEdit(TypedImageNameLimit, imageGroup);
         edit->setObjectName(u"EIMG"_s + QString::number(i + 1));
         edit->setMinimumWidth(200);
-        if (i >= 3) {
-            // No field for slots 4 to 6: they only carry the names through unchanged.
-            edit->setVisible(false);
-            edit->setEnabled(false);
-        }
         imageLayout->addWidget(edit);
         EIMG[size_t(i)] = edit;
     }
@@ -205,7 +212,7 @@ void TQM_Form::buildControls()
             label->setObjectName(u"Label"_s + QString::number(firstLabel + labelStep * i));
             auto *edit = new LimitedLineEdit(TypedTextLimit, group);
             edit->setObjectName(editPrefix + QString::number(i + 1));
-            edit->setMinimumWidth(310);
+            edit->setMinimumWidth(280);
             label->setBuddy(edit);
             layout->addWidget(label, i, 0);
             layout->addWidget(edit, i, 1);
@@ -242,6 +249,7 @@ void TQM_Form::FormCreate()
     EditorQuestions.assign(1, TQuestionRecord{});
     ClearQuestion(EditorQuestions.front());
     EditorIndex = 0;
+    m_modified = false;
     RefreshEditor();
 }
 
@@ -296,6 +304,7 @@ void TQM_Form::QuestionToControls(const TQuestionRecord &question)
         EACZ[i]->setFieldText(values.AnswersCZ[i]);
         EAEN[i]->setFieldText(values.AnswersEN[i]);
         CB[i]->setChecked(values.Correct[i]);
+        m_shownCorrect[i] = values.Correct[i];
     }
     // What the fields say now, to tell later which of them were edited.
     m_shownRecord = question;
@@ -326,6 +335,50 @@ QWidget *TQM_Form::fieldWidget(const TQuestionField &field) const
     return nullptr;
 }
 
+bool TQM_Form::questionOnScreenEdited() const
+{
+    if (Memo1->storedText() != m_shownValues.TextCZ || Memo2->storedText() != m_shownValues.TextEN)
+        return true;
+    for (size_t i = 0; i < size_t(QuestionSlots); ++i) {
+        if (EIMG[i]->text() != m_shownValues.Images[i] ||
+            EACZ[i]->text() != m_shownValues.AnswersCZ[i] ||
+            EAEN[i]->text() != m_shownValues.AnswersEN[i] ||
+            CB[i]->isChecked() != m_shownCorrect[i])
+            return true;
+    }
+    return false;
+}
+
+bool TQM_Form::hasUnsavedEdits() const
+{
+    return m_modified || questionOnScreenEdited();
+}
+
+QWidget *TQM_Form::dialogParent()
+{
+    return isVisible() || !parentWidget() ? this : parentWidget();
+}
+
+bool TQM_Form::MaybeSaveEdits()
+{
+    if (!hasUnsavedEdits())
+        return true;
+    MessageRequest request = EditorQuestion(u"msgSaveEdits", FileNamePart(EditorFileName));
+    request.buttons = mbYes | mbNo | mbCancel;
+    request.defaultButton = mbYes;
+    request.captions = {{mbYes, LanguageText(QMFormName, u"BT_SaveEdits", Language)},
+                        {mbNo, LanguageText(QMFormName, u"BT_DiscardEdits", Language)},
+                        {mbCancel, LanguageText(QMFormName, u"BT_KeepEditing", Language)}};
+    switch (appShell().showMessage(request)) {
+    case mrYes:
+        return saveTest();
+    case mrNo:
+        return true;
+    default: // Cancel, Escape and the close box
+        return false;
+    }
+}
+
 bool TQM_Form::storeQuestionOnScreen()
 {
     TQuestionRecord question{};
@@ -340,21 +393,29 @@ bool TQM_Form::storeQuestionOnScreen()
             first->setFocus();
         return false;
     }
+    if (questionOnScreenEdited())
+        m_modified = true;
     EditorQuestions.at(size_t(EditorIndex)) = question;
     return true;
 }
 
 void TQM_Form::BB_new_fileClick()
 {
-    const int answer = ShowStandardMessage(msgEditorReallyNew.toString(), MsgType::Confirmation,
-                                           mbYes | mbNo, mbYes);
-    if (answer == mrNo)
+    // Unsaved edits are asked about instead: that question already offers to keep them.
+    if (hasUnsavedEdits()) {
+        if (!MaybeSaveEdits())
+            return;
+    } else if (ShowStandardMessage(msgEditorReallyNew.toString(), MsgType::Confirmation,
+                                   mbYes | mbNo, mbYes) == mrNo) {
         return;
+    }
     FormCreate();
 }
 
 void TQM_Form::BB_open_fileClick()
 {
+    if (!MaybeSaveEdits())
+        return;
     const QString chosen = appShell().getOpenFileName(TestFileRequest(this));
     if (chosen.isEmpty())
         return;
@@ -373,33 +434,41 @@ void TQM_Form::BB_open_fileClick()
     }
     EditorQuestions = std::move(loaded);
     EditorIndex = 0;
+    m_modified = false;
     RefreshEditor();
 }
 
 void TQM_Form::BB_save_fileClick()
 {
+    saveTest();
+}
+
+bool TQM_Form::saveTest()
+{
     if (!storeQuestionOnScreen())
-        return;
-    FileDialogRequest request = TestFileRequest(this);
+        return false;
+    FileDialogRequest request = TestFileRequest(dialogParent());
     request.selectedFile = EditorFileName;
     request.confirmOverwrite = true;
     const QString chosen = appShell().getSaveFileName(request);
     if (chosen.isEmpty())
-        return;
+        return false;
 
     const QString saved = TestSaveFileName(chosen);
     // The dialog asked about the name as entered, not about the one with ".tkt" appended.
     if (saved != chosen && QFileInfo::exists(saved) &&
         ShowMessage(msgReplaceExistingTest, QDir::toNativeSeparators(saved)) != mrYes)
-        return;
+        return false;
 
     EditorFileName = saved;
     const TTestFileWriteResult result = WriteTestFile(saved, EditorQuestions);
     if (!result.ok) {
         ReportError(result.errorText);
-        return;
+        return false;
     }
+    m_modified = false;
     RefreshEditor();
+    return true;
 }
 
 void TQM_Form::BB_q_previousClick(int tag)
@@ -412,7 +481,14 @@ void TQM_Form::BB_q_previousClick(int tag)
 
 void TQM_Form::BB_q_deleteClick()
 {
+    MessageRequest request = EditorQuestion(
+        u"msgDeleteQuestion", EditorCounter(EditorIndex, int(EditorQuestions.size())));
+    request.buttons = mbYes | mbNo;
+    request.defaultButton = mbNo; // Enter alone deletes nothing
+    if (appShell().showMessage(request) != mrYes)
+        return;
     DeleteQuestion(EditorQuestions, EditorIndex);
+    m_modified = true;
     RefreshEditor();
 }
 
@@ -421,6 +497,7 @@ void TQM_Form::BB_q_addClick()
     if (!storeQuestionOnScreen())
         return;
     AddQuestion(EditorQuestions, EditorIndex);
+    m_modified = true;
     RefreshEditor();
 }
 

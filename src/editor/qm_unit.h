@@ -58,6 +58,13 @@ public:
                             TQuestionBuildReport *report = nullptr) const;
     // Shows the question in the fields, texts whatever their length.
     void QuestionToControls(const TQuestionRecord &question);
+    // True when the test differs from the one last made new, opened or saved, the fields on
+    // screen included.
+    bool hasUnsavedEdits() const;
+    // Before the test is replaced or the program ends: asks whether to save unsaved edits
+    // (Save, Discard, Cancel). True when the caller may go on: nothing to save, saved, or
+    // discarded; false when cancelled or the save did not happen.
+    bool MaybeSaveEdits();
 
 public Q_SLOTS:
     void BB_new_fileClick();
@@ -78,6 +85,12 @@ private:
     // Copies the question on screen over EditorQuestions[EditorIndex]. When a field cannot be
     // stored, says which, puts the cursor there and returns false: the operation stops.
     bool storeQuestionOnScreen();
+    // A field differs from what it showed at the last refresh.
+    bool questionOnScreenEdited() const;
+    // The save command; true when the file was written.
+    bool saveTest();
+    // The window to put a dialog over: this one, or the main window while this one is hidden.
+    QWidget *dialogParent();
     QWidget *fieldWidget(const TQuestionField &field) const;
 
     QLabel *Label1 = nullptr;
@@ -91,4 +104,7 @@ private:
     // The question last shown, and the fields' texts as they were then.
     TQuestionRecord m_shownRecord{};
     TQuestionValues m_shownValues;
+    std::array<bool, QuestionSlots> m_shownCorrect{};
+    // The questions were changed (stored edits, added, deleted) since the last new, open, save.
+    bool m_modified = false;
 };

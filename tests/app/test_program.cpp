@@ -114,6 +114,32 @@ private Q_SLOTS:
         QVERIFY(czech);
     }
 
+    // Exit asks about the question manager's unsaved edits, kept while its window is hidden;
+    // cancelling keeps the program running.
+    void exitAsksAboutUnsavedEdits_data()
+    {
+        QTest::addColumn<bool>("edited");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("ends");
+        QTest::newRow("unedited") << false << mrNone << true;
+        QTest::newRow("edited, cancel") << true << mrCancel << false;
+        QTest::newRow("edited, discard") << true << mrNo << true;
+    }
+    void exitAsksAboutUnsavedEdits()
+    {
+        QFETCH(bool, edited);
+        QFETCH(int, answer);
+        QFETCH(bool, ends);
+        start(true);
+        if (edited)
+            m_program->qmForm().findChild<QLineEdit *>(u"EAEN1"_s)->setText(u"unsaved"_s);
+        m_run.shell().messageAnswers << answer;
+        TMain_Form &main = m_program->mainForm();
+        main.MI_File_ExitClick();
+        QCOMPARE(m_run.shell().messages.size(), edited ? 1 : 0);
+        QCOMPARE(main.isVisible(), !ends);
+    }
+
     void closingPreferencesGivesTheMainWindowBack()
     {
         start(false);

@@ -1,5 +1,6 @@
 // Drives the real message dialogs: a timer finds the modal dialog, checks it and presses a key.
 
+#include "core/shell.h"
 #include "core/useful_routines_unit.h"
 #include "corewidgets/message_dialog.h"
 #include "corewidgets/real_shell.h"
@@ -235,6 +236,38 @@ private Q_SLOTS:
         QCOMPARE(seen.captions, QStringList{QStringLiteral("OK")});
         QCOMPARE(seen.text, QStringLiteral("Time limit reached."));
         QCOMPARE(answer, mrOk);
+    }
+
+    // A question with captions of its own (Save, Discard, Cancel) keeps the dialog's keys.
+    void askersOwnCaptions_data()
+    {
+        QTest::addColumn<bool>("czech");
+        QTest::addColumn<int>("key"); // 0: the close box
+        QTest::addColumn<int>("result");
+        QTest::newRow("czech, enter") << true << int(Qt::Key_Return) << mrYes;
+        QTest::newRow("english, escape") << false << int(Qt::Key_Escape) << mrCancel;
+        QTest::newRow("english, close box") << false << 0 << mrCancel;
+    }
+    void askersOwnCaptions()
+    {
+        QFETCH(bool, czech);
+        QFETCH(int, key);
+        QFETCH(int, result);
+        MessageRequest request;
+        request.czechDialog = czech;
+        request.text = QStringLiteral("Save?");
+        request.type = MsgType::Confirmation;
+        request.buttons = mbYes | mbNo | mbCancel;
+        request.defaultButton = mbYes;
+        request.captions = {{mbYes, QStringLiteral("&Save")},
+                            {mbNo, QStringLiteral("&Discard")},
+                            {mbCancel, QStringLiteral("Cancel")}};
+        Seen seen;
+        const int answer = runAndAnswer([&] { return m_shell.showMessage(request); }, &seen, key);
+        QCOMPARE(seen.captions, (QStringList{QStringLiteral("&Save"), QStringLiteral("&Discard"),
+                                             QStringLiteral("Cancel")}));
+        QCOMPARE(seen.title, czech ? QStringLiteral("potvrzení") : QStringLiteral("Confirm"));
+        QCOMPARE(answer, result);
     }
 
     void testFileMessageUnderCzechTitleInEnglish()

@@ -1,6 +1,7 @@
 // The question manager window, driven through its real buttons offscreen; dialogs are answered
 // through the scripted shell.
 
+#include "core/language_table.h"
 #include "core/support_unit.h"
 #include "editor/limited_fields.h"
 #include "editor/qm_unit.h"
@@ -129,9 +130,10 @@ private Q_SLOTS:
             auto *box = control<QCheckBox>(u"CB"_s + n);
             QCOMPARE(box->text(), letters[i - 1]);
             QCOMPARE(box->layoutDirection(), Qt::RightToLeft);
+            // All six picture names, as a test shows them and the importer writes them.
             LimitedLineEdit *image = edit(u"EIMG"_s + n);
-            QCOMPARE(image->isVisible(), i <= 3);
-            QCOMPARE(image->isEnabled(), i <= 3);
+            QVERIFY(image->isVisible());
+            QVERIFY(image->isEnabled());
             QCOMPARE(image->typingLimit(), 255);
             QCOMPARE(edit(u"EACZ"_s + n)->typingLimit(), 999);
             QCOMPARE(edit(u"EAEN"_s + n)->typingLimit(), 999);
@@ -225,13 +227,14 @@ private Q_SLOTS:
         QCOMPARE(QuestionValuesFromRecord(EditorQuestions[0]).AnswersCZ[0], u"jediná"_s);
         QCOMPARE(memo(2)->storedText(), u"only"_s);
 
+        m_shell->messageAnswers << mrYes;
         click(u"BB_q_delete"_s);
         QCOMPARE(counter(), u"1/1"_s);
         QCOMPARE(EditorQuestions.size(), size_t(1));
         QVERIFY(isEmptyQuestion(EditorQuestions[0]));
         QVERIFY(memo(2)->storedText().isEmpty());
         QVERIFY(edit(u"EACZ1"_s)->text().isEmpty());
-        QVERIFY(m_shell->messages.isEmpty()); // no confirmation
+        QCOMPARE(messageTexts(), QStringList{u"Smazat otázku 1/1?"_s});
     }
 
     void deleteLastOfFive()
@@ -240,6 +243,7 @@ private Q_SLOTS:
         openTest(five);
         click(u"BB_q_previous"_s);
         QCOMPARE(counter(), u"5/5"_s);
+        m_shell->messageAnswers << mrYes;
         click(u"BB_q_delete"_s);
         QCOMPARE(counter(), u"4/4"_s);
         QCOMPARE(memo(1)->storedText(), u"otázka 4"_s);
@@ -252,6 +256,7 @@ private Q_SLOTS:
         openTest(five);
         click(u"BB_q_next"_s);
         memo(1)->setStoredText(u"zahozená úprava"_s);
+        m_shell->messageAnswers << mrYes;
         click(u"BB_q_delete"_s);
         QCOMPARE(counter(), u"2/4"_s);
         QCOMPARE(memo(1)->storedText(), u"otázka 3"_s);
@@ -267,7 +272,8 @@ private Q_SLOTS:
         const QByteArray before = bytesOf(EditorQuestions);
         const QString name = EditorFileName;
 
-        click(u"BB_open_file"_s); // the shell answers "cancelled"
+        m_shell->messageAnswers << mrNo; // discard the edits, if another file is opened
+        click(u"BB_open_file"_s);        // the shell answers "cancelled"
         QCOMPARE(m_shell->openRequests.size(), 2);
         const FileDialogRequest &request = m_shell->openRequests.last();
         QCOMPARE(request.filter, u"tavik test file|*.tkt"_s);
@@ -316,7 +322,11 @@ private Q_SLOTS:
     void openDropsEditsOnScreen()
     {
         memo(1)->setStoredText(u"ztracená úprava"_s);
-        openTest(namedQuestions(2));
+        m_shell->messageAnswers << mrNo; // discard them
+        QVERIFY(WriteBytes(path(u"two.tkt"_s), bytesOf(namedQuestions(2))));
+        m_shell->openAnswers << path(u"two.tkt"_s);
+        click(u"BB_open_file"_s);
+        QCOMPARE(m_shell->messages.size(), 1);
         QCOMPARE(counter(), u"1/2"_s);
         QCOMPARE(memo(1)->storedText(), u"otázka 1"_s);
         QCOMPARE(bytesOf(EditorQuestions), bytesOf(namedQuestions(2)));
@@ -330,11 +340,12 @@ private Q_SLOTS:
         const QByteArray before = bytesOf(EditorQuestions);
         const QString missing = path(u"missing.tkt"_s);
         m_shell->openAnswers << missing;
+        m_shell->messageAnswers << mrNo; // the edits on screen: discard, if it opens
         click(u"BB_open_file"_s);
 
-        QCOMPARE(m_shell->messages.size(), 1);
-        QCOMPARE(m_shell->messages[0].type, MsgType::Error);
-        QVERIFY(m_shell->messages[0].text.contains(u"missing.tkt"));
+        QCOMPARE(m_shell->messages.size(), 2);
+        QCOMPARE(m_shell->messages[1].type, MsgType::Error);
+        QVERIFY(m_shell->messages[1].text.contains(u"missing.tkt"));
         QCOMPARE(EditorFileName, missing);
         QCOMPARE(bytesOf(EditorQuestions), before);
         QCOMPARE(EditorIndex, 1);
@@ -433,10 +444,10 @@ private Q_SLOTS:
         Language = quint8(language);
         openTest(namedQuestions(3));
         click(u"BB_q_next"_s);
-        memo(1)->setStoredText(u"neuloženo"_s);
         const QByteArray before = bytesOf(EditorQuestions);
         const QString fileLabel = label(u"Label1"_s);
 
+        // Without unsaved edits (those are asked about otherwise, saveEditsPrompt).
         m_shell->messageAnswers << answer;
         click(u"BB_new_file"_s);
         QCOMPARE(m_shell->messages.size(), 1);
@@ -459,7 +470,215 @@ private Q_SLOTS:
             QCOMPARE(counter(), u"2/3"_s);
             QCOMPARE(bytesOf(EditorQuestions), before);
             QCOMPARE(label(u"Label1"_s), fileLabel);
-            QCOMPARE(memo(1)->storedText(), u"neuloženo"_s);
+            QCOMPARE(memo(1)->storedText(), u"otázka 2"_s);
+        }
+    }
+
+    // Unsaved edits are asked about before the test is replaced or the program ends ("exit" is
+    // what the program asks the window when its main window closes); nothing else is asked.
+    void saveEditsPrompt_data()
+    {
+        QTest::addColumn<QString>("when");  // exit, open, new
+        QTest::addColumn<QString>("edits"); // none, field, stored, added, saved
+        QTest::addColumn<int>("answer");    // to the prompt; the save dialog then names a file
+        QTest::addColumn<bool>("saveDialogAnswers");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("goesOn");
+        QTest::addColumn<bool>("written");
+
+        for (const QString &when : {u"exit"_s, u"open"_s, u"new"_s}) {
+            const QByteArray w = when.toLatin1();
+            QTest::addRow("%s%s", w.constData(), ", unedited")
+                << when << u"none"_s << mrNone << false << false << true << false;
+            QTest::addRow("%s%s", w.constData(), ", edited, save")
+                << when << u"field"_s << mrYes << true << true << true << true;
+            QTest::addRow("%s%s", w.constData(), ", edited, save cancelled")
+                << when << u"field"_s << mrYes << false << true << false << false;
+            QTest::addRow("%s%s", w.constData(), ", edited, discard")
+                << when << u"field"_s << mrNo << false << true << true << false;
+            QTest::addRow("%s%s", w.constData(), ", edited, cancel")
+                << when << u"field"_s << mrCancel << false << true << false << false;
+        }
+        QTest::newRow("exit, an edit stored by a move")
+            << u"exit"_s << u"stored"_s << mrCancel << false << true << false << false;
+        QTest::newRow("exit, a question added")
+            << u"exit"_s << u"added"_s << mrCancel << false << true << false << false;
+        QTest::newRow("exit, edits saved already")
+            << u"exit"_s << u"saved"_s << mrNone << false << false << true << false;
+    }
+    void saveEditsPrompt()
+    {
+        QFETCH(QString, when);
+        QFETCH(QString, edits);
+        QFETCH(int, answer);
+        QFETCH(bool, saveDialogAnswers);
+        QFETCH(bool, asked);
+        QFETCH(bool, goesOn);
+        QFETCH(bool, written);
+        openTest(namedQuestions(3));
+        QVERIFY(!m_form->hasUnsavedEdits());
+        const QString savedName = path(u"saved.tkt"_s);
+        if (edits == u"field") {
+            edit(u"EAEN2"_s)->setText(u"edited"_s);
+        } else if (edits == u"stored") {
+            control<QCheckBox>(u"CB2"_s)->toggle();
+            click(u"BB_q_next"_s);
+        } else if (edits == u"added") {
+            click(u"BB_q_add"_s);
+        } else if (edits == u"saved") {
+            edit(u"EAEN2"_s)->setText(u"edited"_s);
+            m_shell->saveAnswers << path(u"first.tkt"_s);
+            click(u"BB_save_file"_s);
+            QVERIFY(QFile::exists(path(u"first.tkt"_s)));
+        }
+        QCOMPARE(m_form->hasUnsavedEdits(), asked);
+        const qsizetype messagesBefore = m_shell->messages.size();
+        const qsizetype savesBefore = m_shell->saveRequests.size();
+        const QString other = path(u"other.tkt"_s);
+        QVERIFY(WriteBytes(other, bytesOf(namedQuestions(2))));
+        if (asked)
+            m_shell->messageAnswers << answer;
+        if (saveDialogAnswers)
+            m_shell->saveAnswers << savedName;
+
+        bool wentOn = false;
+        if (when == u"exit") {
+            wentOn = m_form->MaybeSaveEdits();
+        } else if (when == u"open") {
+            m_shell->openAnswers << other;
+            click(u"BB_open_file"_s);
+            wentOn = EditorFileName == other;
+        } else {
+            if (!asked)
+                m_shell->messageAnswers << mrYes; // "určitě?"
+            click(u"BB_new_file"_s);
+            wentOn = EditorFileName == AppDir + u"qTest";
+        }
+
+        const QList<MessageRequest> shown = m_shell->messages.mid(messagesBefore);
+        if (asked) {
+            QVERIFY(!shown.isEmpty());
+            const MessageRequest &prompt = shown.first();
+            QCOMPARE(prompt.text, u"Změny testu five.tkt nejsou uloženy. Uložit je?"_s);
+            QCOMPARE(prompt.type, MsgType::Confirmation);
+            QCOMPARE(prompt.buttons, MsgButtons(mbYes | mbNo | mbCancel));
+            QCOMPARE(prompt.defaultButton, mbYes);
+            QVERIFY(prompt.czechDialog);
+            const QList<std::pair<MsgButton, QString>> captions{
+                {mbYes, u"&Uložit"_s}, {mbNo, u"&Zahodit"_s}, {mbCancel, u"Zrušit"_s}};
+            QCOMPARE(prompt.captions, captions);
+            QCOMPARE(m_shell->saveRequests.size() - savesBefore, answer == mrYes ? 1 : 0);
+        }
+        // Only the new test's own question when nothing was asked.
+        QCOMPARE(shown.size(), qsizetype(asked ? 1 : (when == u"new" ? 1 : 0)));
+        if (when == u"new" && !asked)
+            QCOMPARE(shown.first().text, u"určitě?"_s);
+        QCOMPARE(wentOn, goesOn);
+        QCOMPARE(QFile::exists(savedName), written);
+        if (written) {
+            daTest saved;
+            QVERIFY(ReadTestFile(savedName, saved).ok);
+            QCOMPARE(QuestionValuesFromRecord(saved.at(0)).AnswersEN[1], u"edited"_s);
+        }
+        if (!goesOn) {
+            // Nothing lost: the edits are still there to be saved.
+            QVERIFY(m_form->hasUnsavedEdits());
+            if (edits == u"field")
+                QCOMPARE(edit(u"EAEN2"_s)->text(), u"edited"_s);
+        }
+    }
+
+    // The prompt in English: its text and its own captions.
+    void saveEditsPromptInEnglish()
+    {
+        Language = langEnglish;
+        openTest(namedQuestions(1));
+        memo(2)->setStoredText(u"changed"_s);
+        m_shell->messageAnswers << mrCancel;
+        QVERIFY(!m_form->MaybeSaveEdits());
+        QCOMPARE(m_shell->messages.size(), 1);
+        const MessageRequest &prompt = m_shell->messages.first();
+        QCOMPARE(prompt.text, u"The changes to test five.tkt are not saved. Save them?"_s);
+        QVERIFY(!prompt.czechDialog);
+        const QList<std::pair<MsgButton, QString>> captions{
+            {mbYes, u"&Save"_s}, {mbNo, u"&Discard"_s}, {mbCancel, u"Cancel"_s}};
+        QCOMPARE(prompt.captions, captions);
+    }
+
+    void deleteAsks_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("czech, yes") << int(langCzech) << mrYes << u"Smazat otázku 2/5?"_s << true;
+        QTest::newRow("czech, no") << int(langCzech) << mrNo << u"Smazat otázku 2/5?"_s << false;
+        QTest::newRow("english, yes")
+            << int(langEnglish) << mrYes << u"Delete question 2/5?"_s << true;
+        // Enter on the message alone, or Escape: nothing is deleted.
+        QTest::newRow("english, default")
+            << int(langEnglish) << mrNone << u"Delete question 2/5?"_s << false;
+        QTest::newRow("english, closed")
+            << int(langEnglish) << mrCancel << u"Delete question 2/5?"_s << false;
+    }
+    void deleteAsks()
+    {
+        QFETCH(int, language);
+        QFETCH(int, answer);
+        QFETCH(QString, text);
+        QFETCH(bool, deleted);
+        Language = quint8(language);
+        openTest(namedQuestions(5));
+        click(u"BB_q_next"_s);
+        if (answer != mrNone)
+            m_shell->messageAnswers << answer;
+        click(u"BB_q_delete"_s);
+        QCOMPARE(m_shell->messages.size(), 1);
+        const MessageRequest &asked = m_shell->messages.first();
+        QCOMPARE(asked.text, text);
+        QCOMPARE(asked.buttons, MsgButtons(mbYes | mbNo));
+        QCOMPARE(asked.defaultButton, mbNo);
+        QCOMPARE(EditorQuestions.size(), size_t(deleted ? 4 : 5));
+        QCOMPARE(counter(), deleted ? u"2/4"_s : u"2/5"_s);
+        QCOMPARE(memo(1)->storedText(), deleted ? u"otázka 3"_s : u"otázka 2"_s);
+    }
+
+    // With its captions in either language, the window fits a screen of 1024 × 768, frame
+    // included, and shows all six picture names.
+    void fitsASmallScreen_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::newRow("czech") << int(langCzech);
+        QTest::newRow("english") << int(langEnglish);
+    }
+    void fitsASmallScreen()
+    {
+        QFETCH(int, language);
+        for (const TLanguageRow &row : LanguageRows()) {
+            if (row.window != QMFormName || row.step != LanguageStep::Text)
+                continue;
+            const QString text = (language == langCzech ? row.cz : row.en).toString();
+            if (row.role == TextRole::Title)
+                m_form->setWindowTitle(text);
+            if (row.role != TextRole::Caption)
+                continue;
+            QWidget *target = m_form->findChild<QWidget *>(row.control.toString());
+            if (auto *button = qobject_cast<QPushButton *>(target))
+                button->setText(text);
+            else if (auto *group = qobject_cast<QGroupBox *>(target))
+                group->setTitle(text);
+        }
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        QTRY_VERIFY2(m_form->frameGeometry().width() <= 1024 &&
+                         m_form->frameGeometry().height() <= 768,
+                     qPrintable(u"%1 x %2"_s.arg(m_form->frameGeometry().width())
+                                    .arg(m_form->frameGeometry().height())));
+        const QRect inside = m_form->rect();
+        for (int i = 1; i <= QuestionSlots; ++i) {
+            LimitedLineEdit *image = edit(u"EIMG"_s + QString::number(i));
+            QVERIFY(image->isVisible());
+            QVERIFY(inside.contains(QRect(image->mapTo(m_form.get(), QPoint()), image->size())));
         }
     }
 
@@ -788,6 +1007,13 @@ private:
     void click(const QString &button) const { control<QPushButton>(button)->click(); }
     QString label(const QString &name) const { return control<QLabel>(name)->text(); }
     QString counter() const { return label(u"Label2"_s); }
+    QStringList messageTexts() const
+    {
+        QStringList texts;
+        for (const MessageRequest &request : std::as_const(m_shell->messages))
+            texts << request.text;
+        return texts;
+    }
     LimitedMemo *memo(int n) const { return control<LimitedMemo>(u"Memo"_s + QString::number(n)); }
     LimitedLineEdit *edit(const QString &name) const { return control<LimitedLineEdit>(name); }
     // Opens a test file of these questions through the open button.
