@@ -418,29 +418,53 @@ void IniText::removeKey(QByteArrayView section, QByteArrayView key)
     m_lines = std::move(kept);
 }
 
-IniText ReadIniFile(const QString &path, bool *readable)
+namespace
+{
+
+// Reads the file; false when something is there that cannot be read (a missing file is an
+// empty one), with `tooLarge` set when that is for its size alone.
+bool ReadIni(const QString &path, IniText &ini, bool &tooLarge)
 {
     QFile file(path);
     const OpenResult opened = OpenRegularFile(file, MaxIniBytes);
-    if (readable)
-        *readable = opened.ok() || opened.failure == OpenFailure::Missing;
+    tooLarge = opened.failure == OpenFailure::TooLarge;
+    if (opened.failure == OpenFailure::Missing)
+        return true;
     if (!opened.ok())
-        return IniText();
+        return false;
     const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (readable)
-            *readable = false;
-        return IniText();
-    }
-    return IniText(bytes);
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    ini = IniText(bytes);
+    return true;
 }
 
-bool EditIniFile(const QString &path, const std::function<void(IniText &)> &edit)
+} // namespace
+
+IniText ReadIniFile(const QString &path, bool *readable)
+{
+    IniText ini;
+    bool tooLarge = false;
+    const bool ok = ReadIni(path, ini, tooLarge);
+    if (readable)
+        *readable = ok;
+    return ini;
+}
+
+bool EditIniFile(const QString &path, const std::function<void(IniText &)> &edit, QString *why)
 {
     // What cannot be read is not replaced: it would lose whatever the file held.
-    bool readable = false;
-    const IniText before = ReadIniFile(path, &readable);
-    if (!readable || !IsRegularFileOrNothing(path))
+    IniText before;
+    bool tooLarge = false;
+    if (!ReadIni(path, before, tooLarge)) {
+        if (tooLarge && why)
+            *why = u"the file is %1 bytes, more than the %2 (4 MiB) a settings file may have, so "
+                   u"the program leaves it as it is; make it smaller to have the settings kept"_s
+                       .arg(QFileInfo(path).size())
+                       .arg(MaxIniBytes);
+        return false;
+    }
+    if (!IsRegularFileOrNothing(path))
         return false;
     IniText after = before;
     edit(after);

@@ -74,8 +74,10 @@ IniText ReadIniFile(const QString &path, bool *readable = nullptr);
 
 // Changes the file at `path` by `edit`, creating it (and its folder) when missing. False when
 // there is something unreadable, or no regular file, at the path, or the write fails; nothing
-// is written when the edit changes nothing.
-bool EditIniFile(const QString &path, const std::function<void(IniText &)> &edit);
+// is written when the edit changes nothing. A file refused for its size (over 4 MiB) is the
+// one failure the system does not explain: `why` then says it, for the user.
+bool EditIniFile(const QString &path, const std::function<void(IniText &)> &edit,
+                 QString *why = nullptr);
 
 // The value text read as QSettings' value(...).toString() would: unquoted, unescaped, "@@" for
 // a leading "@"; a list (commas outside quotes) of more than one item gives "".

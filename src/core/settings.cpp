@@ -64,12 +64,15 @@ quint8 ReadLanguageSetting(const QString &path)
 bool WriteLanguageSetting(const QString &path, quint8 language)
 {
     const QByteArray text = QByteArray::number(language);
+    QString why;
     const bool edited = tavik::EditIniFile(
-        path, [&](tavik::IniText &ini) { ini.setValue(MainSection, LanguageKey, text); });
+        path, [&](tavik::IniText &ini) { ini.setValue(MainSection, LanguageKey, text); }, &why);
     // What the file holds now tells: the write may have gone astray without an error.
     const std::optional<QByteArray> held = tavik::ReadIniFile(path).value(MainSection, LanguageKey);
     if (!edited || !held || tavik::IniStringValue(*held).trimmed() != QString::fromLatin1(text)) {
-        ReportError(QStringLiteral("Unable to write to %1").arg(path));
+        // A file refused for its size would say nothing else, and would again at every exit.
+        ReportError(QStringLiteral("Unable to write to %1").arg(path) +
+                    (why.isEmpty() ? QString() : QStringLiteral(": ") + why));
         return false;
     }
     return true;

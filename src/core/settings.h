@@ -20,7 +20,8 @@ quint8 ReadLanguageSetting(const QString &path);
 
 // Writes the language on its own line, the rest of the file as it was; when the file does not
 // hold it afterwards (and only then) reports "Unable to write to <path>" and returns false. A
-// link is written through.
+// link is written through. A file larger than a settings file may be is left as it is, and the
+// report then says so and what to do.
 bool WriteLanguageSetting(const QString &path, quint8 language);
 
 // Whether pages may run scripts: "javascript=1" in section "Documents" (off otherwise). The

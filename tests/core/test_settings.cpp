@@ -246,6 +246,27 @@ private Q_SLOTS:
         QCOMPARE(shell.messages.first().type, MsgType::Error);
     }
 
+    void oversizedFileIsReportedWithItsReason()
+    {
+        // An administrator's notes made the file larger than a settings file may be: it is left
+        // as it is, and the one message says why and what to do.
+        FakeShell shell;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("tavik.ini"));
+        const QByteArray bytes =
+            "[Main]\nlanguage=1\n; " + QByteArray(4 * 1024 * 1024 - 20, 'n') + '\n';
+        QCOMPARE(bytes.size(), 4 * 1024 * 1024 + 1);
+        QVERIFY(WriteBytes(path, bytes));
+        QVERIFY(!WriteLanguageSetting(path, langCzech));
+        QCOMPARE(shell.messages.size(), 1);
+        QCOMPARE(shell.messages.first().text,
+                 QStringLiteral("Unable to write to ") + path +
+                     QStringLiteral(": the file is 4194305 bytes, more than the 4194304 (4 MiB) a "
+                                    "settings file may have, so the program leaves it as it is; "
+                                    "make it smaller to have the settings kept"));
+        QCOMPARE(ReadBytes(path), bytes);
+    }
+
     void settingsBesideAWritableProgram()
     {
         QTemporaryDir dir;
