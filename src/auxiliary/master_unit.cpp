@@ -68,29 +68,29 @@ TMaster_Form::TMaster_Form(QWidget *parent)
     auto *sizeGroup = makeGroup(u"GroupBox2"_s, u":: main form size ::"_s, this);
     seWidth = makeSpinEdit(u"seWidth"_s, 800, 2400, 1020, sizeGroup);
     seHeight = makeSpinEdit(u"seHeight"_s, 600, 2400, 680, sizeGroup);
-    auto *setSize = makeButton(u"BB_Set_Main_Form_Size"_s, u"set main form size"_s, sizeGroup);
+    auto *setSize = makeButton(u"BB_Set_Main_Form_Size"_s, u"set main form &size"_s, sizeGroup);
     auto *sizeLayout = new QHBoxLayout(sizeGroup);
     sizeLayout->addWidget(seWidth);
     sizeLayout->addWidget(seHeight);
     sizeLayout->addWidget(setSize);
 
     auto *modeGroup = makeGroup(u"GroupBox1"_s, u":: work mode ::"_s, this);
-    BB_WM_One = makeButton(u"BB_WM_One"_s, u"set wm_one"_s, modeGroup, 1);
-    BB_WM_twoLeft = makeButton(u"BB_WM_twoLeft"_s, u"set wm_twoLeft"_s, modeGroup, 2);
-    BB_WM_twoRight = makeButton(u"BB_WM_twoRight"_s, u"set wm_twoRight"_s, modeGroup, 3);
+    BB_WM_One = makeButton(u"BB_WM_One"_s, u"set wm_&one"_s, modeGroup, 1);
+    BB_WM_twoLeft = makeButton(u"BB_WM_twoLeft"_s, u"set wm_two&Left"_s, modeGroup, 2);
+    BB_WM_twoRight = makeButton(u"BB_WM_twoRight"_s, u"set wm_two&Right"_s, modeGroup, 3);
     auto *modeLayout = new QHBoxLayout(modeGroup);
     modeLayout->addWidget(BB_WM_One);
     modeLayout->addWidget(BB_WM_twoLeft);
     modeLayout->addWidget(BB_WM_twoRight);
 
     auto *browserGroup = makeGroup(u"GroupBox5"_s, u":: browsers ::"_s, this);
-    BB_Load_Left = makeButton(u"BB_Load_Left"_s, u"navigate left"_s, browserGroup, 11);
-    BB_Load_Right = makeButton(u"BB_Load_Right"_s, u"navigate right"_s, browserGroup, 12);
+    BB_Load_Left = makeButton(u"BB_Load_Left"_s, u"&navigate left"_s, browserGroup, 11);
+    BB_Load_Right = makeButton(u"BB_Load_Right"_s, u"navigate r&ight"_s, browserGroup, 12);
     auto *browserLayout = new QHBoxLayout(browserGroup);
     browserLayout->addWidget(BB_Load_Left);
     browserLayout->addWidget(BB_Load_Right);
 
-    auto *loadToc = makeButton(u"BB_Load_Toc"_s, u"load TOC.txt"_s, this);
+    auto *loadToc = makeButton(u"BB_Load_Toc"_s, u"load &TOC.txt"_s, this);
 
     auto *nodeGroup = makeGroup(u"gb_sNode_Info"_s, u":: selected node info ::"_s, this);
     auto *mainGroup = makeGroup(u"GroupBox3"_s, u"[main]"_s, nodeGroup);

@@ -93,6 +93,8 @@ void DocumentView::createWebView()
     // new one.
     m_web->installEventFilter(this);
     watchRenderWidget();
+    for (QObject *child : m_web->children())
+        placeInTabOrder(child);
     Q_EMIT webViewCreated(m_web);
 }
 
@@ -237,6 +239,22 @@ void DocumentView::showStoppedPage()
         u"</p></body></html>"_s);
 }
 
+void DocumentView::placeInTabOrder(QObject *child)
+{
+    // The widget the engine draws into is made after the window's other controls and would
+    // come last to Tab: it goes where the panel is.
+    auto *w = qobject_cast<QWidget *>(child);
+    if (!w || w == m_tabPlaced || !(w->focusPolicy() & Qt::TabFocus))
+        return;
+    m_tabPlaced = w;
+    // After the control before the panel (Qt orders only controls that take the focus).
+    QWidget *before = previousInFocusChain();
+    while (before != this && !(before->focusPolicy() & Qt::TabFocus))
+        before = before->previousInFocusChain();
+    if (before != this)
+        QWidget::setTabOrder(before, w);
+}
+
 void DocumentView::watchRenderWidget()
 {
     QWidget *proxy = m_web ? m_web->focusProxy() : nullptr;
@@ -255,8 +273,10 @@ void DocumentView::watchRenderWidget()
 bool DocumentView::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_web) {
-        if (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildPolished)
+        if (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildPolished) {
             watchRenderWidget();
+            placeInTabOrder(static_cast<QChildEvent *>(event)->child());
+        }
     } else if (watched == m_watched) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:

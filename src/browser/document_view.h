@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
@@ -94,6 +95,7 @@ private:
     void createWebView();
     void loadLastPath();
     void watchRenderWidget();
+    void placeInTabOrder(QObject *child);
     void showStoppedPage();
     void startLoad(const QString &path, const QUrl &url);
 
@@ -108,6 +110,8 @@ private:
     static FileStamp stampOf(const QString &path);
 
     QWebEngineView *m_web = nullptr;
+    // The web view's widget that takes the keyboard, once put in the window's Tab order.
+    QPointer<QWidget> m_tabPlaced;
     DocumentPage *m_page = nullptr;
     QObject *m_watched = nullptr;
     int m_navigations = 0;

@@ -596,13 +596,7 @@ void TMain_Form::createDocumentPanel(int side, QWidget *mainPanel)
     counter->setObjectName(left ? u"Label1"_s : u"Label2"_s);
     counter->setGeometry(36, 12, counter->sizeHint().width(), 13);
 
-    description = new QPushButton(bar);
-    description->setObjectName(u"BB_"_s + l + u"Description");
-    description->setProperty("tag", side);
-    description->setGeometry(4, 37, 78, 25);
-    connect(description, &QPushButton::clicked, this, [this, side] { BB_lDescriptionClick(side); });
-
-    for (int number = 1; number <= 6; ++number) {
+    const auto themeButton = [&](int number) {
         const ThemeButtonDesign &design = ThemeButtons[number - 1];
         auto *button = new QPushButton(bar);
         button->setObjectName(u"BB_"_s + l + u"Theme" + QString::number(number));
@@ -611,7 +605,17 @@ void TMain_Form::createDocumentPanel(int side, QWidget *mainPanel)
         button->setGeometry(design.left, design.top, design.width, 25);
         connect(button, &QPushButton::clicked, this, [this, tag] { BB_lTheme1Click(tag); });
         themes[number - 1] = button;
-    }
+    };
+    // Made in the order of the layout, row by row from the left, which is the order of Tab.
+    for (const int number : {6, 1, 2})
+        themeButton(number);
+    description = new QPushButton(bar);
+    description->setObjectName(u"BB_"_s + l + u"Description");
+    description->setProperty("tag", side);
+    description->setGeometry(4, 37, 78, 25);
+    connect(description, &QPushButton::clicked, this, [this, side] { BB_lDescriptionClick(side); });
+    for (const int number : {4, 3, 5})
+        themeButton(number);
 }
 
 // The contents file and the tree

@@ -57,45 +57,45 @@ constexpr QStringView P = PrintFormName;
 constexpr auto rows = std::to_array<TLanguageRow>({
     // Main window: title (the maintenance suffix is added by the walk) and menu captions.
     title(M, u"Tavik", u"Tavik"),
-    caption(M, u"MI_File", u"Soubor", u"File"),
-    caption(M, u"MI_File_Print", u"Tisk testu…", u"Print test…"),
-    caption(M, u"MI_File_Exit", u"Konec", u"Exit"),
-    caption(M, u"MI_View", u"Zobrazit", u"View"),
-    caption(M, u"MI_View_Testing", u"Testovací rozhraní", u"Testing interface"),
-    caption(M, u"MI_View_Preferences", u"Nastavení", u"Options"),
+    caption(M, u"MI_File", u"&Soubor", u"&File"),
+    caption(M, u"MI_File_Print", u"&Tisk testu…", u"&Print test…"),
+    caption(M, u"MI_File_Exit", u"&Konec", u"E&xit"),
+    caption(M, u"MI_View", u"&Zobrazit", u"&View"),
+    caption(M, u"MI_View_Testing", u"&Testovací rozhraní", u"&Testing interface"),
+    caption(M, u"MI_View_Preferences", u"&Nastavení", u"&Options"),
     caption(M, u"MI_View_Master", u":: extra nastavení ::", u":: master form ::"),
-    caption(M, u"MI_View_qManager", u":: editor testu ::", u":: test manager ::"),
-    caption(M, u"MI_View_Search", u"Hledat…", u"Search…"),
-    caption(M, u"MI_View_Find", u"Najít na stránce…", u"Find on page…"),
-    caption(M, u"MI_View_FindNext", u"Najít další", u"Find next"),
-    caption(M, u"MI_View_FindPrevious", u"Najít předchozí", u"Find previous"),
-    caption(M, u"MI_View_ZoomIn", u"Zvětšit", u"Zoom in"),
-    caption(M, u"MI_View_ZoomOut", u"Zmenšit", u"Zoom out"),
-    caption(M, u"MI_View_ZoomReset", u"Původní velikost", u"Actual size"),
-    caption(M, u"MI_Help", u"Nápověda", u"Help"),
-    caption(M, u"MI_Help_Show", u"Zobrazit nápovědu", u"View Help"),
-    caption(M, u"MI_Help_Results", u"Výsledky…", u"Results…"),
-    caption(M, u"MI_Help_About", u"O aplikaci", u"About"),
+    caption(M, u"MI_View_qManager", u":: &editor testu ::", u":: test &manager ::"),
+    caption(M, u"MI_View_Search", u"&Hledat…", u"&Search…"),
+    caption(M, u"MI_View_Find", u"Na&jít na stránce…", u"&Find on page…"),
+    caption(M, u"MI_View_FindNext", u"Najít &další", u"Find &next"),
+    caption(M, u"MI_View_FindPrevious", u"Najít před&chozí", u"Find &previous"),
+    caption(M, u"MI_View_ZoomIn", u"&Zvětšit", u"&Zoom in"),
+    caption(M, u"MI_View_ZoomOut", u"Z&menšit", u"Zoom o&ut"),
+    caption(M, u"MI_View_ZoomReset", u"&Původní velikost", u"&Actual size"),
+    caption(M, u"MI_Help", u"&Nápověda", u"&Help"),
+    caption(M, u"MI_Help_Show", u"&Zobrazit nápovědu", u"View &Help"),
+    caption(M, u"MI_Help_Results", u"&Výsledky…", u"&Results…"),
+    caption(M, u"MI_Help_About", u"&O aplikaci", u"&About"),
 
     rule(LanguageStep::TreeCaptions),
 
-    caption(M, u"BB_Split", u"zobrazit jediný panel", u"show single panel", TextWhen::TwoPanels),
-    caption(M, u"BB_Split", u"zobrazit dva panely", u"show two panels", TextWhen::OnePanel),
+    caption(M, u"BB_Split", u"zobrazit &jediný panel", u"show &single panel", TextWhen::TwoPanels),
+    caption(M, u"BB_Split", u"zobrazit &dva panely", u"show &two panels", TextWhen::OnePanel),
 
-    caption(M, u"BB_lTheme1", u"přírodní stav", u"not treated"),
-    caption(M, u"BB_rTheme1", u"přírodní stav", u"not treated"),
-    caption(M, u"BB_lTheme2", u"normalizováno", u"normalized"),
-    caption(M, u"BB_rTheme2", u"normalizováno", u"normalized"),
-    caption(M, u"BB_lTheme3", u"žíháno naměkko", u"soft annealed"),
-    caption(M, u"BB_rTheme3", u"žíháno naměkko", u"soft annealed"),
-    caption(M, u"BB_lTheme4", u"kaleno", u"quenched"),
-    caption(M, u"BB_rTheme4", u"kaleno", u"quenched"),
-    caption(M, u"BB_lTheme5", u"zušlechtěno", u"hardened"),
-    caption(M, u"BB_rTheme5", u"zušlechtěno", u"hardened"),
-    caption(M, u"BB_lTheme6", u"info", u"info"),
-    caption(M, u"BB_rTheme6", u"info", u"info"),
-    caption(M, u"BB_lDescription", u"popis", u"description"),
-    caption(M, u"BB_rDescription", u"popis", u"description"),
+    caption(M, u"BB_lTheme1", u"přírodní s&tav", u"not t&reated"),
+    caption(M, u"BB_rTheme1", u"přírodní s&tav", u"not t&reated"),
+    caption(M, u"BB_lTheme2", u"n&ormalizováno", u"n&ormalized"),
+    caption(M, u"BB_rTheme2", u"n&ormalizováno", u"n&ormalized"),
+    caption(M, u"BB_lTheme3", u"žíháno na&měkko", u"soft &annealed"),
+    caption(M, u"BB_rTheme3", u"žíháno na&měkko", u"soft &annealed"),
+    caption(M, u"BB_lTheme4", u"&kaleno", u"&quenched"),
+    caption(M, u"BB_rTheme4", u"&kaleno", u"&quenched"),
+    caption(M, u"BB_lTheme5", u"z&ušlechtěno", u"har&dened"),
+    caption(M, u"BB_rTheme5", u"z&ušlechtěno", u"har&dened"),
+    caption(M, u"BB_lTheme6", u"&info", u"&info"),
+    caption(M, u"BB_rTheme6", u"&info", u"&info"),
+    caption(M, u"BB_lDescription", u"&popis", u"d&escription"),
+    caption(M, u"BB_rDescription", u"&popis", u"d&escription"),
     caption(M, u"ED_lFind", u"hledat na stránce", u"find on page"),
     caption(M, u"ED_rFind", u"hledat na stránce", u"find on page"),
     // Filled in by the find bar and by a panel whose renderer has stopped.
@@ -181,17 +181,17 @@ constexpr auto rows = std::to_array<TLanguageRow>({
     name(T, u"AnswersArea", u"odpovědi", u"answers"),
     caption(T, u"GB_Images", {}, {}),
     caption(T, u"GB_Results", u"[Výsledky]", u"[Results]"),
-    caption(T, u"BB_Choose_Test", u"Zvolit test", u"Choose test"),
+    caption(T, u"BB_Choose_Test", u"&Zvolit test", u"&Choose test"),
     hint(T, u"BB_Choose_Test", u"zvolit soubor testu (*.tkt)", u"choose test file (*.tkt)"),
-    caption(T, u"BB_Start_Test", u"Spustit test", u"Start test"),
+    caption(T, u"BB_Start_Test", u"&Spustit test", u"&Start test"),
     hint(T, u"BB_Start_Test", u"spustit test", u"start test"),
-    caption(T, u"BB_Quit_Test", u"Ukončit test", u"End Test"),
+    caption(T, u"BB_Quit_Test", u"&Ukončit test", u"&End Test"),
     hint(T, u"BB_Quit_Test", u"ukončit a vyhodnotit test", u"finish and evaluate test"),
-    caption(T, u"BB_Previous", u"Předchozí", u"Previous"),
+    caption(T, u"BB_Previous", u"Př&edchozí", u"&Previous"),
     hint(T, u"BB_Previous", u"předchozí otázka", u"previous question"),
-    caption(T, u"BB_Next", u"Následující", u"Next"),
+    caption(T, u"BB_Next", u"&Následující", u"&Next"),
     hint(T, u"BB_Next", u"následující otázka", u"next question"),
-    caption(T, u"BB_New_Test", u"Nový test", u"New test"),
+    caption(T, u"BB_New_Test", u"N&ový test", u"Ne&w test"),
     hint(T, u"BB_New_Test", u"nastavit nový test", u"new test settings"),
     caption(T, u"LnmQ", u"Počet otázek:", u"Number of questions:"),
     caption(T, u"LnmL", u"Délka testu:", u"Length of the test:"),
@@ -241,12 +241,12 @@ constexpr auto rows = std::to_array<TLanguageRow>({
     // Preferences window.
     title(O, u"Nastavení", u"Preferences"),
     caption(O, u"RG_Language", u"[Jazyk]", u"[Language]"),
-    item(O, u"RG_Language", 0, u"Čeština", u"Czech"),
-    item(O, u"RG_Language", 1, u"Angličtina", u"English"),
+    item(O, u"RG_Language", 0, u"Češt&ina", u"Cz&ech"),
+    item(O, u"RG_Language", 1, u"&Angličtina", u"E&nglish"),
 
     // Search window.
     title(S, u"Hledání", u"Search"),
-    caption(S, u"LSearch", u"Hledat:", u"Search:"),
+    caption(S, u"LSearch", u"&Hledat:", u"&Search:"),
     // What each result says of its page, and the state of the search.
     format(S, u"MainPage", u"hlavní stránka", u"main page"),
     format(S, u"FurtherPage", u"další stránka %1", u"further page %1"),
@@ -263,7 +263,7 @@ constexpr auto rows = std::to_array<TLanguageRow>({
     format(S, u"NothingFound", u"Nic nenalezeno", u"Nothing found"),
     hint(S, u"ED_Search", u"slova, která stránka musí obsahovat; stačí jejich začátky",
          u"words the page must contain; their beginnings are enough"),
-    caption(S, u"CB_BothLanguages", u"v obou jazycích", u"in both languages"),
+    caption(S, u"CB_BothLanguages", u"v &obou jazycích", u"in &both languages"),
     hint(S, u"CB_BothLanguages", u"hledat i ve stránkách druhého jazyka",
          u"search the pages of the other language too"),
     hint(S, u"LB_Results", u"kliknutím otevřete stránku v aktivním panelu",
@@ -272,23 +272,23 @@ constexpr auto rows = std::to_array<TLanguageRow>({
 
     // Print dialog.
     title(P, u"Tisk testu", u"Print test"),
-    caption(P, u"LPrintFile", u"Soubor testu:", u"Test file:"),
-    caption(P, u"BB_PrintChoose", u"Zvolit…", u"Choose…"),
+    caption(P, u"LPrintFile", u"&Soubor testu:", u"Test &file:"),
+    caption(P, u"BB_PrintChoose", u"Zv&olit…", u"C&hoose…"),
     hint(P, u"BB_PrintChoose", u"zvolit soubor testu (*.tkt)", u"choose test file (*.tkt)"),
     caption(P, u"RG_PrintLanguage", u"[Jazyk testu]", u"[Language of the test]"),
-    item(P, u"RG_PrintLanguage", 0, u"Čeština", u"Czech"),
-    item(P, u"RG_PrintLanguage", 1, u"Angličtina", u"English"),
-    caption(P, u"LPrintQuestions", u"Počet otázek:", u"Number of questions:"),
+    item(P, u"RG_PrintLanguage", 0, u"Češt&ina", u"Cz&ech"),
+    item(P, u"RG_PrintLanguage", 1, u"&Angličtina", u"E&nglish"),
+    caption(P, u"LPrintQuestions", u"&Počet otázek:", u"Number of &questions:"),
     hint(P, u"SE_PrintQuestions",
          u"kolik otázek vylosovat; „všechny“ vytiskne celý soubor v jeho pořadí",
          u"how many questions to draw; \"all\" prints the whole file in its order"),
     format(P, u"AllQuestions", u"všechny", u"all"),
-    caption(P, u"LPrintSeed", u"Varianta:", u"Variant:"),
+    caption(P, u"LPrintSeed", u"&Varianta:", u"&Variant:"),
     hint(P, u"ED_PrintSeed", u"stejné číslo varianty vylosuje stejné otázky",
          u"the same variant number draws the same questions"),
-    caption(P, u"BB_PrintNewSeed", u"Nová", u"New"),
+    caption(P, u"BB_PrintNewSeed", u"&Nová", u"Ne&w"),
     hint(P, u"BB_PrintNewSeed", u"vylosovat jinou variantu", u"draw another variant"),
-    caption(P, u"CB_PrintKey", u"s klíčem správných odpovědí", u"with the answer key"),
+    caption(P, u"CB_PrintKey", u"s &klíčem správných odpovědí", u"with the answer &key"),
     hint(P, u"CB_PrintKey", u"na konec přidat stránku se správnými odpověďmi",
          u"add a last page with the correct answers"),
     caption(P, u"BB_Print", u"&Tisk…", u"&Print…"),
@@ -301,14 +301,14 @@ constexpr auto rows = std::to_array<TLanguageRow>({
     // Question manager (it has no hints). The English title has two blanks at its end.
     title(Q, u":: editor testu ::", u":: test manager  ::"),
     caption(Q, u"GroupBox7", u":: soubor ::", u":: file ::"),
-    caption(Q, u"BB_new_file", u"nový", u"new"),
-    caption(Q, u"BB_open_file", u"otevři", u"open"),
-    caption(Q, u"BB_save_file", u"ulož", u"save"),
+    caption(Q, u"BB_new_file", u"&nový", u"&new"),
+    caption(Q, u"BB_open_file", u"&otevři", u"&open"),
+    caption(Q, u"BB_save_file", u"&ulož", u"&save"),
     caption(Q, u"GroupBox8", u":: navigace ::", u":: navigation ::"),
-    caption(Q, u"BB_q_previous", u"předchozí", u"previous"),
-    caption(Q, u"BB_q_next", u"následující", u"next"),
-    caption(Q, u"BB_q_delete", u"smazat", u"delete"),
-    caption(Q, u"BB_q_add", u"přidat", u"add"),
+    caption(Q, u"BB_q_previous", u"&předchozí", u"&previous"),
+    caption(Q, u"BB_q_next", u"násl&edující", u"ne&xt"),
+    caption(Q, u"BB_q_delete", u"s&mazat", u"&delete"),
+    caption(Q, u"BB_q_add", u"přid&at", u"&add"),
     caption(Q, u"GroupBox9", u":: Jištění kvality ::", u":: Quality Assurance ::"),
     caption(Q, u"GroupBox1", u":: otázka ::", u":: question ::"),
     caption(Q, u"GroupBox5", u"[text]", u"[text]"),
@@ -379,4 +379,28 @@ bool TextApplies(TextWhen when, quint8 workMode)
         return workMode == wm_twoRight;
     }
     return false;
+}
+
+bool AccessKeyApplies(QStringView window, QStringView control, quint8 workMode)
+{
+    if (window != MainFormName)
+        return true;
+    if (control.startsWith(u"BB_r") || control.startsWith(u"ED_r"))
+        return workMode == wm_twoRight;
+    if (control.startsWith(u"BB_l") || control.startsWith(u"ED_l"))
+        return workMode != wm_twoRight;
+    return true;
+}
+
+QString WithoutAccessKey(QStringView text)
+{
+    QString plain;
+    plain.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'&')
+            plain += text[i];
+        else if (i + 1 < text.size() && text[i + 1] == u'&')
+            plain += text[++i];
+    }
+    return plain;
 }

@@ -77,3 +77,10 @@ QString LanguageText(QStringView window, QStringView name, quint8 language);
 
 // True when a row with this condition applies in the work mode.
 bool TextApplies(TextWhen when, quint8 workMode);
+
+// Whether a control's caption keeps its access key ("&") in the work mode: with two panels
+// only the active panel's buttons answer Alt, as the other's would share their keys.
+bool AccessKeyApplies(QStringView window, QStringView control, quint8 workMode);
+
+// The text without its access key marks ("&&" stands for "&").
+QString WithoutAccessKey(QStringView text);

@@ -261,6 +261,8 @@ void TOptions_Form::ApplyLanguage(quint8 language)
             QObject *target = targets.control(row.window, name);
             if (!target)
                 break;
+            if (row.role != TextRole::Hint && !AccessKeyApplies(row.window, name, WorkMode))
+                text = WithoutAccessKey(text);
             if (row.role == TextRole::Hint)
                 setHint(target, text);
             else if (row.role == TextRole::Name)
@@ -278,6 +280,14 @@ void TOptions_Form::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::WindowTitleChange || event->type() == QEvent::FontChange)
         fitTitle();
+}
+
+void TOptions_Form::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The arrows choose at once, without a Tab first.
+    if (QAbstractButton *current = m_languageItems->checkedButton())
+        current->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void TOptions_Form::fitTitle()

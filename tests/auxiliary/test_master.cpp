@@ -100,12 +100,13 @@ private Q_SLOTS:
     {
         QFETCH(QString, control);
         QFETCH(QString, caption);
-        QCOMPARE(text(control), caption);
+        // As read: an access key is underlined, not written.
+        QCOMPARE(text(control).remove(u'&'), caption);
         // The language routine leaves this window alone, in either language.
         TOptions_Form options;
         for (const quint8 language : {langCzech, langEnglish}) {
             options.ApplyLanguage(language);
-            QCOMPARE(text(control), caption);
+            QCOMPARE(text(control).remove(u'&'), caption);
             QCOMPARE(m_master->windowTitle(), u":: master form ::"_s);
         }
     }

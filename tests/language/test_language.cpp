@@ -144,7 +144,8 @@ QString shownText(QObject *object, const QString &role)
         QString tip;
         QString status;
         if (auto *action = qobject_cast<QAction *>(object)) {
-            tip = action->toolTip() == action->text() ? QString() : action->toolTip();
+            tip = action->toolTip() == QString(action->text()).remove(u'&') ? QString()
+                                                                            : action->toolTip();
             status = action->statusTip();
         } else {
             auto *w = qobject_cast<QWidget *>(object);
@@ -153,19 +154,21 @@ QString shownText(QObject *object, const QString &role)
         }
         return tip == status ? tip : tip + u" | "_s + status;
     }
+    // A caption as it is read: its access key is underlined, not written.
+    const auto read = [](QString text) { return text.remove(u'&'); };
     if (auto *menu = qobject_cast<QMenu *>(object))
-        return menu->title();
+        return read(menu->title());
     if (auto *action = qobject_cast<QAction *>(object))
-        return action->text();
+        return read(action->text());
     auto *w = qobject_cast<QWidget *>(object);
     if (QTabWidget *tabs = tabsOf(w))
-        return tabs->tabText(tabs->indexOf(w));
+        return read(tabs->tabText(tabs->indexOf(w)));
     if (auto *box = qobject_cast<QGroupBox *>(w))
-        return box->title();
+        return read(box->title());
     if (auto *button = qobject_cast<QAbstractButton *>(w))
-        return button->text();
+        return read(button->text());
     if (auto *label = qobject_cast<QLabel *>(w))
-        return label->text();
+        return read(label->text());
     return u"<no text>"_s;
 }
 
@@ -340,7 +343,8 @@ private Q_SLOTS:
     {
         m_options->ApplyLanguage(langEnglish);
         QCOMPARE(m_main->decoySplit->text(), u"decoy"_s);
-        QCOMPARE(m_main->find<QPushButton>(u"BB_Split"_s)->text(), u"show two panels"_s);
+        QCOMPARE(m_main->find<QPushButton>(u"BB_Split"_s)->text().remove(u'&'),
+                 u"show two panels"_s);
     }
 
     void masterModeSuffixOnce()
@@ -400,7 +404,7 @@ private Q_SLOTS:
             m_options->ApplyLanguage(quint8(language));
             WorkMode = quint8(workMode);
             m_options->ApplyLanguage(quint8(language));
-            QCOMPARE(m_main->find<QPushButton>(u"BB_Split"_s)->text(), split);
+            QCOMPARE(m_main->find<QPushButton>(u"BB_Split"_s)->text().remove(u'&'), split);
             QCOMPARE(shownText(shape1Widget, u"hint"_s), shape1);
             QCOMPARE(shownText(shape2Widget, u"hint"_s), shape2);
         }
@@ -495,7 +499,7 @@ private Q_SLOTS:
         m_options->ApplyLanguage(langCzech);
         QVERIFY(treeCalls.isEmpty());
         // The rest switches all the same.
-        QCOMPARE(m_main->find<QMenu>(u"MI_File"_s)->title(), u"Soubor"_s);
+        QCOMPARE(m_main->find<QMenu>(u"MI_File"_s)->title(), u"&Soubor"_s);
         QCOMPARE(m_qm->windowTitle(), u":: editor testu ::"_s);
         ReloadContents = false;
         m_options->ApplyLanguage(langEnglish);
@@ -592,7 +596,7 @@ private Q_SLOTS:
         QCOMPARE(int(Language), int(langCzech));
         QCOMPARE(updates, 2);
         QCOMPARE(applied, (QList<int>{langEnglish, langCzech}));
-        QCOMPARE(m_main->find<QMenu>(u"MI_File"_s)->title(), u"Soubor"_s);
+        QCOMPARE(m_main->find<QMenu>(u"MI_File"_s)->title(), u"&Soubor"_s);
         QCOMPARE(m_options->windowTitle(), u"Nastavení"_s);
     }
 

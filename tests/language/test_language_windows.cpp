@@ -166,15 +166,18 @@ private Q_SLOTS:
         chooseLanguage(langCzech);
         QCOMPARE(int(Language), int(langCzech));
         QCOMPARE(m_main->windowTitle(), u"Tavik"_s);
-        QCOMPARE(in<QMenu>(m_main, u"MI_View"_s)->title(), u"Zobrazit"_s);
-        QCOMPARE(in<QAction>(m_main, u"MI_Help_Show"_s)->text(), u"Zobrazit nápovědu"_s);
+        QCOMPARE(in<QMenu>(m_main, u"MI_View"_s)->title().remove(u'&'), u"Zobrazit"_s);
+        QCOMPARE(in<QAction>(m_main, u"MI_Help_Show"_s)->text().remove(u'&'),
+                 u"Zobrazit nápovědu"_s);
         QCOMPARE(in<QAction>(m_main, u"MI_File_Exit"_s)->statusTip(), u"ukončit aplikaci"_s);
-        QCOMPARE(in<QAction>(m_main, u"MI_File_Print"_s)->text(), u"Tisk testu…"_s);
+        QCOMPARE(in<QAction>(m_main, u"MI_File_Print"_s)->text().remove(u'&'), u"Tisk testu…"_s);
         QCOMPARE(in<QAction>(m_main, u"MI_File_Print"_s)->statusTip(),
                  u"vytisknout test na papír nebo do PDF"_s);
         QCOMPARE(m_print->windowTitle(), u"Tisk testu"_s);
-        QCOMPARE(in<QAbstractButton>(m_print, u"RG_PrintLanguage_1"_s)->text(), u"Angličtina"_s);
-        QCOMPARE(in<QPushButton>(m_main, u"BB_rTheme3"_s)->text(), u"žíháno naměkko"_s);
+        QCOMPARE(in<QAbstractButton>(m_print, u"RG_PrintLanguage_1"_s)->text().remove(u'&'),
+                 u"Angličtina"_s);
+        QCOMPARE(in<QPushButton>(m_main, u"BB_rTheme3"_s)->text().remove(u'&'),
+                 u"žíháno naměkko"_s);
         QCOMPARE(in<QPushButton>(m_main, u"BB_rTheme3"_s)->x(), 151);
         QCOMPARE(tree()->toolTip(), u"vyberte téma"_s);
         QCOMPARE(treeTexts(),
@@ -183,10 +186,12 @@ private Q_SLOTS:
         auto *pages = in<QTabWidget>(m_testing, u"PageControl"_s);
         QCOMPARE(pages->tabText(0), u"nastavení testu"_s);
         QCOMPARE(pages->tabText(2), u"výsledky testu"_s);
-        QCOMPARE(in<QPushButton>(m_testing, u"BB_Quit_Test"_s)->text(), u"Ukončit test"_s);
+        QCOMPARE(in<QPushButton>(m_testing, u"BB_Quit_Test"_s)->text().remove(u'&'),
+                 u"Ukončit test"_s);
         QCOMPARE(in<QWidget>(m_testing, u"SE_nmQuestions"_s)->x(), 90);
         QCOMPARE(in<QGroupBox>(m_testing, u"GB_Answers"_s)->title(), QString());
-        QCOMPARE(in<QGroupBox>(m_qm, u"GroupBox6"_s)->title(), u"[správné odpovědi]"_s);
+        QCOMPARE(in<QGroupBox>(m_qm, u"GroupBox6"_s)->title().remove(u'&'),
+                 u"[správné odpovědi]"_s);
         QCOMPARE(m_qm->windowTitle(), u":: editor testu ::"_s);
         QCOMPARE(m_options->windowTitle(), u"Nastavení"_s);
         QCOMPARE(m_master->windowTitle(), u":: master form ::"_s);
@@ -194,8 +199,8 @@ private Q_SLOTS:
         const QStringList czech = snapshot();
 
         chooseLanguage(langEnglish);
-        QCOMPARE(in<QPushButton>(m_testing, u"BB_Quit_Test"_s)->text(), u"End Test"_s);
-        QCOMPARE(in<QAction>(m_main, u"MI_File_Print"_s)->text(), u"Print test…"_s);
+        QCOMPARE(in<QPushButton>(m_testing, u"BB_Quit_Test"_s)->text().remove(u'&'), u"End Test"_s);
+        QCOMPARE(in<QAction>(m_main, u"MI_File_Print"_s)->text().remove(u'&'), u"Print test…"_s);
         QCOMPARE(in<QAction>(m_main, u"MI_File_Print"_s)->statusTip(),
                  u"print a test on paper or as a PDF"_s);
         QCOMPARE(m_print->windowTitle(), u"Print test"_s);
@@ -224,20 +229,20 @@ private Q_SLOTS:
         auto *split = in<QPushButton>(m_main, u"BB_Split"_s);
         auto *shape1 = in<QWidget>(m_main, u"Shape1"_s);
         auto *shape2 = in<QWidget>(m_main, u"Shape2"_s);
-        QCOMPARE(split->text(), u"show two panels"_s);
+        QCOMPARE(split->text().remove(u'&'), u"show two panels"_s);
         QTreeWidgetItemIterator ferrite(tree());
         ++ferrite;
         tree()->setCurrentItem(*ferrite);
         m_main->treeViewClick(); // a topic to show twice
         split->click();          // two panels, the left one active
         QCOMPARE(int(WorkMode), int(wm_twoLeft));
-        QCOMPARE(split->text(), u"show single panel"_s);
+        QCOMPARE(split->text().remove(u'&'), u"show single panel"_s);
         QCOMPARE(shape1->toolTip(), QString());
         QCOMPARE(shape2->toolTip(), u"activate right panel"_s);
         m_main->Shape1MouseDown(1); // the right one
         QCOMPARE(int(WorkMode), int(wm_twoRight));
         chooseLanguage(langCzech);
-        QCOMPARE(split->text(), u"zobrazit jediný panel"_s);
+        QCOMPARE(split->text().remove(u'&'), u"zobrazit jediný panel"_s);
         QCOMPARE(shape1->toolTip(), u"aktivovat levý panel"_s);
         QCOMPARE(shape2->toolTip(), QString());
         QCOMPARE(int(WorkMode), int(wm_twoRight));
@@ -292,7 +297,7 @@ private Q_SLOTS:
         const QStringList before = treeTexts();
         chooseLanguage(langCzech);
         QCOMPARE(treeTexts(), before);
-        QCOMPARE(in<QMenu>(m_main, u"MI_File"_s)->title(), u"Soubor"_s);
+        QCOMPARE(in<QMenu>(m_main, u"MI_File"_s)->title().remove(u'&'), u"Soubor"_s);
         QCOMPARE(m_qm->windowTitle(), u":: editor testu ::"_s);
         // And the maintenance window stops following the tree meanwhile.
         const QString shown = masterValue(6);
