@@ -144,7 +144,8 @@ const QString PrintHelp =
 
 Prints a test on A4 pages as a PDF: the title, a line for the name and the date, the
 questions numbered, each with its pictures (scaled into 5 cm squares) and its answers (a) to
-(f) with a box to tick; a question is never split across pages.
+(f) with a box to tick; a question is split across pages only when it is taller
+than a page.
   --lang cz|en     the language of the texts (default: en)
   --questions N    draw N questions at random, as the testing window does (default: all of
                    them, in file order); the seed used is said on standard error and printed

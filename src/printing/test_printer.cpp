@@ -11,6 +11,10 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QTextLayout>
+
+#include <functional>
+#include <memory>
 
 #include <random>
 
@@ -51,6 +55,32 @@ struct PrintedQuestion {
     QList<QImage> pictures; // slots 1 … n in order; a null image could not be decoded
     double height = 0;
 };
+
+// A strip of a question that is never split: a line of its text, a row of its pictures, a
+// line of an answer. A question taller than a page goes on over the next between strips.
+struct Strip {
+    double height = 0;
+    std::function<void(double top)> draw;
+};
+
+// Text laid out in lines of a width, breaking inside a word longer than a line.
+std::shared_ptr<QTextLayout> LinesOf(const QString &text, const QFont &font, double width,
+                                     QPaintDevice *device)
+{
+    auto layout = std::make_shared<QTextLayout>(text, font, device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout->setTextOption(option);
+    double y = 0;
+    layout->beginLayout();
+    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout->endLayout();
+    return layout;
+}
 
 class Layout
 {
@@ -95,70 +125,89 @@ public:
     double answerIndent() const { return numberWidth() + mm(TickMm) + mm(2); }
     double letterWidth() const { return mm(8); }
 
-    double questionHeight(const PrintedQuestion &question) const
+    // The question in strips, from its number and text to the gap after its last answer.
+    QList<Strip> questionStrips(const PrintedQuestion &question) const
     {
-        double h = textHeight(m_body, m_width - numberWidth(), question.text);
-        if (!question.pictures.isEmpty()) {
-            const int rows = (int(question.pictures.size()) + 2) / 3;
-            h += rows * (mm(GapMm) + mm(PictureBoxMm) + textHeight(m_small, mm(20), u"(a)"_s));
-        }
-        h += mm(GapMm / 2);
-        for (int slot : question.answers)
-            h += answerHeight(question.answerTexts[size_t(slot)]) + mm(1.5);
-        return h + mm(GapMm * 1.5);
-    }
+        QList<Strip> strips;
+        QPainter &painter = m_painter;
+        QPaintDevice *device = painter.device();
+        const auto addLines = [&](const std::shared_ptr<QTextLayout> &layout, double left,
+                                  double firstLineMinimum, double gapAfter,
+                                  const std::function<void(double)> &beside) {
+            for (int i = 0; i < layout->lineCount(); ++i) {
+                const QTextLine line = layout->lineAt(i);
+                const bool first = i == 0;
+                const bool last = i == layout->lineCount() - 1;
+                double height = line.height();
+                if (first)
+                    height = qMax(height, firstLineMinimum);
+                if (last)
+                    height += gapAfter;
+                strips.append({height, [&painter, layout, i, left, first, beside](double top) {
+                                   if (first && beside)
+                                       beside(top);
+                                   const QTextLine shown = layout->lineAt(i);
+                                   shown.draw(&painter, QPointF(left, top - shown.y()));
+                               }});
+            }
+        };
 
-    double answerHeight(const QString &text) const
-    {
-        return qMax(mm(TickMm + 1),
-                    textHeight(m_body, m_width - answerIndent() - letterWidth(), text));
-    }
-
-    void drawQuestion(const PrintedQuestion &question, double y) const
-    {
-        drawText(m_bold, QRectF(0, y, numberWidth(), 0), QString::number(question.number) + u'.',
-                 Qt::AlignLeft);
-        y += drawText(m_body, QRectF(numberWidth(), y, m_width - numberWidth(), 0), question.text);
+        const QString number = QString::number(question.number) + u'.';
+        addLines(LinesOf(question.text.isEmpty() ? u" "_s : question.text, m_body,
+                         m_width - numberWidth(), device),
+                 numberWidth(), 0, 0, [this, number](double top) {
+                     drawText(m_bold, QRectF(0, top, numberWidth(), 0), number, Qt::AlignLeft);
+                 });
 
         // Pictures in the slots of the testing window: three to a row, each with its letter.
         const double box = mm(PictureBoxMm);
         const double step = box + mm(GapMm);
-        for (qsizetype k = 0; k < question.pictures.size(); ++k) {
-            const double left = numberWidth() + double(k % 3) * step;
-            const double top =
-                y + mm(GapMm) + double(k / 3) * (step + textHeight(m_small, mm(20), u"(a)"_s));
-            const QImage &picture = question.pictures.at(k);
-            if (picture.isNull()) {
-                m_painter.setPen(QPen(Qt::gray, mm(0.3)));
-                m_painter.drawRect(QRectF(left, top, box, box));
-                m_painter.setPen(Qt::black);
-            } else {
-                QSizeF size = QSizeF(picture.size()).scaled(box, box, Qt::KeepAspectRatio);
-                const QRectF target(left + (box - size.width()) / 2,
-                                    top + (box - size.height()) / 2, size.width(), size.height());
-                m_painter.drawImage(target, picture);
-            }
-            drawText(m_small, QRectF(left, top + box, box, 0), Letter(int(k)), Qt::AlignHCenter);
+        const double letterHeight = textHeight(m_small, mm(20), u"(a)"_s);
+        for (qsizetype row = 0; row * 3 < question.pictures.size(); ++row) {
+            const bool lastRow = (row + 1) * 3 >= question.pictures.size();
+            strips.append(
+                {mm(GapMm) + box + letterHeight + (lastRow ? mm(GapMm / 2) : 0),
+                 [this, &question, row, box, step](double top) {
+                     top += mm(GapMm);
+                     for (qsizetype k = row * 3; k < qMin(row * 3 + 3, question.pictures.size());
+                          ++k) {
+                         const double left = numberWidth() + double(k % 3) * step;
+                         const QImage &picture = question.pictures.at(k);
+                         if (picture.isNull()) {
+                             m_painter.setPen(QPen(Qt::gray, mm(0.3)));
+                             m_painter.drawRect(QRectF(left, top, box, box));
+                             m_painter.setPen(Qt::black);
+                         } else {
+                             QSizeF size =
+                                 QSizeF(picture.size()).scaled(box, box, Qt::KeepAspectRatio);
+                             const QRectF target(left + (box - size.width()) / 2,
+                                                 top + (box - size.height()) / 2, size.width(),
+                                                 size.height());
+                             m_painter.drawImage(target, picture);
+                         }
+                         drawText(m_small, QRectF(left, top + box, box, 0), Letter(int(k)),
+                                  Qt::AlignHCenter);
+                     }
+                 }});
         }
-        if (!question.pictures.isEmpty()) {
-            const int rows = (int(question.pictures.size()) + 2) / 3;
-            y += rows * (mm(GapMm) + box + textHeight(m_small, mm(20), u"(a)"_s));
-        }
+        if (question.pictures.isEmpty())
+            strips.last().height += mm(GapMm / 2);
 
-        y += mm(GapMm / 2);
+        const double answerLeft = answerIndent() + letterWidth();
         for (int slot : question.answers) {
             const QString &text = question.answerTexts[size_t(slot)];
-            const double tick = mm(TickMm);
-            m_painter.setPen(QPen(Qt::black, mm(0.25)));
-            m_painter.drawRect(QRectF(numberWidth(), y + mm(0.5), tick, tick));
-            drawText(m_body, QRectF(numberWidth() + tick + mm(2), y, letterWidth(), 0),
-                     Letter(slot), Qt::AlignLeft);
-            drawText(m_body,
-                     QRectF(answerIndent() + letterWidth(), y,
-                            m_width - answerIndent() - letterWidth(), 0),
-                     text);
-            y += answerHeight(text) + mm(1.5);
+            addLines(LinesOf(text.isEmpty() ? u" "_s : text, m_body, m_width - answerLeft, device),
+                     answerLeft, mm(TickMm + 1), mm(1.5), [this, slot](double top) {
+                         const double tick = mm(TickMm);
+                         m_painter.setPen(QPen(Qt::black, mm(0.25)));
+                         m_painter.drawRect(QRectF(numberWidth(), top + mm(0.5), tick, tick));
+                         drawText(m_body,
+                                  QRectF(numberWidth() + tick + mm(2), top, letterWidth(), 0),
+                                  Letter(slot), Qt::AlignLeft);
+                     });
         }
+        strips.last().height += mm(GapMm * 1.5);
+        return strips;
     }
 
     void drawFooter(const QString &text) const
@@ -243,8 +292,15 @@ TPrintResult PrintTest(const daTest &test, const TPrintOptions &options, QPagedP
                                        picture.error;
             question.pictures << picture.image;
         }
-        question.height = layout.questionHeight(question);
         printed << question;
+    }
+    // The strips draw from the questions where they are now.
+    QList<QList<Strip>> strips;
+    for (PrintedQuestion &question : printed) {
+        strips << layout.questionStrips(question);
+        question.height = 0;
+        for (const Strip &strip : std::as_const(strips.last()))
+            question.height += strip.height;
     }
 
     // Pages: the header on the first, then questions while they fit whole.
@@ -252,15 +308,27 @@ TPrintResult PrintTest(const daTest &test, const TPrintOptions &options, QPagedP
     const double headerHeight =
         layout.textHeight(layout.m_title, layout.width(), title) + layout.mm(3) +
         layout.textHeight(layout.m_body, layout.width(), u"X"_s) + layout.mm(8);
-    QList<QList<qsizetype>> pages{{}};
+    // A question that does not fit below the last starts a new page; one taller than a page
+    // goes on over the next ones, strip by strip.
+    struct Placed {
+        const Strip *strip;
+        double top;
+    };
+    QList<QList<Placed>> pages{{}};
     double y = headerHeight;
     for (qsizetype i = 0; i < printed.size(); ++i) {
         if (y + printed.at(i).height > layout.bottom() && !pages.last().isEmpty()) {
-            pages.append(QList<qsizetype>());
+            pages.append(QList<Placed>());
             y = 0;
         }
-        pages.last() << i;
-        y += printed.at(i).height;
+        for (const Strip &strip : std::as_const(strips.at(i))) {
+            if (y + strip.height > layout.bottom() && !pages.last().isEmpty()) {
+                pages.append(QList<Placed>());
+                y = 0;
+            }
+            pages.last().append({&strip, y});
+            y += strip.height;
+        }
     }
     const double keyLine = layout.textHeight(layout.m_body, layout.width(), u"X"_s) * 1.3;
     const double keyTop =
@@ -292,10 +360,8 @@ TPrintResult PrintTest(const daTest &test, const TPrintOptions &options, QPagedP
                  layout.mm(8);
             y = headerHeight;
         }
-        for (qsizetype i : pages.at(p)) {
-            layout.drawQuestion(printed.at(i), y);
-            y += printed.at(i).height;
-        }
+        for (const Placed &placed : pages.at(p))
+            placed.strip->draw(placed.top);
         footer();
     }
     for (int k = 0; k < keyPages; ++k) {

@@ -2,9 +2,9 @@
 
 // A drawn test on paper: A4 pages with a title, a line for the name and the date, the
 // questions numbered and laid out as the testing window shows them (text, the pictures in
-// their slots, answers (a)–(f) each with a box to tick), no question split across pages, and
-// on request a last page with the letters of the correct answers. Qt Gui only (QPainter), so
-// the command-line tool and the program's dialog share it.
+// their slots, answers (a)–(f) each with a box to tick), a question split across pages only
+// when it is taller than a page, and on request a last page with the letters of the correct
+// answers. Qt Gui only (QPainter), so the command-line tool and the program's dialog share it.
 
 #include "testfile/test_file.h"
 

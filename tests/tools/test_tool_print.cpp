@@ -160,6 +160,61 @@ private Q_SLOTS:
         }
     }
 
+    // A question taller than a page goes on over the next page; a word longer than a line
+    // breaks inside it. Every answer is on paper, and no page's text runs into its footer.
+    void questionTallerThanAPage_data()
+    {
+        QTest::addColumn<bool>("unbroken");
+        QTest::newRow("long texts, six pictures") << false;
+        QTest::newRow("words longer than a line") << true;
+    }
+    void questionTallerThanAPage()
+    {
+        QFETCH(bool, unbroken);
+        QVERIFY(WriteBytes(path(u"data/img/red.jpg"_s), RedJpeg()));
+        const auto prose = [unbroken](int length, int seed) {
+            if (unbroken)
+                return QString(length, QChar(u'k' + seed));
+            static const QStringList words{u"ferrite"_s, u"pearlite"_s,   u"of"_s,   u"cementite"_s,
+                                           u"the"_s,     u"martensite"_s, u"grain"_s};
+            QString text = QString::number(seed) + u' ';
+            for (int i = seed; text.size() < length; i += 3)
+                text += words.at(i % words.size()) + u' ';
+            return text.left(length).trimmed();
+        };
+        TQuestionValues tall;
+        tall.TextEN = prose(1000, 0);
+        for (int a = 0; a < QuestionSlots; ++a) {
+            tall.AnswersEN[size_t(a)] = prose(unbroken ? 300 : 1000, a + 1);
+            tall.Images[size_t(a)] = u"img/red.jpg"_s;
+        }
+        TQuestionValues first;
+        first.TextEN = u"A short question first"_s;
+        first.AnswersEN[0] = u"yes"_s;
+        QVERIFY(WriteBytes(path(u"data/tall.tkt"_s), TestFileBytes({Record(first), Record(tall)})));
+        const QString pdf = path(u"tall.pdf"_s);
+        const ToolRun run =
+            RunTool({u"print"_s, path(u"data/tall.tkt"_s), pdf, u"--title"_s, u"Tall"_s});
+        QVERIFY(run.finished);
+        QCOMPARE(run.exitCode, 0);
+
+        const QStringList pages = PageTexts(pdf);
+        QVERIFY2(pages.size() >= 3, qPrintable(QString::number(pages.size())));
+        QString bodies;
+        for (qsizetype p = 0; p < pages.size(); ++p) {
+            const QString footer = u"Tall · page %1/%2"_s.arg(p + 1).arg(pages.size());
+            QVERIFY2(pages.at(p).endsWith(footer), qPrintable(pages.at(p).right(120)));
+            bodies += pages.at(p).chopped(footer.size());
+        }
+        bodies.remove(u' ');
+        for (int a = 0; a < QuestionSlots; ++a) {
+            QString answer = tall.AnswersEN[size_t(a)];
+            answer.remove(u' ');
+            QVERIFY2(bodies.contains(u'(' + QChar(u'a' + a) + u')' + answer),
+                     qPrintable(u"answer "_s + QChar(u'a' + a)));
+        }
+    }
+
     void picturesOnThePage()
     {
         QVERIFY(WriteBytes(path(u"data/img/red.jpg"_s), RedJpeg()));
