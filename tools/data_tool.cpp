@@ -100,13 +100,18 @@ text over 1000 bytes, a character with no such form, a picture that cannot be de
 skipped with its position and the reason. Standard error ends with "imported N, skipped M". Exit status 0 when a question was
 imported, 1 when none was (OUT.tkt is then left as it was).)"_s;
 
-const QString ResultsHelp = uR"(Usage: tavik-data results [FILE]
+const QString ResultsHelp = uR"(Usage: tavik-data results [FILE | --folder PATH] [--csv OUT]
 
 Reads the record of results that the program appends to after every evaluated test (FILE,
-by default results.csv in the program's data folder, ~/.local/share/tavik/) and prints for
-each test file the number of tests taken, the best and the mean score and the score of the
-last one, in the order the test files first appear.
-Exit status: 0 done, 2 the file is missing or cannot be read.)"_s;
+by default results.csv in the program's data folder, ~/.local/share/tavik/), or with --folder
+every record of a shared results folder ([Results] folder= in tavik.ini: one file for each
+user of each machine), and prints for each test file and student the number of tests taken,
+the best and the mean score and the score of the latest one, in the order of the first test.
+A student is the name given at the start of a test, else the user of the folder's file.
+  --folder PATH  the shared results folder
+  --csv OUT      the same summary as CSV (test file, student, tests, best, mean, last), for a
+                 spreadsheet or a learning platform's grade import
+Exit status: 0 done, 2 a file is missing or cannot be read or written.)"_s;
 const QString SearchHelp =
     uR"(Usage: tavik-data search DATA_DIR QUERY... [--lang cz|en|both] [--json]
 
@@ -461,17 +466,27 @@ int RunCommand(const QStringList &arguments, const QString &defaultDataDir, cons
         return PrintCommand(options, console);
     }
     if (command == u"results") {
-        const ParsedCommandLine line = ParseCommandLine(rest, {});
+        const ParsedCommandLine line =
+            ParseCommandLine(rest, {{u"folder"_s, true}, {u"csv"_s, true}});
         if (!line.error.isEmpty())
             return UsageError(console, line.error, command);
         if (line.help) {
             console.print(ResultsHelp);
             return ExitOk;
         }
-        if (line.positional.size() > 1)
-            return UsageError(console, u"results reads one file: tavik-data results [FILE]"_s,
+        ResultsCommandOptions options;
+        options.folder = line.values.value(u"folder"_s);
+        options.csvOut = line.values.value(u"csv"_s);
+        if (line.positional.size() > 1 ||
+            (!line.positional.isEmpty() && line.values.contains(u"folder"_s)))
+            return UsageError(console,
+                              u"results reads one file or one folder: tavik-data results [FILE | "
+                              u"--folder PATH]"_s,
                               command);
-        return ResultsCommand(line.positional.value(0), console);
+        if (line.values.contains(u"folder"_s) && options.folder.isEmpty())
+            return UsageError(console, u"--folder needs a folder"_s, command);
+        options.file = line.positional.value(0);
+        return ResultsCommand(options, console);
     }
     if (command == u"build" || command == u"new") {
         const bool building = command == u"build";

@@ -4,6 +4,12 @@
 
 #include <QString>
 
-// tavik-data results: a summary per test file of the record of results (count, best, mean
-// and last score). path: the record to read; empty for the program's own.
-int ResultsCommand(const QString &path, const Console &console);
+struct ResultsCommandOptions {
+    QString file;   // the record to read; empty for the program's own
+    QString folder; // a shared results folder instead: every record in it
+    QString csvOut; // where the summary goes as CSV too; empty for none
+};
+
+// tavik-data results: a summary per test file and student of the record of results (tests
+// taken, best, mean and last score).
+int ResultsCommand(const ResultsCommandOptions &options, const Console &console);

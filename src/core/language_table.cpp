@@ -202,6 +202,9 @@ constexpr auto rows = std::to_array<TLanguageRow>({
     caption(T, u"BB_Review", u"&Prohlédnout", u"&Review"),
     hint(T, u"BB_Review", u"prohlédnout otázky testu s odpověďmi a chybami",
          u"go through the questions with the answers and mistakes"),
+    format(T, u"AskNameTitle", u"Jméno", u"Name"),
+    format(T, u"AskNameLabel", u"Vaše jméno (zapíše se k výsledku testu):",
+           u"Your name (recorded with the result of the test):"),
     rule(LanguageStep::Positions, T),
 
     // Review of a test.

@@ -13,6 +13,10 @@ constexpr QByteArrayView MainSection = "Main";
 constexpr QByteArrayView LanguageKey = "language";
 constexpr QByteArrayView DocumentsSection = "Documents";
 constexpr QByteArrayView ScriptsKey = "javascript";
+constexpr QByteArrayView ResultsSection = "Results";
+constexpr QByteArrayView AskNameKey = "askname";
+constexpr QByteArrayView FolderKey = "folder";
+constexpr QByteArrayView NameKey = "name";
 
 // The value as QSettings would give it, from the first file that holds the key.
 std::optional<QString> ReadValue(const QStringList &paths, QByteArrayView section,
@@ -86,4 +90,27 @@ bool ReadDocumentScriptsSetting(const QStringList &paths)
 bool ReadDocumentScriptsSetting(const QString &path)
 {
     return ReadDocumentScriptsSetting(QStringList{path});
+}
+
+ResultsSettings ReadResultsSettings(const QStringList &paths)
+{
+    ResultsSettings settings;
+    settings.askName =
+        ReadValue(paths, ResultsSection, AskNameKey).value_or(QString()).trimmed() == u"1";
+    settings.folder = ReadValue(paths, ResultsSection, FolderKey).value_or(QString()).trimmed();
+    settings.studentName = ReadValue(paths, ResultsSection, NameKey).value_or(QString());
+    return settings;
+}
+
+bool WriteStudentNameSetting(const QString &path, const QString &name)
+{
+    const QByteArray text = tavik::IniStringText(name);
+    const bool edited = tavik::EditIniFile(
+        path, [&](tavik::IniText &ini) { ini.setValue(ResultsSection, NameKey, text); });
+    const std::optional<QByteArray> held = tavik::ReadIniFile(path).value(ResultsSection, NameKey);
+    if (!edited || !held || tavik::IniStringValue(*held) != name) {
+        ReportError(QStringLiteral("Unable to write to %1").arg(path));
+        return false;
+    }
+    return true;
 }

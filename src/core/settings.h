@@ -28,3 +28,16 @@ bool WriteLanguageSetting(const QString &path, quint8 language);
 // program never writes it; a data folder's author sets it.
 bool ReadDocumentScriptsSetting(const QStringList &paths);
 bool ReadDocumentScriptsSetting(const QString &path);
+
+// [Results]: "askname=1" asks for the student's name at the start of every test, "folder=PATH"
+// keeps the record in a shared folder (each machine's user writing a file of their own), and
+// "name" is the name given last, offered again at the next test.
+struct ResultsSettings {
+    bool askName = false;
+    QString folder;
+    QString studentName;
+};
+ResultsSettings ReadResultsSettings(const QStringList &paths);
+// Keeps the name for the next test; reports "Unable to write to <path>" and returns false when
+// the file does not hold it afterwards.
+bool WriteStudentNameSetting(const QString &path, const QString &name);

@@ -1,5 +1,7 @@
 #include "testing/testing_unit.h"
 
+#include "core/language_table.h"
+#include "core/settings.h"
 #include "core/shell.h"
 #include "core/support_unit.h"
 #include "core/useful_routines_unit.h"
@@ -13,7 +15,10 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
@@ -700,6 +705,11 @@ void TTesting_Form::BB_Choose_TestClick()
 
 void TTesting_Form::BB_Start_TestClick()
 {
+    // The name goes into the record with the result; without an answer no test starts.
+    const ResultsSettings results = ReadResultsSettings(SettingsReadPaths());
+    m_student.clear();
+    if (results.askName && !askStudentName(results.studentName))
+        return;
     // A new draw, maybe of another file: nothing decoded before belongs to it.
     m_prefetch.clear();
     if (!m_run.start(SE_nmQuestions->value(), SE_TestLength->value()))
@@ -751,9 +761,41 @@ void TTesting_Form::testEnded(bool timeUp)
     recordResult();
 }
 
+bool TTesting_Form::askStudentName(const QString &remembered)
+{
+    QInputDialog dialog(this);
+    dialog.setObjectName(u"AskNameDialog"_s);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setWindowTitle(LanguageText(TestingFormName, u"AskNameTitle", Language));
+    dialog.setLabelText(LanguageText(TestingFormName, u"AskNameLabel", Language));
+    dialog.setTextValue(remembered);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    m_student = dialog.textValue().simplified();
+    if (m_student != remembered)
+        WriteStudentNameSetting(SettingsFilePath(), m_student);
+    return true;
+}
+
+namespace
+{
+
+// The shared folder of [Results] folder=, made absolute; empty when none is set. A relative
+// folder is the program's, as the settings file beside it is.
+QString SharedResultsFolder()
+{
+    const QString folder = ReadResultsSettings(SettingsReadPaths()).folder;
+    return folder.isEmpty() ? QString() : QDir(AppDir).absoluteFilePath(folder);
+}
+
+} // namespace
+
 QString TTesting_Form::resultsFile() const
 {
-    return m_resultsFile.isEmpty() ? ResultsFilePath() : m_resultsFile;
+    if (!m_resultsFile.isEmpty())
+        return m_resultsFile;
+    const QString shared = SharedResultsFolder();
+    return shared.isEmpty() ? ResultsFilePath() : SharedResultsFilePath(shared);
 }
 
 void TTesting_Form::recordResult()
@@ -769,7 +811,17 @@ void TTesting_Form::recordResult()
     record.wrong = session().nmWrong;
     record.score = session().score();
     record.language = Language;
-    const TAppendResult appended = AppendResultLine(resultsFile(), ResultCsvLine(record));
+    record.student = m_student;
+    const QString file = resultsFile();
+    // A share that is not mounted must not turn into a local folder of the same name: the
+    // shared folder is made by whoever set it up, never here.
+    if (const QString shared = SharedResultsFolder();
+        m_resultsFile.isEmpty() && !shared.isEmpty() && !QFileInfo(shared).isDir()) {
+        ReportError(u"Unable to write to %1: the results folder does not exist"_s.arg(
+            QDir::toNativeSeparators(file)));
+        return;
+    }
+    const TAppendResult appended = AppendResultLine(file, ResultCsvLine(record));
     if (!appended.ok)
         ReportError(appended.error);
 }

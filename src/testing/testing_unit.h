@@ -52,7 +52,8 @@ public:
     QSize outerSize() const { return m_outerSize; }
     QString statusPanelText(int panel) const;
     int statusPanelWidth(int panel) const;
-    // Where each evaluation is recorded; ResultsFilePath() unless a test sets another.
+    // Where each evaluation is recorded: the file of this machine's user in the shared folder of
+    // [Results] folder=, else ResultsFilePath(); unless a test sets another.
     void setResultsFile(const QString &path) { m_resultsFile = path; }
     QString resultsFile() const;
     TReview_Form &reviewForm() { return *m_review; }
@@ -117,9 +118,12 @@ private:
     // Appends the evaluated test to the record of results; a failure is reported, and the
     // results page stays as it is.
     void recordResult();
+    // Asks for the student's name, the one given last offered; false when it is cancelled.
+    bool askStudentName(const QString &remembered);
 
     TestRun m_run;
     QString m_resultsFile;
+    QString m_student; // the name given at the start of the test on screen
     QSize m_outerSize;
     // The question whose pictures were decoded last, how its page is laid out, and which of
     // its pictures decoded.

@@ -7,9 +7,14 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QStandardPaths>
+#include <QSysInfo>
+#include <QUrl>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -90,10 +95,16 @@ QString languageName(quint8 language)
 
 } // namespace
 
-QStringList ResultColumns()
+QStringList OldResultColumns()
 {
     return {u"date"_s,    u"test file"_s,     u"questions"_s, u"length (min)"_s, u"time used (s)"_s,
             u"correct"_s, u"total correct"_s, u"wrong"_s,     u"score"_s,        u"language"_s};
+}
+
+QStringList ResultColumns()
+{
+    // The new column goes last, so that a reader of the old layout finds the others in place.
+    return OldResultColumns() << u"student"_s;
 }
 
 QByteArray ResultHeaderLine()
@@ -111,11 +122,36 @@ QString CsvField(const QString &text)
     return u'"' + quoted + u'"';
 }
 
+namespace
+{
+
+bool StartsFormula(QChar c)
+{
+    return c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r';
+}
+
+} // namespace
+
+QString CsvTextField(const QString &text)
+{
+    if (!text.isEmpty() && (StartsFormula(text.front()) || text.front() == u'\''))
+        return CsvField(u'\'' + text);
+    return CsvField(text);
+}
+
+QString CsvTextValue(const QString &field)
+{
+    if (field.size() >= 2 && field.front() == u'\'' &&
+        (StartsFormula(field.at(1)) || field.at(1) == u'\''))
+        return field.sliced(1);
+    return field;
+}
+
 QByteArray ResultCsvLine(const TResultRecord &record)
 {
     const QStringList fields{
         IsoLocalTime(record.when),
-        CsvField(record.testFile),
+        CsvTextField(record.testFile),
         QString::number(record.questions),
         QString::number(record.lengthMinutes),
         QString::number(record.secondsUsed),
@@ -124,6 +160,7 @@ QByteArray ResultCsvLine(const TResultRecord &record)
         QString::number(record.wrong),
         QString::number(record.score),
         languageName(record.language),
+        CsvTextField(record.student),
     };
     return fields.join(u',').toUtf8() + "\r\n";
 }
@@ -248,42 +285,122 @@ TAppendResult AppendResultLine(const QString &path, const QByteArray &line)
     return result;
 }
 
-QList<TResultSummary> SummariseResults(const QList<QStringList> &records, qint32 *skipped)
+QList<TResultRecord> ResultRecordsFromFields(const QList<QStringList> &records, qint32 *skipped,
+                                             const QString &student)
 {
     const QStringList header = ResultColumns();
-    const qsizetype scoreColumn = header.indexOf(u"score"_s);
-    const qsizetype fileColumn = header.indexOf(u"test file"_s);
-    QList<TResultSummary> summaries;
-    QHash<QString, qsizetype> byFile;
-    QHash<QString, qint64> sums;
+    const QStringList oldHeader = OldResultColumns();
+    QList<TResultRecord> read;
     qint32 bad = 0;
-    for (const QStringList &record : records) {
-        if (record == header)
+    for (const QStringList &fields : records) {
+        if (fields == header || fields == oldHeader)
             continue;
-        bool ok = record.size() == header.size();
-        const qint32 score = ok ? record.at(scoreColumn).toInt(&ok) : 0;
+        bool ok = fields.size() == header.size() || fields.size() == oldHeader.size();
+        TResultRecord record;
+        if (ok) {
+            record.when = QDateTime::fromString(fields.at(0), Qt::ISODate);
+            ok = record.when.isValid();
+        }
+        const auto number = [&](qsizetype column) {
+            bool numeric = false;
+            const qint64 value = ok ? fields.at(column).toLongLong(&numeric) : 0;
+            ok = ok && numeric;
+            return value;
+        };
+        record.questions = qint32(number(2));
+        record.lengthMinutes = qint32(number(3));
+        record.secondsUsed = number(4);
+        record.correct = qint32(number(5));
+        record.totalCorrect = qint32(number(6));
+        record.wrong = qint32(number(7));
+        record.score = qint32(number(8));
         if (!ok) {
             ++bad;
             continue;
         }
-        const QString &file = record.at(fileColumn);
-        auto it = byFile.find(file);
-        if (it == byFile.end()) {
-            it = byFile.insert(file, summaries.size());
+        record.testFile = CsvTextValue(fields.at(1));
+        record.language = fields.at(9) == u"cz" ? langCzech : langEnglish;
+        record.student = fields.size() > 10 ? CsvTextValue(fields.at(10)) : QString();
+        if (record.student.isEmpty())
+            record.student = student;
+        read << record;
+    }
+    if (skipped)
+        *skipped = bad;
+    return read;
+}
+
+QList<TResultSummary> SummariseRecords(QList<TResultRecord> records)
+{
+    // Files of several machines come one after the other: the tests are taken in time order.
+    std::stable_sort(
+        records.begin(), records.end(),
+        [](const TResultRecord &a, const TResultRecord &b) { return a.when < b.when; });
+    QList<TResultSummary> summaries;
+    QHash<std::pair<QString, QString>, qsizetype> byKey;
+    QList<qint64> sums;
+    for (const TResultRecord &record : std::as_const(records)) {
+        const std::pair<QString, QString> key{record.testFile, record.student};
+        auto it = byKey.find(key);
+        if (it == byKey.end()) {
+            it = byKey.insert(key, summaries.size());
             TResultSummary first;
-            first.testFile = file;
-            first.best = score;
+            first.testFile = record.testFile;
+            first.student = record.student;
+            first.best = record.score;
             summaries << first;
+            sums << 0;
         }
         TResultSummary &summary = summaries[*it];
         ++summary.count;
-        summary.best = qMax(summary.best, score);
-        summary.last = score;
-        sums[file] += score;
+        summary.best = qMax(summary.best, record.score);
+        summary.last = record.score;
+        sums[*it] += record.score;
     }
-    for (TResultSummary &summary : summaries)
-        summary.mean = double(sums.value(summary.testFile)) / summary.count;
-    if (skipped)
-        *skipped = bad;
+    for (qsizetype i = 0; i < summaries.size(); ++i)
+        summaries[i].mean = double(sums.at(i)) / summaries.at(i).count;
     return summaries;
+}
+
+QList<TResultSummary> SummariseResults(const QList<QStringList> &records, qint32 *skipped)
+{
+    return SummariseRecords(ResultRecordsFromFields(records, skipped));
+}
+
+namespace
+{
+
+// Percent-encoded, so that '@', '/' and the like of a name never reach the file name.
+QString EncodedName(const QString &name)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(name.isEmpty() ? u"unknown"_s : name));
+}
+
+QString LoginName()
+{
+    if (const struct passwd *entry = ::getpwuid(::geteuid()); entry && entry->pw_name)
+        return QString::fromLocal8Bit(entry->pw_name);
+    return qEnvironmentVariable("USER");
+}
+
+} // namespace
+
+QString SharedResultsFileName(const QString &user, const QString &machine)
+{
+    return EncodedName(user) + u'@' + EncodedName(machine) + u".csv"_s;
+}
+
+QString SharedResultsFilePath(const QString &folder)
+{
+    return QDir(folder).filePath(SharedResultsFileName(LoginName(), QSysInfo::machineHostName()));
+}
+
+QString UserOfSharedResultsFile(const QString &fileName)
+{
+    if (!fileName.endsWith(u".csv"_s))
+        return QString();
+    const qsizetype at = fileName.indexOf(u'@');
+    if (at <= 0)
+        return QString();
+    return QUrl::fromPercentEncoding(fileName.first(at).toUtf8());
 }

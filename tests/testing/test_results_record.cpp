@@ -7,9 +7,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -47,35 +50,58 @@ private Q_SLOTS:
         QTest::addColumn<int>("offsetSeconds");
         QTest::addColumn<int>("score");
         QTest::addColumn<quint8>("language");
+        QTest::addColumn<QString>("student");
         QTest::addColumn<QByteArray>("line");
-        QTest::newRow("plain") << u"qtest.tkt"_s << 3600 << 7 << langEnglish
+        QTest::newRow("plain") << u"qtest.tkt"_s << 3600 << 7 << langEnglish << QString()
                                << QByteArray("2024-03-05T14:07:09+01:00,qtest.tkt,20,10,433,"
-                                             "12,15,5,7,en\r\n");
+                                             "12,15,5,7,en,\r\n");
         QTest::newRow("comma and quote")
-            << u"a,b\"c.tkt"_s << 3600 << 7 << langEnglish
-            << QByteArray("2024-03-05T14:07:09+01:00,\"a,b\"\"c.tkt\",20,10,433,12,15,5,7,en\r\n");
-        QTest::newRow("line break") << u"two\nlines.tkt"_s << 3600 << 7 << langEnglish
+            << u"a,b\"c.tkt"_s << 3600 << 7 << langEnglish << QString()
+            << QByteArray("2024-03-05T14:07:09+01:00,\"a,b\"\"c.tkt\",20,10,433,12,15,5,7,en,\r\n");
+        QTest::newRow("line break") << u"two\nlines.tkt"_s << 3600 << 7 << langEnglish << QString()
                                     << QByteArray("2024-03-05T14:07:09+01:00,\"two\nlines.tkt\","
-                                                  "20,10,433,12,15,5,7,en\r\n");
+                                                  "20,10,433,12,15,5,7,en,\r\n");
         QTest::newRow("utf-8, negative score, czech")
-            << u"zkouška.tkt"_s << 3600 << -3 << langCzech
+            << u"zkouška.tkt"_s << 3600 << -3 << langCzech << QString()
             << QByteArray("2024-03-05T14:07:09+01:00,zkou\xc5\xa1ka.tkt,20,10,433,12,15,5,-3,"
-                          "cz\r\n");
-        QTest::newRow("utc keeps its offset") << u"q.tkt"_s << 0 << 7 << langEnglish
+                          "cz,\r\n");
+        QTest::newRow("utc keeps its offset") << u"q.tkt"_s << 0 << 7 << langEnglish << QString()
                                               << QByteArray("2024-03-05T14:07:09+00:00,q.tkt,20,"
-                                                            "10,433,12,15,5,7,en\r\n");
+                                                            "10,433,12,15,5,7,en,\r\n");
         QTest::newRow("west of greenwich")
-            << u"q.tkt"_s << -(3 * 3600 + 30 * 60) << 7 << langEnglish
-            << QByteArray("2024-03-05T14:07:09-03:30,q.tkt,20,10,433,12,15,5,7,en\r\n");
+            << u"q.tkt"_s << -(3 * 3600 + 30 * 60) << 7 << langEnglish << QString()
+            << QByteArray("2024-03-05T14:07:09-03:30,q.tkt,20,10,433,12,15,5,7,en,\r\n");
+        // A spreadsheet would take these for formulas: the text gets an apostrophe in front.
+        QTest::newRow("formula in the test file's name")
+            << u"=2+5+cmd|' -c calc'!A0.tkt"_s << 3600 << 7 << langEnglish << u"Eva"_s
+            << QByteArray("2024-03-05T14:07:09+01:00,'=2+5+cmd|' -c calc'!A0.tkt,20,10,433,12,15,"
+                          "5,7,en,Eva\r\n");
+        QTest::newRow("plus, minus, at; a negative score stays a number")
+            << u"+x.tkt"_s << 3600 << -4 << langEnglish << u"-Eva"_s
+            << QByteArray("2024-03-05T14:07:09+01:00,'+x.tkt,20,10,433,12,15,5,-4,en,'-Eva\r\n");
+        QTest::newRow("at, and an apostrophe of its own")
+            << u"@x.tkt"_s << 3600 << 7 << langEnglish << u"'Eva"_s
+            << QByteArray("2024-03-05T14:07:09+01:00,'@x.tkt,20,10,433,12,15,5,7,en,''Eva\r\n");
+        QTest::newRow("tab and carriage return")
+            << u"\tx.tkt"_s << 3600 << 7 << langEnglish << u"\rEva"_s
+            << QByteArray(
+                   "2024-03-05T14:07:09+01:00,'\tx.tkt,20,10,433,12,15,5,7,en,\"'\rEva\"\r\n");
+        QTest::newRow("inside the name, nothing changes")
+            << u"a=b-c.tkt"_s << 3600 << 7 << langEnglish << u"Eva O'Neill"_s
+            << QByteArray(
+                   "2024-03-05T14:07:09+01:00,a=b-c.tkt,20,10,433,12,15,5,7,en,Eva O'Neill\r\n");
     }
+
     void csvLine()
     {
         QFETCH(QString, testFile);
         QFETCH(int, offsetSeconds);
         QFETCH(int, score);
         QFETCH(quint8, language);
+        QFETCH(QString, student);
         QFETCH(QByteArray, line);
         TResultRecord record = sampleRecord();
+        record.student = student;
         record.when =
             QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9), Qt::OffsetFromUTC, offsetSeconds);
         record.testFile = testFile;
@@ -87,8 +113,14 @@ private Q_SLOTS:
         const QList<QStringList> parsed = ParseCsv(written);
         QCOMPARE(parsed.size(), 1);
         QCOMPARE(parsed.first().size(), ResultColumns().size());
-        QCOMPARE(parsed.first().at(1), testFile);
+        QCOMPARE(CsvTextValue(parsed.first().at(1)), testFile);
         QCOMPARE(parsed.first().at(8), QString::number(score));
+        const QList<TResultRecord> records = ResultRecordsFromFields(parsed);
+        QCOMPARE(records.size(), 1);
+        QCOMPARE(records.first().testFile, testFile);
+        QCOMPARE(records.first().student, student);
+        QCOMPARE(records.first().score, score);
+        QCOMPARE(records.first().when, record.when);
     }
 
     void localTimeCarriesItsOffset()
@@ -239,6 +271,112 @@ private Q_SLOTS:
             // Each program's lines arrive whole and in its own order.
             QCOMPARE(record.at(8).toInt(), nextScore[who]++);
         }
+    }
+
+    // Every machine's user of a shared folder writes a file of their own, at the same time.
+    void twoMachinesShareAFolder()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString helper = QCoreApplication::applicationDirPath() + u"/results_append_helper"_s;
+        const QString go = dir.path() + u"/go"_s;
+        const QStringList files{SharedResultsFileName(u"eva"_s, u"pc-1"_s),
+                                SharedResultsFileName(u"petr"_s, u"pc-2"_s)};
+        constexpr int Lines = 500;
+        QProcess writers[2];
+        for (int i = 0; i < 2; ++i) {
+            writers[i].start(
+                helper, {dir.filePath(files.at(i)), u"qtest.tkt"_s, QString::number(Lines), go});
+            QVERIFY(writers[i].waitForStarted());
+        }
+        QVERIFY(WriteBytes(go, "go"));
+        for (QProcess &writer : writers) {
+            QVERIFY(writer.waitForFinished(60000));
+            QCOMPARE(writer.exitCode(), 0);
+        }
+        // The merge: the name of each file gives the student its lines do not name.
+        QList<TResultRecord> records;
+        for (const QString &file : files) {
+            qint32 skipped = -1;
+            records << ResultRecordsFromFields(ParseCsv(ReadBytes(dir.filePath(file))), &skipped,
+                                               UserOfSharedResultsFile(file));
+            QCOMPARE(skipped, 0);
+        }
+        QList<TResultSummary> summaries = SummariseRecords(records);
+        QCOMPARE(summaries.size(), 2);
+        std::sort(
+            summaries.begin(), summaries.end(),
+            [](const TResultSummary &a, const TResultSummary &b) { return a.student < b.student; });
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(summaries.at(i).student, i == 0 ? u"eva"_s : u"petr"_s);
+            QCOMPARE(summaries.at(i).testFile, u"qtest.tkt"_s);
+            QCOMPARE(summaries.at(i).count, Lines);
+            QCOMPARE(summaries.at(i).best, Lines - 1);
+        }
+    }
+
+    void sharedFileNames_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("machine");
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("plain") << u"eva"_s << u"pc-12"_s << u"eva@pc-12.csv"_s;
+        QTest::newRow("separator in a name") << u"a@b"_s << u"c"_s << u"a%40b@c.csv"_s;
+        QTest::newRow("no way out of the folder") << u"../x"_s << u"a/b"_s << u"..%2Fx@a%2Fb.csv"_s;
+        QTest::newRow("not ASCII")
+            << u"šárka"_s << u"učebna"_s << u"%C5%A1%C3%A1rka@u%C4%8Debna.csv"_s;
+        QTest::newRow("no user known") << QString() << u"pc"_s << u"unknown@pc.csv"_s;
+    }
+    void sharedFileNames()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, machine);
+        QFETCH(QString, fileName);
+        QCOMPARE(SharedResultsFileName(user, machine), fileName);
+        QCOMPARE(UserOfSharedResultsFile(fileName), user.isEmpty() ? u"unknown"_s : user);
+    }
+
+    void sharedFileNamesNeverMeet()
+    {
+        // A separator inside a name would let two machines' users share one file.
+        QVERIFY(SharedResultsFileName(u"a-b"_s, u"c"_s) != SharedResultsFileName(u"a"_s, u"b-c"_s));
+        QVERIFY(SharedResultsFileName(u"a@b"_s, u"c"_s) != SharedResultsFileName(u"a"_s, u"b@c"_s));
+        QCOMPARE(QFileInfo(SharedResultsFilePath(u"/srv/results"_s)).path(), u"/srv/results"_s);
+        QVERIFY(UserOfSharedResultsFile(u"results.csv"_s).isEmpty());
+    }
+
+    // Records of both layouts, out of time order (two machines' files one after the other).
+    void summaryPerStudentInTimeOrder()
+    {
+        const auto fields = [](int minute, const QString &student, int score) {
+            TResultRecord record = sampleRecord();
+            record.when = record.when.addSecs(60 * minute);
+            record.student = student;
+            record.score = score;
+            return ParseCsv(ResultCsvLine(record)).first();
+        };
+        QStringList old = fields(1, QString(), 6);
+        old.removeLast(); // a line of the layout without the student
+        QCOMPARE(old.size(), OldResultColumns().size());
+        const QList<QStringList> lines{OldResultColumns(),     old,
+                                       ResultColumns(),        fields(9, u"Eva"_s, 2),
+                                       fields(3, u"Eva"_s, 8), fields(2, QString(), -1)};
+        qint32 skipped = -1;
+        const QList<TResultRecord> records = ResultRecordsFromFields(lines, &skipped, u"pc"_s);
+        QCOMPARE(skipped, 0);
+        QCOMPARE(records.size(), 4);
+        QCOMPARE(records.at(0).student, u"pc"_s); // the file's user
+        const QList<TResultSummary> summaries = SummariseRecords(records);
+        QCOMPARE(summaries.size(), 2);
+        QCOMPARE(summaries.at(0).student, u"pc"_s);
+        QCOMPARE(summaries.at(0).count, 2);
+        QCOMPARE(summaries.at(0).last, -1);
+        QCOMPARE(summaries.at(1).student, u"Eva"_s);
+        QCOMPARE(summaries.at(1).count, 2);
+        // The latest test, not the last line.
+        QCOMPARE(summaries.at(1).last, 2);
+        QCOMPARE(summaries.at(1).best, 8);
+        QCOMPARE(summaries.at(1).mean, 5.0);
     }
 
     void summary()

@@ -1,6 +1,7 @@
 // The testing window: loading and choosing files, starting, showing questions with images,
 // moving, the time limit, quitting, closing, results.
 
+#include "core/settings.h"
 #include "core/support_unit.h"
 #include "jpeg/jpeg_loader.h"
 #include "test_support.h"
@@ -12,7 +13,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
+#include <QInputDialog>
 #include <QLabel>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -1159,7 +1162,8 @@ private Q_SLOTS:
                                    QString::number(session.nmTotal),
                                    QString::number(session.nmWrong),
                                    QString::number(session.score()),
-                                   language == langCzech ? u"cz"_s : u"en"_s};
+                                   language == langCzech ? u"cz"_s : u"en"_s,
+                                   QString()}; // no name asked
         QCOMPARE(line, expected);
     }
 
@@ -1183,6 +1187,69 @@ private Q_SLOTS:
         QCOMPARE(child<QTabWidget>(form.get(), u"PageControl"_s)->currentIndex(), 2);
         QCOMPARE(child<QLabel>(form.get(), u"LCorrect"_s)->text(), u"1/2"_s);
         QCOMPARE(child<QLabel>(form.get(), u"LScore"_s)->text(), u"0"_s);
+    }
+
+    // An administrator's tavik.ini: a name asked at every start (the last one offered, a
+    // cancel starting nothing) and the record in the machine's user's file of a shared folder.
+    void studentNameIntoASharedFolder()
+    {
+        QVERIFY(WriteTest(dataPath(u"qtest.tkt"_s), {MakeQuestion(1, u"110000"_s)}));
+        QVERIFY(WriteBytes(AppDir + u"tavik.ini"_s,
+                           "[Main]\r\nlanguage=1\r\n[Results]\r\naskname=1\r\nfolder=shared\r\n"));
+        QVERIFY(QDir().mkpath(AppDir + u"shared"_s));
+        auto form = std::make_unique<TTesting_Form>();
+        const QString file = form->resultsFile();
+        QCOMPARE(QFileInfo(file).path(), AppDir + u"shared"_s);
+        QVERIFY(!UserOfSharedResultsFile(QFileInfo(file).fileName()).isEmpty());
+
+        QStringList offered;
+        const auto answer = [&](const QString &name, bool accept) {
+            WhenModalOpens([&offered, name, accept](QWidget *modal) {
+                auto *dialog = qobject_cast<QInputDialog *>(modal);
+                QVERIFY(dialog);
+                QCOMPARE(dialog->objectName(), u"AskNameDialog"_s);
+                offered << dialog->textValue();
+                dialog->setTextValue(name);
+                accept ? dialog->accept() : dialog->reject();
+            });
+        };
+        answer(u"Eva  Nová "_s, true);
+        startTest(*form, 1);
+        QCOMPARE(TestingState, stTest);
+        m_shell->messageAnswers << mrYes;
+        form->BB_Quit_TestClick();
+        form->BB_New_TestClick();
+        // Cancelled: no test, nothing recorded.
+        answer(u"Petr"_s, false);
+        startTest(*form, 1);
+        QCOMPARE(TestingState, stSettings);
+        answer(u"=Eva"_s, true);
+        startTest(*form, 1);
+        m_shell->messageAnswers << mrYes;
+        form->BB_Quit_TestClick();
+
+        QCOMPARE(offered, (QStringList{QString(), u"Eva Nová"_s, u"Eva Nová"_s}));
+        QCOMPARE(ReadResultsSettings({AppDir + u"tavik.ini"_s}).studentName, u"=Eva"_s);
+        const QList<TResultRecord> records = ResultRecordsFromFields(ParseCsv(ReadBytes(file)));
+        QCOMPARE(records.size(), 2);
+        QCOMPARE(records.at(0).student, u"Eva Nová"_s);
+        QCOMPARE(records.at(1).student, u"=Eva"_s);
+        QVERIFY(m_shell->messages.size() == 2); // the two confirmations, no error
+    }
+
+    void sharedFolderThatIsNotThere()
+    {
+        QVERIFY(WriteTest(dataPath(u"qtest.tkt"_s), {MakeQuestion(1, u"110000"_s)}));
+        QVERIFY(WriteBytes(AppDir + u"tavik.ini"_s, "[Results]\r\nfolder=/nonexistent/share\r\n"));
+        auto form = std::make_unique<TTesting_Form>();
+        startTest(*form, 1);
+        m_shell->messageAnswers << mrYes;
+        form->BB_Quit_TestClick();
+        QCOMPARE(m_shell->messages.size(), 2);
+        QVERIFY2(m_shell->messages.at(1).text.contains(u"the results folder does not exist"_s),
+                 qPrintable(m_shell->messages.at(1).text));
+        QVERIFY(!QFileInfo::exists(u"/nonexistent/share"_s));
+        QCOMPARE(TestingState, stResults);
     }
 
 private:

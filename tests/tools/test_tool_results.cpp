@@ -50,6 +50,68 @@ private Q_SLOTS:
         QVERIFY2(run.err.contains("1 line(s)"), run.err.constData());
     }
 
+    // A shared folder: a file of each machine's user, one of them written before names were
+    // kept and before text fields were neutralised; the same test file in both forms.
+    void folderMergedPerStudent()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QByteArray newHeader = Header.chopped(2) + ",student\r\n";
+        QVERIFY(WriteBytes(dir.path() + u"/eva@pc-1.csv"_s,
+                           Header + Line("=1+1.tkt", 4) + Line("qtest.tkt", -3)));
+        QVERIFY(WriteBytes(dir.path() + u"/petr@pc-2.csv"_s,
+                           newHeader + Line("'=1+1.tkt", 7).chopped(2) + ",Petr N.\r\n" +
+                               Line("'=1+1.tkt", 5).chopped(2) + ",\r\n"));
+        QVERIFY(QDir(dir.path()).mkdir(u"not-a-record.csv"_s)); // passed over
+        const QString csv = dir.path() + u"/out/summary.csv"_s;
+        QVERIFY(QDir().mkpath(dir.path() + u"/out"_s));
+        const ToolRun run = RunTool({u"results"_s, u"--folder"_s, dir.path(), u"--csv"_s, csv});
+        QVERIFY(run.finished);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.err, QByteArray());
+        QStringList lines = run.outLines();
+        for (QString &line : lines)
+            line = line.simplified();
+        QCOMPARE(lines,
+                 (QStringList{u"test file student count best mean last"_s,
+                              u"=1+1.tkt eva 1 4 4.0 4"_s, u"qtest.tkt eva 1 -3 -3.0 -3"_s,
+                              u"=1+1.tkt Petr N. 1 7 7.0 7"_s, u"=1+1.tkt petr 1 5 5.0 5"_s}));
+        // For a spreadsheet: names neutralised, numbers (a negative one too) left numbers.
+        QCOMPARE(ReadBytes(csv), "test file,student,tests,best,mean,last\r\n"
+                                 "'=1+1.tkt,eva,1,4,4.00,4\r\n"
+                                 "qtest.tkt,eva,1,-3,-3.00,-3\r\n"
+                                 "'=1+1.tkt,Petr N.,1,7,7.00,7\r\n"
+                                 "'=1+1.tkt,petr,1,5,5.00,5\r\n"_ba);
+    }
+
+    void folderRefusals_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no such folder")
+            << QStringList{u"--folder"_s, u"DIR/none"_s} << 2 << u"not a folder"_s;
+        QTest::newRow("a file and a folder")
+            << QStringList{u"DIR/results.csv"_s, u"--folder"_s, u"DIR"_s} << 64
+            << u"one file or one folder"_s;
+        QTest::newRow("csv into a folder")
+            << QStringList{u"--folder"_s, u"DIR"_s, u"--csv"_s, u"DIR"_s} << 2 << u"cannot write"_s;
+    }
+    void folderRefusals()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        for (QString &argument : arguments)
+            argument.replace(u"DIR"_s, dir.path());
+        const ToolRun run = RunTool(QStringList{u"results"_s} + arguments);
+        QVERIFY(run.finished);
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2(run.err.contains(message.toUtf8()), run.err.constData());
+    }
+
     void theProgramsOwnRecordByDefault()
     {
         QTemporaryDir dir;
