@@ -182,21 +182,27 @@ QByteArray ReadDocument(const QString &path)
 enum class CacheOwner : quint8 {
     Ours,      // marked, or new, or one of ours from before the mark
     Foreign,   // another program's database
-    Unreadable // no database (a damaged cache) or it cannot be read now
+    Damaged,   // no database at all, or a damaged one: a cache of ours that went bad
+    Unreadable // cannot be read now (held by another run, a failing disk)
 };
+
+bool IsDamage(int rc)
+{
+    return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT;
+}
 
 CacheOwner OwnerOf(sqlite3 *db)
 {
     Statement id(db, "PRAGMA application_id");
     if (!id.ok() || id.step() != SQLITE_ROW)
-        return CacheOwner::Unreadable;
+        return IsDamage(sqlite3_errcode(db)) ? CacheOwner::Damaged : CacheOwner::Unreadable;
     if (id.integer(0) == ApplicationId)
         return CacheOwner::Ours;
     if (id.integer(0) != 0)
         return CacheOwner::Foreign;
     Statement tables(db, "SELECT name FROM sqlite_master WHERE type = 'table'");
     if (!tables.ok())
-        return CacheOwner::Unreadable;
+        return IsDamage(sqlite3_errcode(db)) ? CacheOwner::Damaged : CacheOwner::Unreadable;
     int rc;
     bool empty = true;
     while ((rc = tables.step()) == SQLITE_ROW) {
@@ -205,7 +211,7 @@ CacheOwner OwnerOf(sqlite3 *db)
         empty = false;
     }
     if (rc != SQLITE_DONE)
-        return CacheOwner::Unreadable;
+        return IsDamage(rc) ? CacheOwner::Damaged : CacheOwner::Unreadable;
     if (empty)
         return CacheOwner::Ours;
     // Only our tables: ours when the meta table names our schema.
@@ -285,14 +291,24 @@ bool SearchIndex::openFile(const QString &cacheFile)
             name.constData(), &m_db,
             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
         if (rc == SQLITE_OK && !sqlite3_db_readonly(m_db, "main")) {
+            sqlite3_busy_timeout(m_db, BusyTimeoutMs);
             const CacheOwner owner = OwnerOf(m_db);
-            if (owner == CacheOwner::Foreign) {
+            if (owner == CacheOwner::Foreign || owner == CacheOwner::Unreadable) {
                 closeDatabase();
-                return refuse("is another program's database");
+                return refuse(owner == CacheOwner::Foreign ? "is another program's database"
+                                                           : "cannot be read now");
             }
             m_cacheFile = cacheFile;
             if (owner == CacheOwner::Ours && prepare())
                 return true;
+            // Ours, but another run holds it: it is not damaged, and stays.
+            if (const int failure = sqlite3_errcode(m_db);
+                owner == CacheOwner::Ours && (failure == SQLITE_BUSY || failure == SQLITE_LOCKED)) {
+                closeDatabase();
+                m_cacheFile.clear();
+                qCInfo(lcSearchIndex) << "cache" << cacheFile << "busy, indexing in memory";
+                return false;
+            }
         }
         qCInfo(lcSearchIndex) << "cache" << cacheFile << "unusable, starting it again";
         closeDatabase();

@@ -601,6 +601,34 @@ private Q_SLOTS:
         QVERIFY(mark != 0);
     }
 
+    void cacheBusyWhenOpened()
+    {
+        // Another run holds the cache for writing while this one would start it again (for
+        // another data folder): busy is not damaged, so the cache stays as it was.
+        QTemporaryDir root;
+        SearchFixture first(root.filePath(u"one/data"_s));
+        SearchFixture second(root.filePath(u"two/data"_s));
+        const QString cacheFile = root.filePath(u"cache.sqlite"_s);
+        {
+            SearchIndex index;
+            index.open(cacheFile, first.dataDir);
+            QCOMPARE(index.update(Reachable(first.dataDir)).indexed, 9);
+        }
+        sqlite3 *other = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(cacheFile).constData(), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        SearchIndex index;
+        index.open(cacheFile, second.dataDir);
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        QVERIFY(index.inMemory());
+        QCOMPARE(index.update(Reachable(second.dataDir)).indexed, 9);
+        SearchIndex again;
+        again.open(cacheFile, first.dataDir);
+        QVERIFY(!again.inMemory());
+        QCOMPARE(again.documentCount(), 9);
+    }
+
     void cacheOfAnotherDataFolder()
     {
         QTemporaryDir root;
