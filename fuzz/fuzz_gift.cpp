@@ -1,9 +1,11 @@
 // The GIFT reader of `tavik-data import`, and what the import stores of it.
 //
 // Any input gives questions or a reason for each; what is stored holds every text exactly as
-// the reader gave it (nothing cut, nothing changed), and every question is either stored or
-// named as skipped. What is stored survives the way out in GIFT and back.
+// the reader gave it (nothing cut; only characters that Windows-1250 lacks in their closest
+// form, reported), and every question is either stored or named as skipped. What is stored survives
+// the way out in GIFT and back.
 
+#include "exchange/closest_form.h"
 #include "exchange/gift.h"
 #include "exchange/import_plan.h"
 #include "fuzz_support.h"
@@ -38,10 +40,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             continue;
         FUZZ_CHECK(question.skipReason.isEmpty());
         const TQuestionValues values = QuestionValuesFromRecord(alone.test.front());
-        FUZZ_CHECK(values.TextCZ == question.values.TextCZ);
-        FUZZ_CHECK(values.TextEN == question.values.TextEN);
-        FUZZ_CHECK(values.AnswersCZ == question.values.AnswersCZ);
-        FUZZ_CHECK(values.AnswersEN == question.values.AnswersEN);
+        // Characters the code page lacks come in their closest form, and only then is a
+        // replacement reported.
+        TQuestionValues expected = question.values;
+        const bool replaced = !ReplaceForWindows1250(expected).isEmpty();
+        FUZZ_CHECK(replaced == !alone.replaced.isEmpty());
+        FUZZ_CHECK(values.TextCZ == expected.TextCZ);
+        FUZZ_CHECK(values.TextEN == expected.TextEN);
+        FUZZ_CHECK(values.AnswersCZ == expected.AnswersCZ);
+        FUZZ_CHECK(values.AnswersEN == expected.AnswersEN);
         FUZZ_CHECK(values.Correct == question.values.Correct);
         ++stored;
     }

@@ -2,7 +2,7 @@
 //
 // Any input is refused as a whole or gives questions or a reason for each; every question is
 // stored or named as skipped, and what is stored survives the way out in Moodle XML and back
-// with its texts, answers and flags exactly.
+// with its texts, answers and flags exactly. Base64 decodes the same broken into lines.
 
 #include "exchange/import_plan.h"
 #include "exchange/moodle_xml.h"
@@ -16,9 +16,24 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     return 0;
 }
 
+// Base64 as the reader takes it: broken into lines anywhere, it decodes to the same bytes.
+void CheckBase64(const QByteArray &bytes)
+{
+    const QString text = QString::fromLatin1(bytes);
+    QString broken;
+    for (qsizetype i = 0; i < text.size(); i += 19)
+        broken += text.mid(i, 19) + u"\r\n "_s;
+    QByteArray whole;
+    QByteArray lines;
+    const bool decoded = DecodeBase64(text, whole);
+    FUZZ_CHECK(DecodeBase64(broken, lines) == decoded);
+    FUZZ_CHECK(!decoded || lines == whole);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    CheckBase64(bytes);
     const TExchangeDocument document = ReadMoodleXml(bytes);
     if (!document.error.isEmpty()) {
         FUZZ_CHECK(document.questions.isEmpty());
