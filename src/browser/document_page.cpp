@@ -4,6 +4,7 @@
 #include "core/language_table.h"
 #include "core/shell.h"
 #include "core/support_unit.h"
+#include "corewidgets/webengine_env.h"
 #include "fileio/regular_file.h"
 
 #include <QCoreApplication>
@@ -79,11 +80,15 @@ QWebEngineProfile *DocumentProfile()
     QObject::connect(profile, &QWebEngineProfile::downloadRequested, profile,
                      [](QWebEngineDownloadRequest *download) { download->cancel(); });
     QObject::connect(QCoreApplication::instance(), &QObject::destroyed, [] { profile = nullptr; });
+    BoundRendererMemory();
     return profile;
 }
 
 DocumentPage::DocumentPage(QObject *parent) : QWebEnginePage(DocumentProfile(), parent)
 {
+    // Before this page's renderer is forked; the engine may start its zygotes only now.
+    if (BoundRendererMemory() == 0)
+        qCWarning(lcDocumentPage) << "renderers run without a memory bound";
     QWebEngineSettings *s = settings();
     s->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
     s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);

@@ -6,24 +6,35 @@
 
 #include <QEvent>
 #include <QFile>
+#include <QLoggingCategory>
+#include <QPointer>
 #include <QShowEvent>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEngineFindTextResult>
 #include <QWebEngineLoadingInfo>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <array>
 
+#include <signal.h>
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
+Q_LOGGING_CATEGORY(lcDocumentView, "tavik.documents.renderer")
+
 namespace
 {
+
+// How often a renderer is asked for a sign of life, and how long it may take to give one. The
+// answer comes from the renderer's main thread, where a page's scripts and layout run too.
+constexpr int LifeCheckIntervalMs = 1000;
+constexpr qint64 HangLimitMs = 5000;
 
 // The steps of zooming in and out, as browsers take them.
 constexpr std::array<int, 13> ZoomSteps{30, 50, 67, 80, 90, 100, 110, 125, 150, 175, 200, 250, 300};
@@ -83,8 +94,16 @@ void DocumentView::createWebView()
             [this](const QWebEngineFindTextResult &result) {
                 Q_EMIT findFinished(result.activeMatch(), result.numberOfMatches());
             });
+    // A new document, or a renderer gone, drops the question asked of the old one (the engine
+    // may not answer it).
+    connect(m_page, &QWebEnginePage::loadStarted, this, &DocumentView::forgetLifeSign);
+    m_lifeCheck = new QTimer(this);
+    m_lifeCheck->setInterval(LifeCheckIntervalMs);
+    connect(m_lifeCheck, &QTimer::timeout, this, &DocumentView::checkRenderer);
+    m_lifeCheck->start();
     connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
             [this](QWebEnginePage::RenderProcessTerminationStatus status) {
+                forgetLifeSign();
                 if (status != QWebEnginePage::NormalTerminationStatus)
                     // Not from inside the engine's own notification.
                     QTimer::singleShot(0, this, &DocumentView::showStoppedPage);
@@ -253,6 +272,40 @@ void DocumentView::placeInTabOrder(QObject *child)
         before = before->previousInFocusChain();
     if (before != this)
         QWidget::setTabOrder(before, w);
+}
+
+void DocumentView::forgetLifeSign()
+{
+    m_asking = false;
+    ++m_askSerial;
+}
+
+void DocumentView::checkRenderer()
+{
+    const qint64 pid = m_page ? m_page->renderProcessPid() : 0;
+    if (pid <= 0) {
+        forgetLifeSign();
+        return;
+    }
+    if (m_asking) {
+        if (m_askedSince.elapsed() < HangLimitMs)
+            return;
+        qCWarning(lcDocumentView) << "the renderer gave no sign of life for" << HangLimitMs
+                                  << "ms; ending it";
+        forgetLifeSign();
+        // Its end is reported like any other (renderProcessTerminated).
+        ::kill(pid_t(pid), SIGKILL);
+        return;
+    }
+    m_asking = true;
+    m_askedSince.start();
+    // In the program's own world: it runs also where the page's scripts may not.
+    m_page->runJavaScript(
+        u"0"_s, QWebEngineScript::ApplicationWorld,
+        [view = QPointer<DocumentView>(this), serial = m_askSerial](const QVariant &) {
+            if (view && view->m_askSerial == serial)
+                view->m_asking = false;
+        });
 }
 
 void DocumentView::watchRenderWidget()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
@@ -8,6 +9,7 @@
 #include <functional>
 
 class DocumentPage;
+class QTimer;
 class QWebEngineView;
 
 // The HTML view of a document panel. It remembers what it was last told to show, so the
@@ -21,6 +23,10 @@ class QWebEngineView;
 //
 // Every web view gets the confined page of document_page.h. The zoom is the panel's own and
 // survives every page it shows.
+//
+// A renderer that stops answering (a page's endless loop) is ended after a few seconds: the
+// panel then shows the short page of a stopped renderer, like one that ended by itself, and the
+// next order loads in a fresh renderer.
 class DocumentView final : public QWidget
 {
     Q_OBJECT
@@ -97,6 +103,8 @@ private:
     void watchRenderWidget();
     void placeInTabOrder(QObject *child);
     void showStoppedPage();
+    void checkRenderer();
+    void forgetLifeSign();
     void startLoad(const QString &path, const QUrl &url);
 
     // What a file looked like on disk: a load of the same path is due again once this differs.
@@ -130,4 +138,9 @@ private:
     QString m_findText; // the text being found, empty when none is
     bool m_scripts = false;
     int m_zoom = 100;
+    // The sign of life the renderer was last asked for, while it has not answered.
+    QTimer *m_lifeCheck = nullptr;
+    QElapsedTimer m_askedSince;
+    bool m_asking = false;
+    quint64 m_askSerial = 0;
 };

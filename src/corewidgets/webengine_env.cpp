@@ -1,8 +1,18 @@
 #include "corewidgets/webengine_env.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLoggingCategory>
 
+#include <algorithm>
+
+#include <sys/resource.h>
 #include <unistd.h>
+
+Q_LOGGING_CATEGORY(lcWebEngineEnv, "tavik.webengine")
+
+using namespace Qt::StringLiterals;
 
 namespace
 {
@@ -35,4 +45,43 @@ void PrepareWebEngineEnvironment()
     if (!flags.isEmpty())
         flags += ' ';
     qputenv(ChromiumFlags, flags + switches);
+}
+
+int BoundRendererMemory()
+{
+    // The engine's processes are children of this one; its zygotes say so on their command
+    // line. Renderers forked from them keep the limit (the engine's own sandbox only lowers it).
+    static QList<qint64> limited;
+    const QByteArray parent = QByteArray::number(::getpid());
+    const QStringList entries = QDir(u"/proc"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number || limited.contains(pid))
+            continue;
+        QFile stat(u"/proc/"_s + entry + u"/stat"_s);
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ...": the name may hold blanks and parentheses.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.value(1) != parent)
+            continue;
+        QFile commandLine(u"/proc/"_s + entry + u"/cmdline"_s);
+        if (!commandLine.open(QIODevice::ReadOnly) ||
+            !commandLine.readAll().split('\0').contains("--type=zygote"))
+            continue;
+        // Never above a limit it has already.
+        rlimit bound{};
+        if (::prlimit(pid_t(pid), RLIMIT_DATA, nullptr, &bound) != 0)
+            bound = {RLIM_INFINITY, RLIM_INFINITY};
+        bound.rlim_cur = std::min(bound.rlim_cur, rlim_t(RendererDataLimitBytes));
+        bound.rlim_max = std::min(bound.rlim_max, rlim_t(RendererDataLimitBytes));
+        if (::prlimit(pid_t(pid), RLIMIT_DATA, &bound, nullptr) == 0)
+            limited << pid;
+        else
+            qCWarning(lcWebEngineEnv)
+                << "could not bound the memory of renderers:" << qt_error_string(errno);
+    }
+    return int(limited.size());
 }

@@ -7,6 +7,7 @@
 #include "browser/document_view.h"
 #include "browser/main_unit.h"
 #include "core/refresh.h"
+#include "corewidgets/webengine_env.h"
 #include "test_support.h"
 
 #include <QLoggingCategory>
@@ -544,19 +545,38 @@ private Q_SLOTS:
         QCOMPARE(web(1)->title(), u"page"_s);
     }
 
-    // A page that never stops opening dialogs, and a renderer that is killed: the program
-    // answers, the other panel works, and the next order to the panel shows its document.
-    void endlessScriptAndKilledRenderer()
+    // A renderer that stops answering, one that runs out of memory and one that the system
+    // kills: the program answers meanwhile (the other panel loads a document), the panel shows
+    // a short page in the interface's language, and the next order to the panel shows its
+    // document in a fresh renderer.
+    void rendererStops_data()
     {
-        QVERIFY(m_app->write(u"endless.html"_s,
-                             page(u"<script>while (true) alert('again')</script>"_s)));
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<bool>("killed");
+        QTest::newRow("endless loop") << u"<script>for (;;) {}</script>"_s << false;
+        QTest::newRow("endless dialogs")
+            << u"<script>while (true) alert('again')</script>"_s << false;
+        // Step by step, answering between the steps: it ends by its memory, not as hung. Without
+        // a bound it would stop by itself at about 3 GB and say so.
+        QTest::newRow("objects without end")
+            << u"<script>const kept = []; let n = 0; (function step() {"
+               u"for (let i = 0; i < 200000; ++i) kept.push({a: i, b: 'x' + i});"
+               u"if (++n < 250) setTimeout(step, 0); else done('objects kept') })()</script>"_s
+            << false;
+        QTest::newRow("killed by the system") << u"<p>a page</p>"_s << true;
+    }
+    void rendererStops()
+    {
+        QFETCH(QString, body);
+        QFETCH(bool, killed);
+        QVERIFY(m_app->write(u"stops.html"_s, page(body)));
         DocumentView *left = view(1);
         left->setScriptsEnabled(true);
-        left->navigate(m_app->dataDir() + u"endless.html");
+        left->navigate(m_app->dataDir() + u"stops.html");
         QVERIFY(WaitUntil([&] { return web(1)->page()->renderProcessPid() > 0; }));
+        const qint64 stopped = web(1)->page()->renderProcessPid();
 
         // The window still answers: the other panel loads a document meanwhile.
-        left->setScriptsEnabled(false);
         DocumentView *right = view(2);
         m_form->findChild<QWidget *>(u"Panel2"_s)->show();
         QVERIFY(WaitUntil([&] { return right->webView() != nullptr; }));
@@ -565,19 +585,43 @@ private Q_SLOTS:
         QVERIFY(rightLoaded.wait(10000));
         QVERIFY(!QApplication::activeModalWidget());
 
-        // Killed for its memory, as the system would: a short page in that panel, in the
-        // interface's language.
-        QVERIFY(::kill(pid_t(web(1)->page()->renderProcessPid()), SIGKILL) == 0);
-        QVERIFY(WaitUntil([&] { return left->leftPath(); }));
+        if (killed)
+            QVERIFY(::kill(pid_t(stopped), SIGKILL) == 0);
+        QVERIFY(WaitUntil([&] { return left->leftPath(); }, 20000));
         QVERIFY(WaitUntil([&] { return plainText(web(1)).contains(u"has stopped"_s); }));
+        QVERIFY(!web(1)->title().startsWith(u"done"));
 
-        // The next refresh brings the panel's document back.
+        // The next refresh brings the panel's document back, in another renderer.
+        left->setScriptsEnabled(false);
         m_form->RefreshAll();
         QVERIFY(WaitUntil([&] {
             return web(1)->url() == QUrl::fromLocalFile(m_app->dataDir() + u"title.html");
         }));
         QVERIFY(WaitUntil([&] { return plainText(web(1)) == u"title"; }));
         QVERIFY(!left->leftPath());
+        QVERIFY(web(1)->page()->renderProcessPid() != stopped);
+    }
+
+    // Typed arrays live outside the script heap: their memory is bounded all the same, the
+    // allocation over the bound fails in the page, and the renderer goes on. A page has at
+    // least 512 MB, and never 2 GB (where it stops by itself).
+    void typedArraysBounded()
+    {
+        QVERIFY(m_app->write(
+            u"arrays.html"_s,
+            page(u"<script>const kept = []; let mb = 0; (function step() { try {"
+                 u"const a = new Uint8Array(64 << 20); a.fill(1); kept.push(a); mb += 64;"
+                 u"if (mb < 2048) setTimeout(step, 0); else done('kept ' + mb) } catch (e) {"
+                 u"done('failed at ' + mb) } })()</script>"_s)));
+        QVERIFY(load(u"arrays.html"_s, true));
+        QVERIFY(WaitUntil([&] { return web(1)->title().startsWith(u"done "); }, 30000));
+        const QString title = web(1)->title();
+        QVERIFY2(title.startsWith(u"done failed at "), qPrintable(title));
+        const int reached = title.section(u' ', -1).toInt();
+        QVERIFY2(reached >= 512 && quint64(reached) << 20 < RendererDataLimitBytes,
+                 qPrintable(title));
+        QVERIFY(!view(1)->leftPath());
+        QCOMPARE(plainText(web(1)), QString());
     }
 };
 
