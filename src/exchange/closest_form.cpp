@@ -1,28 +1,29 @@
 #include "exchange/closest_form.h"
 
-#include <QSet>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
+#include <bitset>
 
 using namespace Qt::StringLiterals;
 
 namespace
 {
 
-// The characters of the code page: those of its bytes that come back as themselves. A single
-// set made once, as the texts that need it are checked character by character.
-const QSet<char16_t> &CodePageCharacters()
+// The characters of the code page: those of its bytes that come back as themselves. Made once
+// and looked up per character: most texts are checked whole before any encoder is made.
+const std::bitset<0x10000> &CodePageCharacters()
 {
-    static const QSet<char16_t> characters = [] {
-        QSet<char16_t> set;
+    static const std::bitset<0x10000> characters = [] {
+        std::bitset<0x10000> set;
         for (int byte = 1; byte < 256; ++byte) {
             const char one = char(byte);
             const QString decoded = DecodeWindows1250(QByteArrayView(&one, 1));
             QByteArray back;
             if (decoded.size() == 1 && EncodeWindows1250(decoded, back) && back.size() == 1 &&
                 back.at(0) == one)
-                set.insert(decoded.at(0).unicode());
+                set.set(decoded.at(0).unicode());
         }
         return set;
     }();
@@ -31,7 +32,7 @@ const QSet<char16_t> &CodePageCharacters()
 
 bool InCodePage(char32_t c)
 {
-    return c < 0x10000 && CodePageCharacters().contains(char16_t(c));
+    return c < 0x10000 && CodePageCharacters().test(c);
 }
 
 // α … ω from U+03B1 (ς, the final sigma, at U+03C2), and their names.
@@ -144,8 +145,8 @@ QString Shown(const QString &character)
 TClosestForm ClosestWindows1250Form(const QString &text, bool czech)
 {
     TClosestForm result;
-    QByteArray bytes;
-    if (EncodeWindows1250(text, bytes)) {
+    if (std::all_of(text.cbegin(), text.cend(),
+                    [](QChar c) { return c.unicode() == 0 || InCodePage(c.unicode()); })) {
         result.text = text;
         return result;
     }
