@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -378,6 +379,23 @@ private Q_SLOTS:
         QByteArray back;
         QVERIFY(EncodeWindows1250(text, back));
         QCOMPARE(back, all);
+    }
+
+    // The code page's tables agree with the system's converter on every character of the
+    // Basic Multilingual Plane, lone surrogates included.
+    void tablesAgreeWithTheConverter()
+    {
+        for (char32_t code = 1; code <= 0xFFFF; ++code) {
+            const QChar c{char16_t(code)};
+            QStringEncoder encoder("windows-1250", QStringConverter::Flag::Stateless);
+            const QByteArray expected = encoder.encode(QStringView(&c, 1));
+            const bool encodable = !encoder.hasError();
+            QByteArray bytes;
+            QVERIFY2(EncodeWindows1250(QStringView(&c, 1), bytes) == encodable,
+                     qPrintable(QString::number(code, 16)));
+            if (encodable)
+                QCOMPARE(bytes, expected);
+        }
     }
 
     void unencodableCharacterIsReported_data()
