@@ -148,6 +148,70 @@ inline std::pair<long, int> descendantsKiB(const char *key)
     return {total, count};
 }
 
+// A figure of /proc/PID/smaps_rollup in KiB, -1 when there is none.
+inline long smapsKiB(const std::string &pid, const char *key)
+{
+    std::ifstream rollup("/proc/" + pid + "/smaps_rollup");
+    std::string line;
+    const size_t keyLength = std::strlen(key);
+    while (std::getline(rollup, line)) {
+        if (line.compare(0, keyLength, key) == 0)
+            return std::strtol(line.c_str() + keyLength, nullptr, 10);
+    }
+    return -1;
+}
+
+// The proportional (PSS) and the unique (USS: private clean + private dirty) size of this
+// process and all its descendants together, in KiB.
+struct TreeMemory {
+    long pssKiB = 0;
+    long ussKiB = 0;
+    int processes = 0;
+};
+inline TreeMemory treeMemory()
+{
+    TreeMemory memory;
+    const auto add = [&](const std::string &pid) {
+        memory.pssKiB += std::max(0L, smapsKiB(pid, "Pss:"));
+        memory.ussKiB += std::max(0L, smapsKiB(pid, "Private_Clean:")) +
+                         std::max(0L, smapsKiB(pid, "Private_Dirty:"));
+        ++memory.processes;
+    };
+    add("self");
+    std::map<long, long> parentOf;
+    if (DIR *proc = ::opendir("/proc")) {
+        while (const dirent *entry = ::readdir(proc)) {
+            char *end = nullptr;
+            const long pid = std::strtol(entry->d_name, &end, 10);
+            if (pid <= 0 || *end)
+                continue;
+            const long ppid = statusKiB(entry->d_name, "PPid:");
+            if (ppid >= 0)
+                parentOf[pid] = ppid;
+        }
+        ::closedir(proc);
+    }
+    const long self = ::getpid();
+    for (const auto &[pid, ppid] : parentOf) {
+        long up = ppid;
+        for (int hops = 0; up > 1 && up != self && hops < 64; ++hops) {
+            const auto it = parentOf.find(up);
+            up = it == parentOf.end() ? 0 : it->second;
+        }
+        if (up == self && pid != self)
+            add(std::to_string(pid));
+    }
+    return memory;
+}
+
+// TAVIK_BENCH_IDLE_MS: how long a start-up waits after its title has loaded before it tells
+// the memory of its process tree (idle_pss_kib, idle_uss_kib); 0 when not set.
+inline int idleMs()
+{
+    const char *value = std::getenv("TAVIK_BENCH_IDLE_MS");
+    return value ? std::atoi(value) : 0;
+}
+
 // Runs `floor` and `program` alternately, `warmups` untimed rounds first, then `rounds`
 // timed ones (the floor first in even rounds, the program first in odd ones, so that neither
 // always runs on a cache the other has just warmed or cooled). Prints each round to stderr and

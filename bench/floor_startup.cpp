@@ -1,7 +1,8 @@
 // The floor of the start-up: the least a Qt Widgets program needs to show a QWebEngineView with
 // the title document, measured the same way as bench_startup measures the program.
 //   bench_floor_startup TITLE_HTML
-// Prints "startup_ms=T peak_rss_kib=M helpers_rss_kib=H tree_rss_kib=R" once it has loaded.
+// Prints "startup_ms=T peak_rss_kib=M helpers_rss_kib=H tree_rss_kib=R" once it has loaded
+// (and, with TAVIK_BENCH_IDLE_MS=N, "idle_pss_kib=P idle_uss_kib=U" N ms later).
 
 #include "bench_common.h"
 
@@ -58,9 +59,17 @@ int main(int argc, char *argv[])
         std::fflush(stdout);
         if (!ok)
             std::fprintf(stderr, "bench_floor_startup: the view failed to load the title\n");
-        QApplication::exit(ok ? 0 : 1);
+        QTimer::singleShot(bench::idleMs(), &app, [ok] {
+            if (bench::idleMs() > 0) {
+                const bench::TreeMemory memory = bench::treeMemory();
+                std::printf("idle_pss_kib=%ld idle_uss_kib=%ld idle_processes=%d\n", memory.pssKiB,
+                            memory.ussKiB, memory.processes);
+                std::fflush(stdout);
+            }
+            QApplication::exit(ok ? 0 : 1);
+        });
     });
-    QTimer::singleShot(60000, &app, [] {
+    QTimer::singleShot(60000 + bench::idleMs(), &app, [] {
         std::fprintf(stderr, "bench_floor_startup: the title did not load in 60 s\n");
         QApplication::exit(1);
     });

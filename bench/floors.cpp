@@ -2,15 +2,15 @@
 
 #include <array>
 #include <csetjmp>
-#include <cstring>
-#include <iconv.h>
-#include <string>
-#include <sys/mman.h>
 #include <cstdio>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <iconv.h>
 #include <numeric>
 #include <spawn.h>
+#include <string>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -80,8 +80,8 @@ long FloorContents(const std::string &file, const std::string &folder)
     std::vector<std::u16string> fields;
     const unsigned char *p = bytes.data(), *end = bytes.data() + bytes.size();
     while (p < end) {
-        const unsigned char *lineEnd = static_cast<const unsigned char *>(
-            std::memchr(p, '\n', size_t(end - p)));
+        const unsigned char *lineEnd =
+            static_cast<const unsigned char *>(std::memchr(p, '\n', size_t(end - p)));
         if (!lineEnd)
             lineEnd = end;
         const unsigned char *stop = lineEnd > p && lineEnd[-1] == '\r' ? lineEnd - 1 : lineEnd;
@@ -133,8 +133,7 @@ void UnmapFloor(Mapping mapping)
         ::munmap(mapping.address, mapping.length);
 }
 
-std::vector<std::int32_t> FloorShuffle(std::int32_t n, std::mt19937 &generator,
-                                       std::int32_t draws)
+std::vector<std::int32_t> FloorShuffle(std::int32_t n, std::mt19937 &generator, std::int32_t draws)
 {
     std::vector<std::int32_t> values(static_cast<size_t>(n));
     std::iota(values.begin(), values.end(), 0);

@@ -40,8 +40,8 @@ bool touch(int dirFd, const std::string &name, const std::string &contents = std
     const int fd = ::openat(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
-    const bool written =
-        contents.empty() || ::write(fd, contents.data(), contents.size()) == ssize_t(contents.size());
+    const bool written = contents.empty() ||
+                         ::write(fd, contents.data(), contents.size()) == ssize_t(contents.size());
     ::close(fd);
     return written;
 }
@@ -69,13 +69,16 @@ int generateContents(const std::string &appDir, int topics)
     for (int t = 0; t < topics; ++t) {
         if (t % 100 == 0) {
             // Czech captions in Windows-1250: "Oddíl" with í = 0xED, "č" = 0xE8.
-            std::snprintf(line, sizeof line, "10\tnone\tOdd\xEDl %d: oceli a litiny\tSection %d: steels and cast irons\r\n",
-                          t / 100 + 1, t / 100 + 1);
+            std::snprintf(
+                line, sizeof line,
+                "10\tnone\tOdd\xEDl %d: oceli a litiny\tSection %d: steels and cast irons\r\n",
+                t / 100 + 1, t / 100 + 1);
             toc += line;
         }
         const std::string index = "struct" + std::to_string(t);
         std::snprintf(line, sizeof line,
-                      "20\t%s\tStruktura \xE8. %d (ocel s %d,%d %% C)\tStructure no. %d (steel, %d.%d %% C)\r\n",
+                      "20\t%s\tStruktura \xE8. %d (ocel s %d,%d %% C)\tStructure no. %d (steel, "
+                      "%d.%d %% C)\r\n",
                       index.c_str(), t, t % 2, t % 10, t, t % 2, t % 10);
         toc += line;
         for (const char *language : {"CZ", "EN"}) {
@@ -232,7 +235,8 @@ int generateNext6(const std::string &appDir, int side)
                         image.size());
         }
         for (int a = 0; a < 6; ++a) {
-            const std::string answer = "Answer " + std::string(1, char('a' + a)) + (q ? " of two" : " of one");
+            const std::string answer =
+                "Answer " + std::string(1, char('a' + a)) + (q ? " of two" : " of one");
             putText(record, 0x0DD0 + TextSize * size_t(a), answer);
             putText(record, 0x2540 + TextSize * size_t(a), answer);
         }

@@ -1,20 +1,20 @@
 // The search cases, apart from the others so that they can change on their own:
 //   bench_search generate DIR            a reference of 2,000 topics × 10 documents in DIR/data
 //   bench_search index DIR ROUNDS        building its index from nothing (ReferenceSearch's
-//                                        update, the cache file in a fresh folder) over `cat`
-//                                        of every document
+//                                        update, the cache file in a fresh folder) over the
+//                                        same index built here straight from the documents
 //   bench_search search DIR ROUNDS       a set of queries (ReferenceSearch::search, 100 hits
 //                                        of one language with snippets) over FTS5 answering
 //                                        them on a table of the same text made here
-//   bench_search indexcheck APPDIR ROUNDS  confirming the index of an unchanged reference
-//                                        (APPDIR/data, its index made once first) over one
+//   bench_search indexcheck APPDIR ROUNDS [CACHE]  confirming the index of an unchanged reference
+//                                        (APPDIR/data, its index made once first, in CACHE
+//                                        when given) over one
 //                                        stat of every file of the data folder
 // Prints the rounds to stderr and "ratio=R program_ms=P floor_ms=F" to stdout.
 
 #include "bench_common.h"
 
 #include "search/reference_search.h"
-#include "search/search_query.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,6 +22,7 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
+#include <libxml/HTMLparser.h>
 #include <sqlite3.h>
 
 #include <dirent.h>
@@ -160,28 +161,112 @@ int generate(const QString &dir)
     return 0;
 }
 
-// `cat` of all the documents into /dev/null, a few thousand names per process.
-double FloorCatAll(const std::vector<std::string> &files)
+// The visible text of a page and its title, by libxml2's HTML parser: text nodes outside
+// <script> and <style>.
+void PageText(const char *bytes, int size, std::string &title, std::string &body)
 {
-    const std::int64_t start = bench::nowNs();
-    constexpr size_t Batch = 4000;
-    for (size_t from = 0; from < files.size(); from += Batch) {
-        std::vector<char *> argv;
-        static char cat[] = "cat";
-        argv.push_back(cat);
-        for (size_t i = from; i < std::min(files.size(), from + Batch); ++i)
-            argv.push_back(const_cast<char *>(files[i].c_str()));
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        ::posix_spawn_file_actions_init(&actions);
-        ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        pid_t pid = 0;
-        const int spawned = ::posix_spawnp(&pid, "cat", &actions, nullptr, argv.data(), environ);
-        ::posix_spawn_file_actions_destroy(&actions);
-        int status = 0;
-        if (spawned != 0 || ::waitpid(pid, &status, 0) != pid)
-            return -1;
+    const htmlDocPtr doc =
+        htmlReadMemory(bytes, size, nullptr, "UTF-8",
+                       HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR |
+                           HTML_PARSE_NOWARNING | HTML_PARSE_COMPACT);
+    std::vector<std::pair<xmlNodePtr, bool>> stack;
+    for (xmlNodePtr node = doc ? doc->children : nullptr; node; node = node->next)
+        stack.push_back({node, false});
+    std::reverse(stack.begin(), stack.end());
+    while (!stack.empty()) {
+        const auto [node, inTitle] = stack.back();
+        stack.pop_back();
+        if (node->type == XML_TEXT_NODE && node->content) {
+            std::string &to = inTitle ? title : body;
+            to += reinterpret_cast<const char *>(node->content);
+            to += ' ';
+        } else if (node->type == XML_ELEMENT_NODE) {
+            const char *name = reinterpret_cast<const char *>(node->name);
+            if (std::strcmp(name, "script") == 0 || std::strcmp(name, "style") == 0)
+                continue;
+            const bool title = inTitle || std::strcmp(name, "title") == 0;
+            std::vector<xmlNodePtr> children;
+            for (xmlNodePtr child = node->children; child; child = child->next)
+                children.push_back(child);
+            for (auto it = children.rbegin(); it != children.rend(); ++it)
+                stack.push_back({*it, title});
+        }
     }
+    xmlFreeDoc(doc);
+}
+
+// The same index built straight from the same documents: read each, take its text with
+// libxml2, and write the rows into a cache of the same tables, tokenizer, weights, prefix
+// index and journal, committed as often.
+double FloorBuildIndex(const QString &data)
+{
+    QTemporaryDir folder;
+    const QByteArray path = QFile::encodeName(folder.filePath(u"floor.sqlite"_s));
+    const std::int64_t start = bench::nowNs();
+    sqlite3 *db = nullptr;
+    if (sqlite3_open(path.constData(), &db) != SQLITE_OK)
+        return -1;
+    sqlite3_exec(db,
+                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+                 "CREATE TABLE documents(id INTEGER PRIMARY KEY, file TEXT NOT NULL UNIQUE, "
+                 "size INTEGER NOT NULL, mtime INTEGER NOT NULL, index_name TEXT NOT NULL, "
+                 "kind INTEGER NOT NULL, page INTEGER NOT NULL, lang INTEGER NOT NULL, "
+                 "description INTEGER NOT NULL, caption TEXT NOT NULL);"
+                 "CREATE VIRTUAL TABLE texts USING fts5(caption, title, body, "
+                 "tokenize = 'unicode61 remove_diacritics 2', prefix = '1 2 3');"
+                 "INSERT INTO texts(texts, rank) VALUES('rank', 'bm25(10.0, 4.0, 1.0)');",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt *row = nullptr, *text = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO documents(file, size, mtime, index_name, kind, page, lang, "
+                       "description, caption) VALUES(?1, ?2, ?3, ?4, 0, ?5, ?6, 0, ?7)",
+                       -1, &row, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO texts(rowid, caption, title, body) VALUES(?1, ?2, ?3, ?4)",
+                       -1, &text, nullptr);
+    std::int64_t committed = bench::nowNs();
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    std::vector<char> bytes;
+    for (int topic = 0; topic < Topics; ++topic) {
+        const QByteArray index = IndexName(topic).toUtf8();
+        for (int page = 0; page < int(std::size(Pages)); ++page) {
+            const QByteArray name = (IndexName(topic) + Pages[page].suffix + u".html"_s).toUtf8();
+            const QByteArray caption = DocumentText(topic, page).caption.toUtf8();
+            const std::string file = QFile::encodeName(data).toStdString() + '/' + name.constData();
+            struct stat info;
+            FILE *in = std::fopen(file.c_str(), "rb");
+            if (!in || ::fstat(::fileno(in), &info) != 0)
+                return -1;
+            bytes.resize(size_t(info.st_size));
+            const size_t read = std::fread(bytes.data(), 1, bytes.size(), in);
+            std::fclose(in);
+            std::string title, body;
+            PageText(bytes.data(), int(read), title, body);
+            sqlite3_bind_text(row, 1, name.constData(), int(name.size()), SQLITE_STATIC);
+            sqlite3_bind_int64(row, 2, info.st_size);
+            sqlite3_bind_int64(
+                row, 3, std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec);
+            sqlite3_bind_text(row, 4, index.constData(), int(index.size()), SQLITE_STATIC);
+            sqlite3_bind_int(row, 5, page);
+            sqlite3_bind_int(row, 6, Pages[page].language);
+            sqlite3_bind_text(row, 7, caption.constData(), int(caption.size()), SQLITE_STATIC);
+            sqlite3_step(row);
+            sqlite3_reset(row);
+            sqlite3_bind_int64(text, 1, sqlite3_last_insert_rowid(db));
+            sqlite3_bind_text(text, 2, caption.constData(), int(caption.size()), SQLITE_STATIC);
+            sqlite3_bind_text(text, 3, title.data(), int(title.size()), SQLITE_STATIC);
+            sqlite3_bind_text(text, 4, body.data(), int(body.size()), SQLITE_STATIC);
+            sqlite3_step(text);
+            sqlite3_reset(text);
+            if (bench::msSince(committed) >= 500) {
+                sqlite3_exec(db, "COMMIT; BEGIN", nullptr, nullptr, nullptr);
+                committed = bench::nowNs();
+            }
+        }
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_finalize(row);
+    sqlite3_finalize(text);
+    sqlite3_close(db);
     return bench::msSince(start);
 }
 
@@ -203,7 +288,7 @@ int indexCase(const QString &dir, int rounds)
         failed = failed || search.inMemory() || !search.isReady();
         return ms;
     };
-    const auto floor = [&] { return FloorCatAll(files); };
+    const auto floor = [&] { return FloorBuildIndex(data); };
     bench::runPair("index", Warmups, rounds, program, floor);
     std::fprintf(stderr, "  index: %lld documents indexed, %zu files\n", qlonglong(indexed),
                  files.size());
@@ -229,15 +314,16 @@ double FloorStatAll(const std::string &folder, qint64 &files)
     return bench::msSince(start);
 }
 
-int indexCheckCase(const QString &appDir, int rounds)
+int indexCheckCase(const QString &appDir, int rounds, const QString &cacheFolder)
 {
     const QString data = appDir + u"/data"_s;
-    QTemporaryDir cache;
+    QTemporaryDir temporary;
+    const QString cache = cacheFolder.isEmpty() ? temporary.path() : cacheFolder;
     qint64 documents = 0, indexed = 0;
     {
         tavik::ReferenceSearch search;
         const std::int64_t start = bench::nowNs();
-        documents = search.updateNow(data, u"toc.txt"_s, cache.path()).documents;
+        documents = search.updateNow(data, u"toc.txt"_s, cache).documents;
         std::fprintf(stderr, "  indexcheck: %lld documents indexed in %.0f ms\n",
                      qlonglong(documents), bench::msSince(start));
     }
@@ -245,7 +331,7 @@ int indexCheckCase(const QString &appDir, int rounds)
     const auto program = [&] {
         tavik::ReferenceSearch search;
         const std::int64_t start = bench::nowNs();
-        const tavik::IndexUpdateStats stats = search.updateNow(data, u"toc.txt"_s, cache.path());
+        const tavik::IndexUpdateStats stats = search.updateNow(data, u"toc.txt"_s, cache);
         const double ms = bench::msSince(start);
         indexed += stats.indexed + stats.removed;
         failed = failed || search.inMemory() || !search.isReady() || stats.documents != documents;
@@ -258,6 +344,22 @@ int indexCheckCase(const QString &appDir, int rounds)
     std::fprintf(stderr, "  indexcheck: %lld documents, %lld files stat'ed by the floor\n",
                  qlonglong(documents), qlonglong(files));
     return failed || indexed != 0 ? 1 : 0;
+}
+
+// The floor's own query text: every run of letters and digits a quoted prefix.
+QByteArray FloorExpression(const QString &query)
+{
+    QString expression, word;
+    const QString composed = query.normalized(QString::NormalizationForm_C);
+    for (qsizetype i = 0; i <= composed.size(); ++i) {
+        if (i < composed.size() && composed.at(i).isLetterOrNumber()) {
+            word += composed.at(i);
+        } else if (!word.isEmpty()) {
+            expression += (expression.isEmpty() ? u"\""_s : u" \""_s) + word + u"\"*"_s;
+            word.clear();
+        }
+    }
+    return expression.toUtf8();
 }
 
 int searchCase(const QString &dir, int rounds)
@@ -314,7 +416,7 @@ int searchCase(const QString &dir, int rounds)
         floorHits = 0;
         const std::int64_t start = bench::nowNs();
         for (const QString &q : Queries) {
-            const QByteArray expression = tavik::FtsExpression(tavik::QueryWords(q)).toUtf8();
+            const QByteArray expression = FloorExpression(q);
             sqlite3_bind_text(query, 1, expression.constData(), int(expression.size()),
                               SQLITE_STATIC);
             while (sqlite3_step(query) == SQLITE_ROW) {
@@ -352,6 +454,6 @@ int main(int argc, char **argv)
     if (args.at(1) == u"search")
         return searchCase(args.at(2), rounds);
     if (args.at(1) == u"indexcheck")
-        return indexCheckCase(args.at(2), rounds);
+        return indexCheckCase(args.at(2), rounds, args.size() > 4 ? args.at(4) : QString());
     return 64;
 }

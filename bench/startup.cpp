@@ -3,6 +3,7 @@
 //                                        RefreshAll done and the left panel's title document
 //                                        loaded), the peak memory and the resident size of the
 //                                        whole process tree; DIR replaces the program's folder
+// With TAVIK_BENCH_IDLE_MS=N it waits N ms after that and prints the PSS and USS of the tree.
 //   bench_startup --load-test FILE       then loads FILE in the testing window and prints the
 //                                        peak memory again (loaded_peak_rss_kib)
 //   bench_startup --click ROUNDS         then times clicks on topics until the left view has
@@ -375,9 +376,18 @@ int main(int argc, char *argv[])
                          qPrintable(LeftState.Path));
             status = 1;
         }
-        QTimer::singleShot(0, &app, done);
+        if (const int idle = bench::idleMs(); idle > 0) {
+            QTimer::singleShot(idle, &app, [&] {
+                const bench::TreeMemory memory = bench::treeMemory();
+                std::printf("idle_pss_kib=%ld idle_uss_kib=%ld idle_processes=%d\n", memory.pssKiB,
+                            memory.ussKiB, memory.processes);
+                done();
+            });
+        } else {
+            QTimer::singleShot(0, &app, done);
+        }
     });
-    QTimer::singleShot(60000, &app, [] {
+    QTimer::singleShot(60000 + bench::idleMs(), &app, [] {
         std::fprintf(stderr, "bench_startup: the title document did not load in 60 s\n");
         QApplication::exit(1);
     });
