@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
+#include <QMultiHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -49,25 +51,31 @@ void PrepareWebEngineEnvironment()
 
 int BoundRendererMemory()
 {
-    // The engine's processes are children of this one; its zygotes say so on their command
-    // line. Renderers forked from them keep the limit (the engine's own sandbox only lowers it).
-    static QList<qint64> limited;
-    const QByteArray parent = QByteArray::number(::getpid());
+    // The engine's processes descend from this one; its zygotes say so on their command line.
+    // The sandbox puts another zygote below the first one, and renderers are forked from that:
+    // every zygote below this process is bounded, and what it forks from then on inherits the
+    // bound (the engine's sandbox only ever lowers it).
+    static QSet<qint64> limited;
+    QMultiHash<qint64, qint64> children;
     const QStringList entries = QDir(u"/proc"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString &entry : entries) {
         bool number = false;
         const qint64 pid = entry.toLongLong(&number);
-        if (!number || limited.contains(pid))
-            continue;
         QFile stat(u"/proc/"_s + entry + u"/stat"_s);
-        if (!stat.open(QIODevice::ReadOnly))
+        if (!number || !stat.open(QIODevice::ReadOnly))
             continue;
         // "pid (name) state ppid ...": the name may hold blanks and parentheses.
         const QByteArray line = stat.readAll();
         const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.value(1) != parent)
+        children.insert(fields.value(1).toLongLong(), pid);
+    }
+    QList<qint64> below = children.values(::getpid());
+    while (!below.isEmpty()) {
+        const qint64 pid = below.takeLast();
+        below += children.values(pid);
+        if (limited.contains(pid))
             continue;
-        QFile commandLine(u"/proc/"_s + entry + u"/cmdline"_s);
+        QFile commandLine(u"/proc/"_s + QString::number(pid) + u"/cmdline"_s);
         if (!commandLine.open(QIODevice::ReadOnly) ||
             !commandLine.readAll().split('\0').contains("--type=zygote"))
             continue;
@@ -78,7 +86,7 @@ int BoundRendererMemory()
         bound.rlim_cur = std::min(bound.rlim_cur, rlim_t(RendererDataLimitBytes));
         bound.rlim_max = std::min(bound.rlim_max, rlim_t(RendererDataLimitBytes));
         if (::prlimit(pid_t(pid), RLIMIT_DATA, &bound, nullptr) == 0)
-            limited << pid;
+            limited.insert(pid);
         else
             qCWarning(lcWebEngineEnv)
                 << "could not bound the memory of renderers:" << qt_error_string(errno);
