@@ -7,6 +7,7 @@
 #include "core/shell.h"
 #include "core/support_unit.h"
 #include "corewidgets/webengine_env.h"
+#include "corewidgets/window_frame.h"
 #include "fileio/regular_file.h"
 #include "search/topic_lookup.h"
 
@@ -121,6 +122,13 @@ TavikProgram::TavikProgram(const ProgramSetup &setup)
             m_mainForm.settleDocumentCounts();
         return selected;
     });
+    // The other windows open over the main window, not where the window manager puts them,
+    // and by their outer size (Qt centres a dialog without its frame).
+    for (QWidget *window :
+         {static_cast<QWidget *>(&m_optionsForm), static_cast<QWidget *>(&m_searchForm),
+          static_cast<QWidget *>(&m_masterForm), static_cast<QWidget *>(&m_printForm),
+          static_cast<QWidget *>(&m_testingForm), static_cast<QWidget *>(&m_qmForm)})
+        new OwnerCentring(window, [this] { return &m_mainForm; });
     connectWindows();
     setRefreshSteps(this);
 }

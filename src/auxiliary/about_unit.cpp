@@ -19,12 +19,6 @@
 
 using namespace Qt::StringLiterals;
 
-QPoint CentredOn(const QRect &owner, const QSize &box)
-{
-    return {owner.left() + owner.width() / 2 - box.width() / 2,
-            owner.top() + owner.height() / 2 - box.height() / 2};
-}
-
 TAbout_Form::TAbout_Form(QWidget *mainWindow, const TAuthors &authors)
     : QDialog(mainWindow,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/authors.h"
+#include "corewidgets/window_frame.h"
 
 #include <QDialog>
 #include <QPoint>
@@ -10,10 +11,6 @@
 #include <array>
 
 class QLabel;
-
-// Top-left corner that centres a window of outer size `box` on a window of outer geometry
-// `owner`: each half is an integer division by 2.
-QPoint CentredOn(const QRect &owner, const QSize &box);
 
 // The About box: product title, version, and the four authors as mail links. A new one is
 // created for every showing.

@@ -1209,8 +1209,10 @@ void TMain_Form::MI_Help_ShowClick()
         file = u"tavik_en.html"_s;
     else
         return;
-    // A missing help document or viewer is not reported.
-    appShell().openUrl(QUrl::fromLocalFile(AppDir + file));
+    // Without a browser the user learns where the document is, to open it some other way.
+    const QString path = AppDir + file;
+    if (!appShell().openUrl(QUrl::fromLocalFile(path)))
+        ShowMessage(msgHelpNotOpened, QDir::toNativeSeparators(path));
 }
 
 void TMain_Form::MI_Help_ResultsClick()
@@ -1218,7 +1220,8 @@ void TMain_Form::MI_Help_ResultsClick()
     // Before the first test the folder does not exist yet; the file manager shows it empty.
     const QString folder = QFileInfo(ResultsFilePath()).absolutePath();
     QDir().mkpath(folder);
-    appShell().openUrl(QUrl::fromLocalFile(folder));
+    if (!appShell().openUrl(QUrl::fromLocalFile(folder)))
+        ShowMessage(msgResultsNotOpened, QDir::toNativeSeparators(folder));
 }
 
 void TMain_Form::MI_View_SearchClick()

@@ -146,5 +146,14 @@ inline constexpr TMessagePair msgNotAuthorized{u"Nedostatečné oprávnění.", 
                                                MsgType::Error, mbOK, false};
 inline constexpr TMessagePair msgReallyQuit{u"Opravdu ukončit?", u"Are you sure?",
                                             MsgType::Confirmation, mbYes | mbNo, false};
+// Said when the desktop has nothing to open the help or the results' folder with.
+inline constexpr TMessagePair msgHelpNotOpened{
+    u"Nápovědu se nepodařilo otevřít. Najdete ji v souboru %s.",
+    u"The help could not be opened. You will find it in the file %s.", MsgType::Information, mbOK,
+    false};
+inline constexpr TMessagePair msgResultsNotOpened{
+    u"Složku s výsledky testů se nepodařilo otevřít. Najdete ji zde: %s",
+    u"The folder with the test results could not be opened. You will find it here: %s",
+    MsgType::Information, mbOK, false};
 inline constexpr TMessagePair msgTimeLimitReached{u"Časový limit dosažen.", u"Time limit reached.",
                                                   MsgType::Information, mbOK, false};

@@ -195,26 +195,22 @@ MessageDialog::MessageDialog(const QString &text, MsgType type, MsgButtons butto
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     adjustSize();
-    // Centred on its outer size, which is known only once the dialog is framed; until then
-    // its frame is taken to be that of the window it comes from.
-    if (const QWidget *active = QApplication::activeWindow())
-        m_likelyFrame = FrameMargins(active);
-    centreOnScreen();
+    // Centred on the window it comes from by its outer size, which is known only once the
+    // dialog is framed; until then its frame is taken to be that window's.
+    m_owner = QApplication::activeWindow();
+    if (m_owner)
+        m_likelyFrame = FrameMargins(m_owner);
+    centre();
     new FrameWatcher(this, [this] {
         m_framed = true;
-        centreOnScreen();
+        centre();
     });
 }
 
-void MessageDialog::centreOnScreen()
+void MessageDialog::centre()
 {
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->availableGeometry();
     const QSize outer = m_framed ? frameGeometry().size() : size().grownBy(m_likelyFrame);
-    move(area.left() + area.width() / 2 - outer.width() / 2,
-         area.top() + area.height() / 2 - outer.height() / 2);
+    CentreWindow(this, outer, m_owner);
 }
 
 void MessageDialog::keyPressEvent(QKeyEvent *event)

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QMargins>
+#include <QPointer>
 
 class QPushButton;
 
@@ -29,9 +30,11 @@ protected:
     void reject() override;
 
 private:
-    void centreOnScreen();
+    // On the window that was active when it was asked for, else on the screen.
+    void centre();
 
     int m_escapeResult = mrNone;
+    QPointer<QWidget> m_owner;
     QMargins m_likelyFrame;
     bool m_framed = false;
 };

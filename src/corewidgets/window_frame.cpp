@@ -1,6 +1,8 @@
 #include "corewidgets/window_frame.h"
 
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
@@ -81,4 +83,49 @@ QPoint KeptWithin(const QRect &outer, const QRect &area)
     corner.setX(qMax(corner.x(), area.left()));
     corner.setY(qMax(corner.y(), area.top()));
     return corner;
+}
+
+QPoint CentredOn(const QRect &owner, const QSize &box)
+{
+    return {owner.left() + owner.width() / 2 - box.width() / 2,
+            owner.top() + owner.height() / 2 - box.height() / 2};
+}
+
+void CentreWindow(QWidget *window, const QSize &outer, const QWidget *owner)
+{
+    if (owner && owner->isVisible() && owner != window) {
+        const QRect ownerFrame = owner->frameGeometry();
+        const QPoint corner = CentredOn(ownerFrame, outer);
+        const QScreen *screen = owner->screen();
+        window->move(screen ? KeptWithin(QRect(corner, outer), screen->availableGeometry())
+                            : corner);
+        return;
+    }
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (screen)
+        window->move(CentredOn(screen->availableGeometry(), outer));
+}
+
+OwnerCentring::OwnerCentring(QWidget *window, std::function<const QWidget *()> owner)
+    : QObject(window), m_window(window), m_owner(std::move(owner))
+{
+    window->installEventFilter(this);
+    new FrameWatcher(window, [this] { place(true); });
+}
+
+bool OwnerCentring::eventFilter(QObject *watched, QEvent *event)
+{
+    // Before it is mapped, so that it seldom moves once on screen.
+    if (watched == m_window && event->type() == QEvent::Show && !event->spontaneous())
+        place(false);
+    return QObject::eventFilter(watched, event);
+}
+
+void OwnerCentring::place(bool framed)
+{
+    const QWidget *owner = m_owner ? m_owner() : nullptr;
+    // Until it is framed, its frame is taken to be its owner's.
+    const QSize outer = framed ? m_window->frameGeometry().size()
+                               : m_window->size().grownBy(owner ? FrameMargins(owner) : QMargins());
+    CentreWindow(m_window, outer, owner);
 }

@@ -43,3 +43,32 @@ QMargins FrameMargins(const QWidget *window);
 // The window's outer geometry moved as little as possible so that it lies within `area`; when
 // it is larger than `area`, its top left corner stays inside.
 QPoint KeptWithin(const QRect &outer, const QRect &area);
+
+// Top-left corner that centres a window of outer size `box` on a window of outer geometry
+// `owner`: each half is an integer division by 2.
+QPoint CentredOn(const QRect &owner, const QSize &box);
+
+// Opens a window centred on the window it belongs to at every showing (kept on the owner's
+// screen), first by the frame it is likely to get, then by its own once known. Child of the
+// window; `owner` is asked at each showing.
+class OwnerCentring final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(OwnerCentring)
+
+public:
+    OwnerCentring(QWidget *window, std::function<const QWidget *()> owner);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void place(bool framed);
+
+    QWidget *m_window;
+    std::function<const QWidget *()> m_owner;
+};
+
+// Moves `window` (of outer size `outer`) to the centre of `owner`, kept within the owner's
+// screen; without an owner that is shown, to the centre of the primary screen.
+void CentreWindow(QWidget *window, const QSize &outer, const QWidget *owner);

@@ -85,6 +85,69 @@ private Q_SLOTS:
         QTRY_VERIFY(shown->isActiveWindow());
     }
 
+    // The modeless windows and the dialogs open centred on the main window, wherever it is,
+    // and stay on its screen.
+    void windowsOpenOnTheMainWindow_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QPoint>("mainAt");
+        for (const char *window : {"Options_Form", "Search_Form", "Master_Form", "Print_Form"}) {
+            QTest::addRow("%s", window) << QString::fromLatin1(window) << QPoint(40, 30);
+            QTest::addRow("%s, main window at the left edge", window)
+                << QString::fromLatin1(window) << QPoint(0, 0);
+        }
+    }
+    void windowsOpenOnTheMainWindow()
+    {
+        QFETCH(QString, window);
+        QFETCH(QPoint, mainAt);
+        startProgram(true);
+        TMain_Form &main = m_program->mainForm();
+        main.resize(820, 560);
+        main.move(mainAt);
+        QTRY_COMPARE(main.frameGeometry().topLeft(), mainAt);
+        QWidget *shown = nullptr;
+        if (window == u"Options_Form")
+            shown = &m_program->optionsForm();
+        else if (window == u"Search_Form")
+            shown = &m_program->searchForm();
+        else if (window == u"Master_Form")
+            shown = &m_program->masterForm();
+        else
+            shown = &m_program->printForm();
+        QRect placed;
+        QRect expected;
+        const auto measure = [&] {
+            const QRect area = main.screen()->availableGeometry();
+            placed = shown->frameGeometry();
+            expected = QRect(CentredOn(main.frameGeometry(), placed.size()), placed.size());
+            expected.moveTopLeft(KeptWithin(expected, area));
+            return (placed.center() - expected.center()).manhattanLength() <= 2;
+        };
+        if (window == u"Print_Form") {
+            WhenModalOpens([&](QWidget *modal) {
+                if (QTest::qWaitForWindowExposed(modal))
+                    (void)QTest::qWaitFor(measure, 2000); // judged below
+                modal->close();
+            });
+            main.MI_File_PrintClick();
+        } else {
+            if (window == u"Options_Form")
+                main.MI_View_PreferencesClick();
+            else if (window == u"Search_Form")
+                main.MI_View_SearchClick();
+            else
+                main.MI_View_MasterClick();
+            QVERIFY(QTest::qWaitForWindowExposed(shown));
+            (void)QTest::qWaitFor(measure, 2000); // judged below
+        }
+        QVERIFY2((placed.center() - expected.center()).manhattanLength() <= 2,
+                 qPrintable(u"at %1,%2, expected %3,%4"_s.arg(placed.x())
+                                .arg(placed.y())
+                                .arg(expected.x())
+                                .arg(expected.y())));
+    }
+
     // The preferences window is wide enough for its title beside the title bar's icon and
     // buttons (openbox draws four of them, 110 pixels with their gaps).
     void preferencesTitleHasRoom_data()

@@ -1,9 +1,9 @@
 // The main window's menu: the shortcuts, the refusal outside the maintenance mode, the help
 // documents and the hints in the status bar.
 
+#include "app_folder.h"
 #include "browser/main_unit.h"
 #include "browser/status_panels.h"
-#include "app_folder.h"
 #include "core/refresh.h"
 #include "test_support.h"
 #include "testinglogic/results_record.h"
@@ -204,8 +204,44 @@ private Q_SLOTS:
         } else {
             QCOMPARE(m_shell->openedUrls, QList<QUrl>{QUrl::fromLocalFile(m_app->appDir() + file)});
         }
-        // A missing document is not reported.
+        // Opened, it needs no word.
         QVERIFY(m_shell->messages.isEmpty());
+    }
+
+    // When nothing can open it, a message says where the help or the folder is, in the
+    // interface language.
+    void nothingToOpenWith_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("text"); // %1: the path
+        QTest::newRow("help, czech")
+            << u"MI_Help_Show"_s << int(langCzech)
+            << u"Nápovědu se nepodařilo otevřít. Najdete ji v souboru %1."_s;
+        QTest::newRow("help, english")
+            << u"MI_Help_Show"_s << int(langEnglish)
+            << u"The help could not be opened. You will find it in the file %1."_s;
+        QTest::newRow("results, czech")
+            << u"MI_Help_Results"_s << int(langCzech)
+            << u"Složku s výsledky testů se nepodařilo otevřít. Najdete ji zde: %1"_s;
+        QTest::newRow("results, english")
+            << u"MI_Help_Results"_s << int(langEnglish)
+            << u"The folder with the test results could not be opened. You will find it here: %1"_s;
+    }
+    void nothingToOpenWith()
+    {
+        QFETCH(QString, item);
+        QFETCH(int, language);
+        QFETCH(QString, text);
+        makeForm(false);
+        Language = quint8(language);
+        m_shell->openUrlAnswer = false;
+        action(item)->trigger();
+        QCOMPARE(m_shell->openedUrls.size(), 1);
+        QCOMPARE(m_shell->messages.size(), 1);
+        const QString path = m_shell->openedUrls.first().toLocalFile();
+        QCOMPARE(m_shell->messages.first().text, text.arg(path));
+        QCOMPARE(m_shell->messages.first().type, MsgType::Information);
     }
 
     void resultsOpensTheRecordsFolder()

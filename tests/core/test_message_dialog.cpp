@@ -4,6 +4,7 @@
 #include "core/useful_routines_unit.h"
 #include "corewidgets/message_dialog.h"
 #include "corewidgets/real_shell.h"
+#include "corewidgets/window_frame.h"
 #include "test_support.h"
 
 #include <QLabel>
@@ -180,29 +181,53 @@ private Q_SLOTS:
         QCOMPARE(answer, result);
     }
 
-    // Centred on the screen by its outer size, frame included.
-    void centredOnTheScreen_data()
+    // Centred by its outer size, frame included: on the window active when it was asked
+    // for, kept on the screen, else on the screen.
+    void centred_data()
     {
         QTest::addColumn<bool>("czech");
-        QTest::newRow("LocalMessageDlg") << true;
-        QTest::newRow("standard dialog") << false;
+        QTest::addColumn<QRect>("owner"); // client geometry of the active window; null: none
+        QTest::newRow("LocalMessageDlg") << true << QRect();
+        QTest::newRow("standard dialog") << false << QRect();
+        QTest::newRow("on a window") << true << QRect(60, 80, 500, 400);
+        QTest::newRow("standard, on a window") << false << QRect(60, 80, 500, 400);
+        QTest::newRow("on a small window in a corner") << true << QRect(0, 0, 120, 90);
     }
-    void centredOnTheScreen()
+    void centred()
     {
         QFETCH(bool, czech);
+        QFETCH(QRect, owner);
+        QWidget window;
+        if (!owner.isNull()) {
+            window.setGeometry(owner);
+            window.show();
+            window.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+        }
         QRect outer;
         QRect area;
+        QRect target;
         QSize client;
         WhenModalOpens([&](QWidget *modal) {
             area = modal->screen()->availableGeometry();
-            const auto centred = [&] {
+            const auto expected = [&] {
+                if (owner.isNull())
+                    return area.center();
+                // Centred on the window, then moved as little as keeps it on the screen.
                 const QRect frame = modal->frameGeometry();
-                return qAbs(frame.center().x() - area.center().x()) <= 1 &&
-                       qAbs(frame.center().y() - area.center().y()) <= 1;
+                QRect placed(CentredOn(window.frameGeometry(), frame.size()), frame.size());
+                placed.moveTopLeft(KeptWithin(placed, area));
+                return placed.center();
+            };
+            const auto centred = [&] {
+                const QPoint centre = modal->frameGeometry().center();
+                return (centre - expected()).manhattanLength() <= 2;
             };
             if (QTest::qWaitForWindowExposed(modal))
                 (void)QTest::qWaitFor(centred, 2000); // judged below
             outer = modal->frameGeometry();
+            target = QRect(QPoint(), outer.size());
+            target.moveCenter(expected());
             client = modal->size();
             QTest::keyClick(modal, Qt::Key_Escape);
         });
@@ -212,14 +237,16 @@ private Q_SLOTS:
         else
             StandardMessageDlg(text, MsgType::Error, mbOK, mbOK);
         QVERIFY(!outer.isNull());
-        QVERIFY2(qAbs(outer.center().y() - area.center().y()) <= 1 &&
-                     qAbs(outer.center().x() - area.center().x()) <= 1,
-                 qPrintable(u"outer %1,%2 %3x%4 in %5x%6"_s.arg(outer.x())
+        QVERIFY2((outer.center() - target.center()).manhattanLength() <= 2,
+                 qPrintable(u"outer %1,%2 %3x%4, expected at %5,%6 in %7x%8"_s.arg(outer.x())
                                 .arg(outer.y())
                                 .arg(outer.width())
                                 .arg(outer.height())
+                                .arg(target.x())
+                                .arg(target.y())
                                 .arg(area.width())
                                 .arg(area.height())));
+        QVERIFY(area.contains(outer));
         // Under a window manager the frame was there to be counted.
         if (UnderWindowManager())
             QVERIFY(outer.size() != client);

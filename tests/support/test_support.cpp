@@ -50,7 +50,7 @@ QString FakeShell::getSaveFileName(const FileDialogRequest &request)
 bool FakeShell::openUrl(const QUrl &url)
 {
     openedUrls << url;
-    return true;
+    return openUrlAnswer;
 }
 
 FakeClock::FakeClock()

@@ -29,10 +29,11 @@ public:
     QList<QUrl> openedUrls;
 
     // Answers, taken from the front; when empty: messages answer with their default button's
-    // result, file dialogs answer "cancelled", openUrl answers true.
+    // result, file dialogs answer "cancelled", openUrl answers openUrlAnswer.
     QList<int> messageAnswers;
     QStringList openAnswers;
     QStringList saveAnswers;
+    bool openUrlAnswer = true; // false: the desktop has nothing to open it with
     // Called while a message is "open", before it is answered (to emulate timer ticks
     // arriving in the dialog's event loop, for instance).
     std::function<void(const MessageRequest &)> onMessage;
