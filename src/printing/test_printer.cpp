@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QFont>
+#include <QHash>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -267,6 +268,7 @@ TPrintResult PrintTest(const daTest &test, const TPrintOptions &options, QPagedP
     QList<PrintedQuestion> printed;
     const int pictureSide = int(layout.mm(PictureBoxMm));
     const TImageLocator locator(options.dataDir);
+    QHash<QString, JpegResult> decoded;
     for (qsizetype i = 0; i < result.questions.size(); ++i) {
         const TQuestionValues values =
             QuestionValuesFromRecord(test[size_t(result.questions.at(i))]);
@@ -284,8 +286,14 @@ TPrintResult PrintTest(const daTest &test, const TPrintOptions &options, QPagedP
                                    u": a gap in the pictures: printed without them, as the test "
                                    u"shows it"_s;
         for (int slot = 0; slot < slots.shownImages; ++slot) {
-            const JpegResult picture =
-                LoadJpegForSlot(paths[size_t(slot)], QSize(pictureSide, pictureSide));
+            // Each picture decoded once: drawn again as the same image, a PDF holds it once
+            // (a test of 589 uses of a few dozen pictures made 23.5 MB instead of a few).
+            const QString &path = paths[size_t(slot)];
+            auto known = decoded.find(path);
+            if (known == decoded.end())
+                known =
+                    decoded.insert(path, LoadJpegForSlot(path, QSize(pictureSide, pictureSide)));
+            const JpegResult &picture = *known;
             if (!picture.ok())
                 result.warnings << u"question "_s + QString::number(question.number) +
                                        u": picture "_s + QString::number(slot + 1) + u": "_s +

@@ -50,6 +50,24 @@ QImage RenderPage(const QString &pdf, int page, const QString &prefix)
     return QImage(prefix + u".png"_s);
 }
 
+// The distinct image objects of the PDF (pdfimages lists each use with its object number).
+int ImageObjects(const QString &pdf)
+{
+    QProcess process;
+    process.start(Poppler(u"pdfimages"_s), {u"-list"_s, pdf});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return -1;
+    QSet<QString> objects;
+    const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n');
+    // Two heading lines, then: page num type width height color comp bpc enc interp object ...
+    for (qsizetype i = 2; i < lines.size(); ++i) {
+        const QStringList fields = lines.at(i).simplified().split(u' ');
+        if (fields.size() > 10)
+            objects.insert(fields.at(10));
+    }
+    return int(objects.size());
+}
+
 // Pixels of a strong red, the colour of the fixture's pictures.
 int RedPixels(const QImage &image)
 {
@@ -234,6 +252,8 @@ private Q_SLOTS:
         // Two pictures, each fit into a 5 cm square (at 40 dpi: 79 pixels a side; 3:2 keeps 53).
         const int red = RedPixels(page);
         QVERIFY2(red > 2 * 70 * 45 && red < 2 * 80 * 56, qPrintable(QString::number(red)));
+        // The one picture drawn twice is held once.
+        QCOMPARE(ImageObjects(path(u"p.pdf"_s)), 1);
 
         const ToolRun gapRun = RunTool({u"print"_s, path(u"data/gap.tkt"_s), path(u"gap.pdf"_s)});
         QCOMPARE(gapRun.exitCode, 0);
