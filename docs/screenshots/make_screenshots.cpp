@@ -113,7 +113,7 @@ int main(int argc, char *argv[])
     const QString appDir = AppDirFromProgramPath(QCoreApplication::applicationFilePath());
     {
         QSettings settings(appDir + u"tavik.ini", QSettings::IniFormat);
-        settings.remove(tavik::SessionSection.toString());
+        settings.remove(QStringLiteral("LastSession"));
     }
 
     ScriptedShell shell;
@@ -181,7 +181,8 @@ int main(int argc, char *argv[])
          ++i)
         click(&review, "BB_Review_Next");
     click(&review, "BB_Review_LookUp");
-    QTest::qWait(300);
+    // The best topic's page loads in the review's own panel.
+    QTest::qWait(2500);
     grab(&review, QStringLiteral("screenshot-review.png"));
     review.hide();
     testing.hide();

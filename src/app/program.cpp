@@ -2,6 +2,8 @@
 
 #include "auxiliary/about_unit.h"
 #include "auxiliary/app_icon.h"
+#include "browser/document_view.h"
+#include "contents/document_path.h"
 #include "contents/early_listing.h"
 #include "core/settings.h"
 #include "core/shell.h"
@@ -231,9 +233,21 @@ void TavikProgram::connectWindows()
     QObject::connect(main, &TMain_Form::selectedNodeChanged, &m_masterForm,
                      &TMaster_Form::RefreshNodeInfo);
 
-    QObject::connect(&m_testingForm, &TTesting_Form::topicRequested, main, &TMain_Form::ShowTopic);
-    m_testingForm.reviewForm().setLookUp(
-        [this](const QString &text) { return lookUpTopics(text); });
+    // The review shows what it finds in a document panel of its own: the main window stays
+    // behind the modal testing window, where a page could not even be scrolled.
+    TReview_Form &review = m_testingForm.reviewForm();
+    review.setLookUp([this](const QString &text) { return lookUpTopics(text); });
+    auto *reviewPanel = new DocumentView(nullptr, DocumentView::Creation::WhenShown);
+    reviewPanel->setObjectName(u"ReviewBrowser"_s);
+    reviewPanel->setScriptsEnabled(ReadDocumentScriptsSetting(SettingsReadPaths()));
+    review.setDocumentPanel(reviewPanel);
+    QObject::connect(&review, &TReview_Form::topicChosen, reviewPanel,
+                     [reviewPanel](const QString &indexName, const QString &caption) {
+                         const QString path =
+                             tavik::DocumentPath(AppDir, Language, indexName, dk_info, 0, false);
+                         reviewPanel->setPanelName(caption);
+                         reviewPanel->navigate(path, tavik::DocumentMayBeShown(path, DataDir()));
+                     });
 
     QObject::connect(&m_optionsForm, &TOptions_Form::treeCaptionsRequested, main,
                      &TMain_Form::ApplyTreeCaptions);

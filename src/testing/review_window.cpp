@@ -14,8 +14,10 @@
 #include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSignalBlocker>
+#include <QSplitter>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -27,6 +29,9 @@ namespace
 const std::array<QStringView, QuestionSlots> SlotLetters{u"(a)", u"(b)", u"(c)",
                                                          u"(d)", u"(e)", u"(f)"};
 constexpr int IndexNameRole = Qt::UserRole;
+// The window's width for the question alone, and what it grows by for the page of a topic.
+constexpr int QuestionSideWidth = 700;
+constexpr int PagePanelWidth = 560;
 
 QLabel *plainLabel(QWidget *parent, const QString &name)
 {
@@ -65,29 +70,36 @@ TReview_Form::TReview_Form(QWidget *parent) : QDialog(parent)
     setWindowTitle(u"Review of the test"_s);
     setModal(true);
     buildControls();
-    resize(700, 760);
+    resize(QuestionSideWidth, 760);
     setLookUp({});
 }
 
 void TReview_Form::buildControls()
 {
-    auto *column = new QVBoxLayout(this);
+    auto *outer = new QVBoxLayout(this);
+    // The question at the left; the topics found and the page of one of them at the right.
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter->setObjectName(u"SP_Review"_s);
+    m_splitter->setChildrenCollapsible(false);
+    auto *questionSide = new QWidget(m_splitter);
+    auto *column = new QVBoxLayout(questionSide);
+    column->setContentsMargins(0, 0, 0, 0);
 
     auto *bar = new QHBoxLayout;
-    m_previous = new QPushButton(this);
+    m_previous = new QPushButton(questionSide);
     m_previous->setObjectName(u"BB_Review_Previous"_s);
     m_previous->setIcon(StandardIcon(QStyle::SP_ArrowBack));
     connect(m_previous, &QPushButton::clicked, this, &TReview_Form::BB_Review_PreviousClick);
-    m_question = new QComboBox(this);
+    m_question = new QComboBox(questionSide);
     m_question->setObjectName(u"CB_Review_Question"_s);
     m_question->setMinimumContentsLength(14);
     connect(m_question, &QComboBox::activated, this, &TReview_Form::CB_Review_QuestionChange);
-    m_next = new QPushButton(this);
+    m_next = new QPushButton(questionSide);
     m_next->setObjectName(u"BB_Review_Next"_s);
     m_next->setIcon(StandardIcon(QStyle::SP_ArrowForward));
     m_next->setLayoutDirection(Qt::RightToLeft); // picture right of the caption
     connect(m_next, &QPushButton::clicked, this, &TReview_Form::BB_Review_NextClick);
-    m_mistakesOnly = new QCheckBox(this);
+    m_mistakesOnly = new QCheckBox(questionSide);
     m_mistakesOnly->setObjectName(u"CB_Review_Mistakes"_s);
     connect(m_mistakesOnly, &QCheckBox::clicked, this, &TReview_Form::CB_Review_MistakesClick);
     bar->addWidget(m_previous);
@@ -98,14 +110,14 @@ void TReview_Form::buildControls()
     bar->addStretch(1);
     column->addLayout(bar);
 
-    m_counts = plainLabel(this, u"LReview_Counts"_s);
+    m_counts = plainLabel(questionSide, u"LReview_Counts"_s);
     QFont bold = m_counts->font();
     bold.setBold(true);
     m_counts->setFont(bold);
     column->addWidget(m_counts);
 
     // The question can be long and have pictures: it scrolls, the bars stay.
-    auto *scroll = new QScrollArea(this);
+    auto *scroll = new QScrollArea(questionSide);
     scroll->setObjectName(u"SA_Review"_s);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -165,6 +177,26 @@ void TReview_Form::buildControls()
     scroll->setWidget(page);
     column->addWidget(scroll, 1);
 
+    m_topicsColumn = new QWidget(m_splitter);
+    m_topicsColumn->setObjectName(u"TopicsColumn"_s);
+    auto *topicsColumn = new QVBoxLayout(m_topicsColumn);
+    topicsColumn->setContentsMargins(0, 0, 0, 0);
+    m_topics = new QListWidget(m_topicsColumn);
+    m_topics->setObjectName(u"LB_Review_Topics"_s);
+    // Three topics at most, each on its line, with no scrolling.
+    m_topics->setFixedHeight(m_topics->fontMetrics().height() * 3 + 4 * m_topics->frameWidth() +
+                             12);
+    connect(m_topics, &QListWidget::itemActivated, this, &TReview_Form::LB_Review_TopicsClick);
+    connect(m_topics, &QListWidget::itemClicked, this, &TReview_Form::LB_Review_TopicsClick);
+    topicsColumn->addWidget(m_topics);
+    topicsColumn->addStretch(1); // the document panel takes it once there is one
+    m_splitter->addWidget(questionSide);
+    m_splitter->addWidget(m_topicsColumn);
+    m_splitter->setStretchFactor(0, 1);
+    m_splitter->setStretchFactor(1, 1);
+    m_topicsColumn->hide();
+    outer->addWidget(m_splitter, 1);
+
     auto *lookUpRow = new QHBoxLayout;
     m_lookUpButton = new QPushButton(this);
     m_lookUpButton->setObjectName(u"BB_Review_LookUp"_s);
@@ -178,13 +210,50 @@ void TReview_Form::buildControls()
     lookUpRow->addWidget(m_lookUpButton);
     lookUpRow->addWidget(m_searchLabel, 1);
     lookUpRow->addWidget(m_close);
-    column->addLayout(lookUpRow);
-    m_topics = new QListWidget(this);
-    m_topics->setObjectName(u"LB_Review_Topics"_s);
-    m_topics->setMaximumHeight(110);
-    connect(m_topics, &QListWidget::itemActivated, this, &TReview_Form::LB_Review_TopicsClick);
-    connect(m_topics, &QListWidget::itemClicked, this, &TReview_Form::LB_Review_TopicsClick);
-    column->addWidget(m_topics);
+    outer->addLayout(lookUpRow);
+}
+
+void TReview_Form::setDocumentPanel(QWidget *panel)
+{
+    auto *column = static_cast<QVBoxLayout *>(m_topicsColumn->layout());
+    if (m_documentPanel) {
+        column->removeWidget(m_documentPanel);
+        m_documentPanel->deleteLater();
+    }
+    m_documentPanel = panel;
+    // In place of the stretch: the page takes the height under the topics.
+    if (QLayoutItem *stretch = column->itemAt(1); stretch && stretch->spacerItem())
+        delete column->takeAt(1);
+    if (panel) {
+        panel->setParent(m_topicsColumn);
+        column->addWidget(panel, 1);
+    } else {
+        column->addStretch(1);
+    }
+}
+
+void TReview_Form::showTopicsColumn(bool shown)
+{
+    if (shown != m_topicsColumn->isHidden())
+        return;
+    m_topicsColumn->setVisible(shown);
+    if (!shown || !m_documentPanel || !isVisible())
+        return;
+    // Room for the page beside the question, as far as the screen has it.
+    const int wanted = QuestionSideWidth + PagePanelWidth;
+    if (width() < wanted) {
+        const QRect area = screen() ? screen()->availableGeometry() : QRect();
+        const int frame = frameGeometry().width() - width();
+        const int fits = area.isValid() ? qMin(wanted, area.width() - frame) : wanted;
+        if (fits > width()) {
+            resize(fits, height());
+            if (area.isValid() && x() + fits + frame > area.right() + 1)
+                move(qMax(area.left(), area.right() + 1 - fits - frame), y());
+        }
+    }
+    const int total = m_splitter->width();
+    m_splitter->setSizes(
+        {total - total * PagePanelWidth / wanted, total * PagePanelWidth / wanted});
 }
 
 QString TReview_Form::text(QStringView name) const
@@ -307,9 +376,10 @@ void TReview_Form::showQuestion(const TReviewQuestion &question)
 
 void TReview_Form::clearLookUp()
 {
+    // The question takes the room again; the window keeps its size.
     m_topics->clear();
-    m_topics->hide();
     m_searchLabel->clear();
+    showTopicsColumn(false);
 }
 
 void TReview_Form::BB_Review_PreviousClick()
@@ -362,12 +432,17 @@ void TReview_Form::BB_Review_LookUpClick()
         auto *item = new QListWidgetItem(topic.caption, m_topics);
         item->setData(IndexNameRole, topic.indexName);
     }
-    m_topics->setVisible(!found.topics.isEmpty());
+    if (found.topics.isEmpty())
+        return;
+    showTopicsColumn(true);
+    // The best one at once; a click on another shows that one.
+    m_topics->setCurrentRow(0);
+    LB_Review_TopicsClick();
 }
 
 void TReview_Form::LB_Review_TopicsClick()
 {
     const QListWidgetItem *item = m_topics->currentItem();
     if (item)
-        Q_EMIT topicChosen(item->data(IndexNameRole).toString());
+        Q_EMIT topicChosen(item->data(IndexNameRole).toString(), item->text());
 }

@@ -14,6 +14,7 @@ class QGroupBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
+class QSplitter;
 
 // A topic the reference search found for a question.
 struct TFoundTopic {
@@ -45,6 +46,10 @@ public:
     void RefreshReview();
     // The reference search; without one there is no "Look it up".
     void setLookUp(LookUp lookUp);
+    // The panel that shows a chosen topic beside the question (a document view the program
+    // makes, so that this window needs no web engine); it appears with the topics found.
+    void setDocumentPanel(QWidget *panel);
+    QWidget *documentPanel() const { return m_documentPanel; }
 
     const TReviewNavigator &navigator() const { return m_navigator; }
 
@@ -57,13 +62,15 @@ public Q_SLOTS:
     void LB_Review_TopicsClick();
 
 Q_SIGNALS:
-    // A topic chosen from the search: the main window shows it in its active panel.
-    void topicChosen(const QString &indexName);
+    // A topic chosen from the search, or the best one found: the document panel shows it.
+    void topicChosen(const QString &indexName, const QString &caption);
 
 private:
     void buildControls();
     void showQuestion(const TReviewQuestion &question);
     void clearLookUp();
+    // The topics column beside the question, and the window wide enough for it.
+    void showTopicsColumn(bool shown);
     QString text(QStringView name) const;
 
     QList<TReviewQuestion> m_questions;
@@ -90,4 +97,7 @@ private:
     QLabel *m_searchLabel = nullptr;
     QListWidget *m_topics = nullptr;
     QPushButton *m_close = nullptr;
+    QSplitter *m_splitter = nullptr;
+    QWidget *m_topicsColumn = nullptr;
+    QWidget *m_documentPanel = nullptr;
 };

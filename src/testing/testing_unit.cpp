@@ -329,7 +329,6 @@ void TTesting_Form::buildResultsPage()
     m_reviewButton->hide();
 
     m_review = new TReview_Form(this);
-    connect(m_review, &TReview_Form::topicChosen, this, &TTesting_Form::topicRequested);
 }
 
 void TTesting_Form::FormCreate()

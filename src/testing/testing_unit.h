@@ -58,10 +58,6 @@ public:
     QString resultsFile() const;
     TReview_Form &reviewForm() { return *m_review; }
 
-Q_SIGNALS:
-    // A topic chosen in the review: the main window shows it in its active panel.
-    void topicRequested(const QString &indexName);
-
 public Q_SLOTS:
     void BB_Choose_TestClick();
     void BB_Start_TestClick();

@@ -2,6 +2,7 @@
 // give the main window back, and the shell it is given is the program's while it exists.
 
 #include "auxiliary/about_unit.h"
+#include "browser/document_view.h"
 #include "program_fixture.h"
 
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QWebEngineView>
 
 #include <sys/resource.h>
 
@@ -169,6 +171,9 @@ private Q_SLOTS:
         question.answers[1] = {u"Graphite"_s, false, 0, false, TAnswerVerdict::None};
         TReview_Form &review = m_program->testingForm().reviewForm();
         review.setReview({question});
+        review.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&review));
+        const int narrow = review.width();
         review.findChild<QPushButton *>(u"BB_Review_LookUp"_s)->click();
         // No page holds all the words: the page holding most of them comes first, the other
         // one ("steel") after it.
@@ -178,9 +183,21 @@ private Q_SLOTS:
         QCOMPARE(list->item(1)->text(), u"Cast iron"_s);
         QCOMPARE(review.findChild<QLabel *>(u"LReview_Search"_s)->text(),
                  u"structure forms steel quenched martensite"_s);
-        list->setCurrentRow(0);
-        Q_EMIT list->itemActivated(list->currentItem());
-        QCOMPARE(LeftState.Node ? LeftState.Node->IndexName : QString(), u"steel1"_s);
+        // The best topic is shown at once beside the question, in the review's own panel; a
+        // click shows another. The main window is not asked.
+        auto *panel = review.findChild<DocumentView *>(u"ReviewBrowser"_s);
+        QVERIFY(panel);
+        QVERIFY(panel->isVisible());
+        QVERIFY(review.width() > narrow);
+        QTRY_VERIFY_WITH_TIMEOUT(panel->webView(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(panel->webView()->url(),
+                                  QUrl::fromLocalFile(m_run.dataPath(u"steel1EN.html"_s)), 20000);
+        list->setCurrentRow(1);
+        Q_EMIT list->itemClicked(list->currentItem());
+        QTRY_COMPARE_WITH_TIMEOUT(panel->webView()->url(),
+                                  QUrl::fromLocalFile(m_run.dataPath(u"iron1EN.html"_s)), 20000);
+        QCOMPARE(LeftState.Node, nullptr);
+        review.hide();
     }
 
     void shellOnlyWhileTheProgramExists()

@@ -262,16 +262,18 @@ private Q_SLOTS:
                 answer.topics << TFoundTopic{topic, u"Caption of "_s + topic};
             return answer;
         });
-        QSignalSpy chosen(m_form.get(), &TTesting_Form::topicRequested);
+        QSignalSpy chosen(&m_form->reviewForm(), &TReview_Form::topicChosen);
         QString said;
         QStringList listed;
+        bool columnShown = false;
         openReview([&](TReview_Form &review) {
             child<QPushButton>(&review, u"BB_Review_LookUp"_s)->click();
             said = child<QLabel>(&review, u"LReview_Search"_s)->text();
+            columnShown = child<QWidget>(&review, u"TopicsColumn"_s)->isVisible();
             auto *list = child<QListWidget>(&review, u"LB_Review_Topics"_s);
             for (int i = 0; i < list->count(); ++i)
                 listed << list->item(i)->text();
-            if (list->count() > 0 && !list->isHidden()) {
+            if (list->count() > 0) {
                 list->setCurrentRow(list->count() - 1);
                 Q_EMIT list->itemActivated(list->currentItem());
             }
@@ -280,12 +282,17 @@ private Q_SLOTS:
         QCOMPARE(asked, u"Question 1\nanswer 1a\nanswer 1c"_s);
         QCOMPARE(said, message);
         QCOMPARE(listed.size(), topics.size());
+        // The topics found appear beside the question, the best one shown at once.
+        QCOMPARE(columnShown, !topics.isEmpty());
         if (topics.isEmpty()) {
             QCOMPARE(chosen.size(), 0);
         } else {
             QCOMPARE(listed.first(), u"Caption of "_s + topics.first());
-            QCOMPARE(chosen.size(), 1);
-            QCOMPARE(chosen.first().first().toString(), topics.last());
+            QCOMPARE(chosen.size(), 2);
+            QCOMPARE(chosen.first(),
+                     (QVariantList{QVariant(topics.first()),
+                                   QVariant(QString(u"Caption of "_s + topics.first()))}));
+            QCOMPARE(chosen.last().first().toString(), topics.last());
         }
     }
 
