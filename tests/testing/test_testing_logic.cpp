@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <climits>
 #include <map>
 #include <set>
 
@@ -447,6 +448,69 @@ private Q_SLOTS:
         }
         QCOMPARE(layout.answersTop, answersTop);
         QCOMPARE(layout.windowHeight, windowHeight);
+    }
+
+    // The page in the height a screen allows: as designed where it fits, then smaller
+    // pictures, then pictures that scroll under answers kept whole, then answers that scroll.
+    void pageFit_data()
+    {
+        QTest::addColumn<QString>("present");
+        QTest::addColumn<int>("answers"); // what the answer rows need
+        QTest::addColumn<int>("chrome");
+        QTest::addColumn<int>("allowed");
+        QTest::addColumn<int>("side");
+        QTest::addColumn<int>("imagesHeight");
+        QTest::addColumn<int>("imagesContent");
+        QTest::addColumn<int>("answersHeight");
+        QTest::addColumn<int>("windowHeight");
+        const int any = INT_MAX;
+        QTest::newRow("no pictures, any screen")
+            << u"000000"_s << 257 << 85 << any << 200 << 0 << 0 << 257 << 449;
+        QTest::newRow("rows shorter than designed still get the designed height")
+            << u"000000"_s << 100 << 85 << any << 200 << 0 << 0 << 257 << 449;
+        QTest::newRow("a larger frame than designed")
+            << u"000000"_s << 257 << 100 << any << 200 << 0 << 0 << 257 << 464;
+        QTest::newRow("two rows, any screen")
+            << u"111111"_s << 257 << 85 << any << 200 << 466 << 466 << 257 << 925;
+        QTest::newRow("two rows, just enough")
+            << u"111111"_s << 257 << 85 << 925 << 200 << 466 << 466 << 257 << 925;
+        QTest::newRow("two rows, a pixel short")
+            << u"111111"_s << 257 << 85 << 924 << 199 << 464 << 464 << 257 << 923;
+        QTest::newRow("two rows on 768")
+            << u"111111"_s << 257 << 85 << 768 << 121 << 308 << 308 << 257 << 767;
+        QTest::newRow("one row on 650")
+            << u"111000"_s << 257 << 85 << 650 << 151 << 191 << 191 << 257 << 650;
+        QTest::newRow("long answers on 768: the pictures scroll")
+            << u"111111"_s << 437 << 85 << 768 << 89 << 129 << 244 << 437 << 768;
+        QTest::newRow("longer answers on 768: both scroll")
+            << u"111111"_s << 500 << 85 << 768 << 60 << 100 << 186 << 466 << 768;
+        QTest::newRow("no pictures, answers too long")
+            << u"000000"_s << 500 << 85 << 600 << 200 << 0 << 0 << 408 << 600;
+        // Lower than the floors: taller than allowed, the window has to move.
+        QTest::newRow("a screen too low for anything")
+            << u"111111"_s << 257 << 85 << 300 << 60 << 100 << 186 << 120 << 422;
+    }
+    void pageFit()
+    {
+        QFETCH(QString, present);
+        QFETCH(int, answers);
+        QFETCH(int, chrome);
+        QFETCH(int, allowed);
+        QFETCH(int, side);
+        QFETCH(int, imagesHeight);
+        QFETCH(int, imagesContent);
+        QFETCH(int, answersHeight);
+        QFETCH(int, windowHeight);
+        const TQuestionLayout layout = ComputeQuestionLayout(presenceFrom(present));
+        const TPageFit fit = FitTestPage(layout, answers, chrome, allowed);
+        if (imagesHeight > 0)
+            QCOMPARE(fit.imageSide, side);
+        QCOMPARE(fit.imagesHeight, imagesHeight);
+        QCOMPARE(fit.imagesContentHeight, imagesContent);
+        QCOMPARE(fit.imagesScroll(), imagesContent > imagesHeight);
+        QCOMPARE(fit.answersHeight, answersHeight);
+        QCOMPARE(fit.answersTop, imagesHeight > 0 ? 107 + imagesHeight + 10 : 107);
+        QCOMPARE(fit.windowHeight, windowHeight);
     }
 
 private:
