@@ -9,7 +9,6 @@
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
-#include <QRegularExpression>
 #include <QTimer>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineFileSystemAccessRequest>
@@ -194,10 +193,20 @@ bool DocumentPage::acceptNavigationRequest(const QUrl &url, NavigationType type,
 void DocumentPage::askToOpenOutside(const QUrl &url)
 {
     // Encoded as it will be sent: a host in another script or an escaped character is shown as
-    // it is, not as what it looks like. Long addresses may wrap after their separators.
-    QString address = url.toString(QUrl::FullyEncoded);
-    static const QRegularExpression separators(u"([/?&=#.])"_s);
-    address.replace(separators, u"\\1\u200B"_s);
+    // it is, not as what it looks like. The dialog wraps at blanks only, and an address has
+    // none: it may wrap after its separators, and within a long run of other characters.
+    const QString encoded = url.toString(QUrl::FullyEncoded);
+    constexpr qsizetype LongestRun = 30;
+    QString address;
+    address.reserve(encoded.size() * 2);
+    qsizetype run = 0;
+    for (const QChar c : encoded) {
+        address += c;
+        if (u"/?&=#."_s.contains(c) || ++run == LongestRun) {
+            address += QChar(0x200B);
+            run = 0;
+        }
+    }
     MessageRequest request;
     request.czechDialog = Language == langCzech;
     request.text = LanguageText(MainFormName, u"OpenOutsideLink", Language).arg(address);
