@@ -201,6 +201,11 @@ private:
                 ExtractDocumentText(file.read(std::min<qint64>(file.size(), MaxDocumentBytes) + 1));
             for (const QString &problem : text.problems)
                 document(name, problem);
+            // A screen reader says nothing of a picture but its alt text.
+            for (const DocumentPicture &picture : text.pictures) {
+                if (picture.alt.isEmpty())
+                    document(name, u"picture "_s + picture.source + u" has no alt text"_s);
+            }
         }
     }
 

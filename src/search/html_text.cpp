@@ -300,6 +300,33 @@ void WatchedCharacters(void *context, const xmlChar *text, int length)
         CurrentWatch->characters(context, text, length);
 }
 
+QString Attribute(xmlNodePtr node, const char *name, bool *present = nullptr)
+{
+    xmlChar *value = xmlGetProp(node, reinterpret_cast<const xmlChar *>(name));
+    if (present)
+        *present = value != nullptr;
+    const QString text =
+        value ? QString::fromUtf8(reinterpret_cast<const char *>(value)) : QString();
+    xmlFree(value);
+    return text;
+}
+
+// What a screen reader finds of an element: the document's language, its pictures' alt texts,
+// its headings.
+void NoteStructure(xmlNodePtr node, const char *name, DocumentText &into)
+{
+    if (std::strcmp(name, "img") == 0) {
+        DocumentPicture picture;
+        picture.source = Attribute(node, "src");
+        picture.alt = Attribute(node, "alt", &picture.hasAlt).simplified();
+        into.pictures << picture;
+    } else if (name[0] == 'h' && name[1] >= '1' && name[1] <= '6' && name[2] == 0) {
+        into.headings << name[1] - '0';
+    } else if (std::strcmp(name, "html") == 0 && into.language.isEmpty()) {
+        into.language = Attribute(node, "lang").trimmed();
+    }
+}
+
 void AppendText(QString &to, const xmlChar *content)
 {
     if (content)
@@ -376,6 +403,7 @@ DocumentText ExtractDocumentText(QByteArrayView bytes, const std::atomic_bool *c
             const char *name = reinterpret_cast<const char *>(node->name);
             if (!name || IsHidden(name))
                 break;
+            NoteStructure(node, name, result);
             const bool isTitle = std::strcmp(name, "title") == 0;
             if (isTitle)
                 ++inTitle;

@@ -5,6 +5,7 @@
 // so anything is possible: every input gives some text, and what was wrong with it is told.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -17,11 +18,21 @@ namespace tavik
 // not take all memory.
 inline constexpr qsizetype MaxDocumentBytes = 16 * 1024 * 1024;
 
+// A picture of a document (<img>), for what a screen reader says of it.
+struct DocumentPicture {
+    QString source;      // its src, as written
+    QString alt;         // its alt text, blanks collapsed
+    bool hasAlt = false; // whether the attribute is there at all
+};
+
 struct DocumentText {
     QString title;        // the <title>, blanks collapsed
     QString body;         // the visible text, blanks collapsed, blocks apart by one blank
     QString encoding;     // the encoding the bytes were read in ("UTF-8", "windows-1250", ...)
     QStringList problems; // what makes it not valid text or not valid HTML; empty when fine
+    QString language;     // the lang of <html>, as written; empty without one
+    QList<DocumentPicture> pictures; // in document order
+    QList<int> headings;             // the levels of <h1> … <h6>, in document order
 };
 
 // bytes: the whole file (at most MaxDocumentBytes are read; more is a problem).

@@ -118,6 +118,17 @@ private Q_SLOTS:
             << QStringList{u"steel1CZA1.html: not valid text in UTF-8 or Windows-1250"_s,
                            u"steel1CZA1.html: not valid HTML: line 1: Unexpected end tag : q"_s,
                            u"cast/greyEN.html: not text: holds zero bytes"_s};
+        QTest::newRow("pictures without alt text")
+            << Mutation([](DataFolder &d) {
+                   QVERIFY(WriteBytes(d.path(u"steel1CZA1.html"_s),
+                                      "<html lang=\"cs\"><body><h1>Ocel</h1>"
+                                      "<img src=\"img/a.svg\" alt=\"Ferit a perlit\">"
+                                      "<IMG SRC=\"img/b.svg\"><img src=\"img/c.svg\" alt=\"\">"
+                                      "<img src=\"img/d.svg\" alt=\"  \"></body></html>"));
+               })
+            << QStringList{u"steel1CZA1.html: picture img/b.svg has no alt text"_s,
+                           u"steel1CZA1.html: picture img/c.svg has no alt text"_s,
+                           u"steel1CZA1.html: picture img/d.svg has no alt text"_s};
         QTest::newRow("document in an unknown encoding") << Mutation([](DataFolder &d) {
             QVERIFY(WriteBytes(d.path(u"steel1ENA0P.html"_s),
                                "<meta charset=\"x-nothing\"><p>steel</p>"));
