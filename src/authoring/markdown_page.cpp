@@ -1,6 +1,6 @@
 #include "authoring/markdown_page.h"
 
-#include <QStringDecoder>
+#include "authoring/outline.h"
 
 #include <cmark-gfm-core-extensions.h>
 #include <cmark-gfm.h>
@@ -60,21 +60,15 @@ void AppendPlainText(cmark_node *node, QByteArray &text)
 // The first line whose bytes are not UTF-8, 0 when all are.
 int FirstInvalidLine(QByteArrayView source)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    (void)decoder.decode(source);
-    if (!decoder.hasError())
+    if (IsUtf8(source))
         return 0;
     int line = 1;
-    qsizetype start = 0;
-    while (start <= source.size()) {
+    for (qsizetype start = 0; start <= source.size(); ++line) {
         qsizetype end = source.indexOf('\n', start);
         if (end < 0)
             end = source.size();
-        QStringDecoder lineDecoder(QStringDecoder::Utf8);
-        (void)lineDecoder.decode(source.sliced(start, end - start));
-        if (lineDecoder.hasError())
+        if (!IsUtf8(source.sliced(start, end - start)))
             return line;
-        ++line;
         start = end + 1;
     }
     return 1;

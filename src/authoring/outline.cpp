@@ -1,7 +1,6 @@
 #include "authoring/outline.h"
 
-#include <QStringDecoder>
-#include <QStringEncoder>
+#include "testfile/test_file.h"
 
 using namespace Qt::StringLiterals;
 
@@ -15,9 +14,8 @@ constexpr int MaxDepth = 5;
 
 bool EncodesInWindows1250(QStringView text)
 {
-    QStringEncoder encoder("windows-1250");
-    (void)encoder.encode(text);
-    return !encoder.hasError();
+    QByteArray bytes;
+    return EncodeWindows1250(text, bytes);
 }
 
 // The first character that Windows-1250 cannot hold, for the message.
@@ -33,6 +31,13 @@ QString FirstForeignCharacter(QStringView text)
 }
 
 } // namespace
+
+bool IsUtf8(QByteArrayView bytes)
+{
+    // Every byte that is no part of a UTF-8 character turns into U+FFFD, which does not
+    // encode back to it.
+    return QString::fromUtf8(bytes).toUtf8() == bytes;
+}
 
 bool IsValidIndexName(QStringView name)
 {
@@ -69,9 +74,8 @@ Outline ReadOutline(QByteArrayView utf8, const QString &fileName)
         if (bytes.endsWith('\r'))
             bytes.chop(1);
 
-        QStringDecoder decoder(QStringDecoder::Utf8);
-        const QString line = decoder.decode(bytes);
-        if (decoder.hasError()) {
+        const QString line = QString::fromUtf8(bytes);
+        if (!IsUtf8(bytes)) {
             problem(lineNumber, u"not UTF-8 text"_s);
             continue;
         }
@@ -157,9 +161,8 @@ QByteArray ContentsFileBytes(const QList<OutlineNode> &nodes)
         text += QString::number(node.depth * 10) + u'\t' +
                 (node.indexName.isEmpty() ? u"none"_s : node.indexName) + u'\t' + node.captionCZ +
                 u'\t' + node.captionEN + u"\r\n";
-    QStringEncoder encoder("windows-1250");
-    QByteArray bytes = encoder.encode(text);
-    if (encoder.hasError())
+    QByteArray bytes;
+    if (!EncodeWindows1250(text, bytes))
         return QByteArray();
     return bytes;
 }

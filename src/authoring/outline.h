@@ -30,6 +30,9 @@ struct Outline {
 // Reads the outline; `fileName` names it in the problems.
 Outline ReadOutline(QByteArrayView utf8, const QString &fileName);
 
+// Whether the bytes are UTF-8 text (the stateful decoder of Qt 6.4 misses some faults).
+bool IsUtf8(QByteArrayView bytes);
+
 // Whether a name may stand for a topic: letters a-z and A-Z, digits, '-' and '_', and not the
 // word "none" that the contents file keeps for headings.
 bool IsValidIndexName(QStringView name);

@@ -371,6 +371,17 @@ private:
                         u"the page"_s);
             return url;
         }
+        // A file of the source first: "natural-1.en.md" is a page's file, not a bad page name.
+        const QString relative =
+            QDir::cleanPath(folder.isEmpty() ? target : folder + u'/' + target);
+        const bool outside = relative == u".." || relative.startsWith(u"../");
+        if (const auto page = m_pageByFile.constFind(relative); page != m_pageByFile.cend()) {
+            const PageSource &source = m_pages.at(*page);
+            return EncodedPath(documentName(source.topic, source.name.language, source.name.page)) +
+                   tail;
+        }
+        if (m_copied.contains(relative))
+            return EncodedPath(relative) + tail;
         if (!picture) {
             QString linkedTopic;
             PageRef page;
@@ -392,7 +403,7 @@ private:
                 const QString stem = target.sliced(slash + 1);
                 if (ParsePageStem(stem, page, &error)) {
                     linkedTopic = target.first(slash);
-                } else if (!m_copied.contains(target) && !m_pageByFile.contains(target)) {
+                } else {
                     problem(file, line,
                             u"'"_s + written + u"' names no page of topic "_s +
                                 target.first(slash) + u": "_s +
@@ -418,19 +429,10 @@ private:
                 return EncodedPath(documentName(linkedTopic, language, page)) + tail;
             }
         }
-        const QString relative =
-            QDir::cleanPath(folder.isEmpty() ? target : folder + u'/' + target);
-        if (relative == u".." || relative.startsWith(u"../")) {
+        if (outside) {
             problem(file, line, u"'"_s + written + u"' leads out of the source folder"_s);
             return url;
         }
-        if (const auto page = m_pageByFile.constFind(relative); page != m_pageByFile.cend()) {
-            const PageSource &source = m_pages.at(*page);
-            return EncodedPath(documentName(source.topic, source.name.language, source.name.page)) +
-                   tail;
-        }
-        if (m_copied.contains(relative))
-            return EncodedPath(relative) + tail;
         problem(file, line,
                 picture ? QString(u"the picture '"_s + written + u"' is missing"_s)
                         : QString(u"a link to no topic, page or file: '"_s + written + u'\''));
