@@ -9,7 +9,8 @@ using namespace Qt::StringLiterals;
 
 int BuildCommand(const QString &sourceDir, const QString &dataDir, const Console &console)
 {
-    const tavik::BuildSummary summary = tavik::BuildReference(sourceDir, dataDir);
+    const tavik::BuildSummary summary =
+        tavik::BuildReference(sourceDir, dataDir, tavik::DefaultBuildCacheFolder());
     for (const tavik::SourceProblem &problem : summary.problems)
         console.error(tavik::ProblemLine(sourceDir, problem));
     if (!summary.failure.isEmpty()) {

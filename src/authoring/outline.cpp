@@ -138,8 +138,8 @@ Outline ReadOutline(QByteArrayView utf8, const QString &fileName)
             } else if (caption->contains(u'\t')) {
                 problem(lineNumber, u"the "_s + language + u" caption holds a TAB"_s);
                 good = false;
-            } else if (const QString foreign = FirstForeignCharacter(*caption);
-                       !foreign.isEmpty()) {
+            } else if (!EncodesInWindows1250(*caption)) {
+                const QString foreign = FirstForeignCharacter(*caption);
                 problem(lineNumber, u"the "_s + language + u" caption holds '"_s + foreign +
                                         u"', which the contents file (Windows-1250) cannot "
                                         u"hold"_s);

@@ -7,6 +7,7 @@
 #include "fileio/regular_file.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -14,14 +15,21 @@
 #include <QHash>
 #include <QMap>
 #include <QSet>
+#include <QStandardPaths>
 #include <QUrl>
+
+#include <cmark-gfm_version.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -51,24 +59,83 @@ QString LanguageSuffix(quint8 language)
     return language == langCzech ? u"cz"_s : u"en"_s;
 }
 
+// Enough of a file to tell that it has not changed since.
+struct FileStamp {
+    qint64 size = -1; // -1: no regular file
+    qint64 modified = 0;
+    friend bool operator==(const FileStamp &, const FileStamp &) = default;
+};
+
 struct PageSource {
     QString file; // relative to the source folder
     QString topic;
     SourcePageName name;
+    FileStamp stamp; // as the source was listed
 };
 
 // A file of the data folder and where its content comes from.
 struct Output {
-    QString name;     // relative to the data folder
-    QByteArray bytes; // the content, or
-    QString copyFrom; // the source file copied as it is
-    QString madeFrom; // the source file it is made from, for the problems
+    QString name;          // relative to the data folder
+    QByteArray bytes;      // the content, or
+    QString copyFrom;      // the source file copied as it is
+    QString madeFrom;      // the source file it is made from, for the problems
+    QString source;        // the one source file its content follows, if any
+    FileStamp sourceStamp; // that file as the source was listed
+    bool kept = false;     // known to be as it would be made: neither made nor compared
 };
 
-bool IsHidden(const QString &name)
+FileStamp StampOf(const QString &path, int folder = AT_FDCWD)
 {
-    return name.startsWith(u'.');
+    struct stat status;
+    if (::fstatat(folder, QFile::encodeName(path).constData(), &status, 0) != 0 ||
+        !S_ISREG(status.st_mode))
+        return {};
+    return {qint64(status.st_size),
+            qint64(status.st_mtim.tv_sec) * 1000000000 + qint64(status.st_mtim.tv_nsec)};
 }
+
+// The entries of a folder, hidden ones left out, sorted by name, each with its stamp: one
+// readdir and one stat beside it for each, which a folder of thousands of pages notices.
+struct FolderEntry {
+    QString name;
+    bool folder = false;
+    FileStamp stamp; // size -1 for anything that is no regular file
+};
+
+QList<FolderEntry> ListFolder(const QString &path)
+{
+    QList<FolderEntry> entries;
+    DIR *dir = ::opendir(QFile::encodeName(path).constData());
+    if (!dir)
+        return entries;
+    const int fd = ::dirfd(dir);
+    while (const dirent *entry = ::readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        struct stat status;
+        FolderEntry listed;
+        listed.name = QFile::decodeName(entry->d_name);
+        if (::fstatat(fd, entry->d_name, &status, 0) == 0) {
+            listed.folder = S_ISDIR(status.st_mode);
+            if (S_ISREG(status.st_mode))
+                listed.stamp = {qint64(status.st_size), qint64(status.st_mtim.tv_sec) * 1000000000 +
+                                                            qint64(status.st_mtim.tv_nsec)};
+        }
+        entries.append(listed);
+    }
+    ::closedir(dir);
+    std::sort(entries.begin(), entries.end(),
+              [](const FolderEntry &a, const FolderEntry &b) { return a.name < b.name; });
+    return entries;
+}
+
+struct ManifestEntry {
+    FileStamp source;
+    FileStamp output;
+};
+
+// Bumped whenever a page would come out differently from the same source.
+constexpr QByteArrayView ManifestVersion = "tavik-build-manifest 1";
 
 bool HasScheme(QByteArrayView url)
 {
@@ -88,11 +155,41 @@ QByteArray EncodedPath(const QString &path)
     return QUrl::toPercentEncoding(path, "/");
 }
 
+// Runs work(i) for every i below n on a few threads: the listing of thousands of folders and
+// the stat of thousands of files wait mostly on the kernel, which serves several at once. Each
+// work(i) may touch only what belongs to i.
+template <typename Work> void ParallelFor(qsizetype n, const Work &work)
+{
+    const qsizetype threads =
+        n < 256 ? 1 : std::clamp<qsizetype>(std::thread::hardware_concurrency(), 1, 4);
+    if (threads == 1) {
+        for (qsizetype i = 0; i < n; ++i)
+            work(i);
+        return;
+    }
+    std::vector<std::thread> pool;
+    for (qsizetype t = 0; t < threads; ++t)
+        pool.emplace_back([&, t] {
+            for (qsizetype i = t; i < n; i += threads)
+                work(i);
+        });
+    for (std::thread &thread : pool)
+        thread.join();
+}
+
 class Builder
 {
 public:
-    Builder(const QString &sourceDir, const QString &dataDir)
-        : m_source(QDir::cleanPath(sourceDir)), m_data(QDir::cleanPath(dataDir))
+    ~Builder()
+    {
+        if (m_dataFolder >= 0)
+            ::close(m_dataFolder);
+    }
+    Q_DISABLE_COPY_MOVE(Builder)
+
+    Builder(const QString &sourceDir, const QString &dataDir, const QString &manifestFile)
+        : m_source(QDir::cleanPath(sourceDir)), m_data(QDir::cleanPath(dataDir)),
+          m_manifestFile(manifestFile)
     {
     }
 
@@ -111,11 +208,18 @@ public:
                 m_topicLines.insert(node.indexName, node.line);
                 m_topicOrder.append(node.indexName);
             }
-        for (const QString &topic : std::as_const(m_topicOrder))
-            scanTopic(topic);
+        std::vector<QList<FolderEntry>> listings(size_t(m_topicOrder.size()));
+        ParallelFor(m_topicOrder.size(), [&](qsizetype i) {
+            if (m_topFolders.contains(m_topicOrder.at(i)))
+                listings[size_t(i)] = ListFolder(sourcePath(m_topicOrder.at(i)));
+        });
+        for (qsizetype i = 0; i < m_topicOrder.size(); ++i)
+            scanTopic(m_topicOrder.at(i), listings[size_t(i)]);
         checkPages();
-        if (m_summary.problems.isEmpty())
+        if (m_summary.problems.isEmpty()) {
+            readManifest();
             makeOutputs();
+        }
         if (!m_summary.problems.isEmpty()) {
             std::stable_sort(m_summary.problems.begin(), m_summary.problems.end(),
                              [](const SourceProblem &a, const SourceProblem &b) {
@@ -125,6 +229,8 @@ public:
         }
         m_summary.topics = int(m_topicOrder.size());
         write();
+        if (m_summary.failure.isEmpty())
+            writeManifest();
         return m_summary;
     }
 
@@ -168,6 +274,7 @@ private:
         QByteArray bytes;
         if (!readSource(OutlineName, bytes))
             return false;
+        m_outlineBytes = bytes;
         m_outline = ReadOutline(bytes, OutlineName);
         m_summary.problems += m_outline.problems;
         return true;
@@ -204,7 +311,9 @@ private:
             return;
         }
         m_copied.insert(relative);
-        m_outputs.append({relative, QByteArray(), sourcePath(relative), relative});
+        m_copiedInOrder.append(relative);
+        m_outputs.append({relative, QByteArray(), sourcePath(relative), relative, relative,
+                          sourceStamp(relative)});
     }
 
     void scanTop()
@@ -213,13 +322,15 @@ private:
         for (const OutlineNode &node : std::as_const(m_outline.nodes))
             if (!node.indexName.isEmpty())
                 topics.insert(node.indexName);
-        const QFileInfoList entries = QDir(m_source).entryInfoList(
-            QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
-        for (const QFileInfo &entry : entries) {
-            const QString name = entry.fileName();
-            if (IsHidden(name) || name == OutlineName)
+        for (const FolderEntry &entry : ListFolder(m_source)) {
+            const QString &name = entry.name;
+            if (name == OutlineName)
                 continue;
-            if (entry.isDir()) {
+            if (entry.folder)
+                m_topFolders.insert(name);
+            else
+                m_sourceStamps.insert(name, entry.stamp);
+            if (entry.folder) {
                 if (!topics.contains(name))
                     copyFolder(name, QString());
                 continue;
@@ -253,24 +364,19 @@ private:
                     u"the title page is missing (title.md, or title.html as it is)"_s);
     }
 
-    void scanTopic(const QString &topic)
+    void scanTopic(const QString &topic, const QList<FolderEntry> &listing)
     {
         const int line = m_topicLines.value(topic);
-        if (!QFileInfo(sourcePath(topic)).isDir()) {
+        if (!m_topFolders.contains(topic)) {
             problem(OutlineName, line,
                     u"topic "_s + topic + u" has no folder "_s + topic +
                         u"/ beside contents.txt"_s);
             return;
         }
-        const QFileInfoList entries =
-            QDir(sourcePath(topic))
-                .entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
-        for (const QFileInfo &entry : entries) {
-            const QString name = entry.fileName();
-            if (IsHidden(name))
-                continue;
+        for (const FolderEntry &entry : listing) {
+            const QString &name = entry.name;
             const QString relative = topic + u'/' + name;
-            if (entry.isDir()) {
+            if (entry.folder) {
                 copyFolder(relative, topic);
                 continue;
             }
@@ -278,6 +384,7 @@ private:
             QString error;
             switch (ParseSourcePageName(name, pageName, error)) {
             case PageNameKind::NotPage:
+                m_sourceStamps.insert(relative, entry.stamp);
                 addCopy(relative, topic);
                 break;
             case PageNameKind::Bad:
@@ -293,8 +400,7 @@ private:
                     break;
                 }
                 m_pageByDocument.insert(document, m_pages.size());
-                m_pageByFile.insert(relative, m_pages.size());
-                m_pages.append({relative, topic, pageName});
+                m_pages.append({relative, topic, pageName, entry.stamp});
                 break;
             }
             }
@@ -340,7 +446,7 @@ private:
             }
         }
         for (const QString &topic : std::as_const(m_topicOrder)) {
-            if (!QFileInfo(sourcePath(topic)).isDir())
+            if (!m_topFolders.contains(topic))
                 continue;
             const PageRef main;
             if (!pageExists(topic, langCzech, main) && !pageExists(topic, langEnglish, main))
@@ -375,6 +481,9 @@ private:
         const QString relative =
             QDir::cleanPath(folder.isEmpty() ? target : folder + u'/' + target);
         const bool outside = relative == u".." || relative.startsWith(u"../");
+        if (m_pageByFile.isEmpty())
+            for (qsizetype i = 0; i < m_pages.size(); ++i)
+                m_pageByFile.insert(m_pages.at(i).file, i);
         if (const auto page = m_pageByFile.constFind(relative); page != m_pageByFile.cend()) {
             const PageSource &source = m_pages.at(*page);
             return EncodedPath(documentName(source.topic, source.name.language, source.name.page)) +
@@ -470,7 +579,7 @@ private:
     void makeOutputs()
     {
         const QByteArray contents = ContentsFileBytes(m_outline.nodes);
-        m_outputs.append({u"toc.txt"_s, contents, QString(), OutlineName});
+        m_outputs.append({u"toc.txt"_s, contents, QString(), OutlineName, QString(), {}});
 
         for (const QString &stem : {u"title"_s, u"nofile"_s}) {
             const QString file = m_special.value(stem);
@@ -479,28 +588,44 @@ private:
             QByteArray page;
             if (makePage(file, QString(), QString(), langCzech, file.endsWith(u".md"), u"Tavik"_s,
                          page))
-                m_outputs.append({stem + u".html"_s, page, QString(), file});
+                m_outputs.append({stem + u".html"_s, page, QString(), file, QString(), {}});
         }
         if (m_styleSheet.isEmpty())
-            m_outputs.append({u"style.css"_s, BuiltInStyleSheet(), QString(), QString()});
-        else
             m_outputs.append(
-                {u"style.css"_s, QByteArray(), sourcePath(m_styleSheet), m_styleSheet});
+                {u"style.css"_s, BuiltInStyleSheet(), QString(), QString(), QString(), {}});
+        else
+            m_outputs.append({u"style.css"_s, QByteArray(), sourcePath(m_styleSheet), m_styleSheet,
+                              m_styleSheet, sourceStamp(m_styleSheet)});
 
         QHash<QString, QString> captions;
         for (const OutlineNode &node : std::as_const(m_outline.nodes))
             if (!node.indexName.isEmpty() && !captions.contains(node.indexName + u"|cz"))
                 captions.insert(node.indexName + u"|cz", node.captionCZ),
                     captions.insert(node.indexName + u"|en", node.captionEN);
-        for (const PageSource &source : std::as_const(m_pages)) {
+        std::vector<char> kept(size_t(m_pages.size()), 0);
+        if (!m_previous.isEmpty())
+            ParallelFor(m_pages.size(), [&](qsizetype i) {
+                const PageSource &source = m_pages.at(i);
+                kept[size_t(i)] = unchangedSince(
+                    documentName(source.topic, source.name.language, source.name.page),
+                    source.stamp);
+            });
+        for (qsizetype i = 0; i < m_pages.size(); ++i) {
+            const PageSource &source = m_pages.at(i);
+            const QString name = documentName(source.topic, source.name.language, source.name.page);
+            if (kept[size_t(i)]) {
+                m_outputs.append(
+                    {name, QByteArray(), QString(), source.file, source.file, source.stamp, true});
+                ++m_summary.pages;
+                continue;
+            }
             QByteArray page;
             const QString caption =
                 captions.value(source.topic + u'|' + LanguageSuffix(source.name.language));
             if (!makePage(source.file, source.topic, source.topic, source.name.language,
                           source.name.markdown, caption, page))
                 continue;
-            m_outputs.append({documentName(source.topic, source.name.language, source.name.page),
-                              page, QString(), source.file});
+            m_outputs.append({name, page, QString(), source.file, source.file, source.stamp});
             ++m_summary.pages;
         }
 
@@ -519,13 +644,109 @@ private:
     // Whether the target already holds exactly these bytes.
     static bool SameContent(const QString &target, const QByteArray &bytes)
     {
-        const QFileInfo info(target);
-        if (!info.isFile() || info.size() != bytes.size())
-            return false;
         QFile file(target);
         if (!OpenRegularFile(file).ok())
             return false;
         return file.readAll() == bytes;
+    }
+
+    // The key of everything a page depends on besides its own source: the names of all the
+    // source's files (which links and pictures resolve against), the outline (the titles) and
+    // the renderer.
+    QByteArray manifestKey() const
+    {
+        // In the order the source was listed in, which is the same for the same names.
+        QStringList names = m_copiedInOrder;
+        for (const PageSource &page : m_pages)
+            names << page.file;
+        names << m_special.value(u"title"_s) << m_special.value(u"nofile"_s) << m_styleSheet;
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        hash.addData(ManifestVersion);
+        hash.addData(CMARK_GFM_VERSION_STRING);
+        hash.addData(QFile::encodeName(QFileInfo(m_data).absoluteFilePath()));
+        hash.addData(names.join(u'\n').toUtf8());
+        hash.addData(m_outlineBytes);
+        return hash.result().toHex();
+    }
+
+    void readManifest()
+    {
+        if (m_manifestFile.isEmpty())
+            return;
+        m_manifestKey = manifestKey();
+        // The data folder's files are looked at by their names in it, not walked to from the
+        // root each time.
+        m_dataFolder = ::open(QFile::encodeName(m_data).constData(), O_RDONLY | O_DIRECTORY);
+        if (m_dataFolder < 0)
+            return;
+        QFile file(m_manifestFile);
+        if (!OpenRegularFile(file, 64 * 1024 * 1024).ok())
+            return;
+        const QByteArray text = file.readAll();
+        const QByteArray header = ManifestVersion.toByteArray() + ' ' + m_manifestKey + '\n';
+        if (!text.startsWith(header))
+            return;
+        QByteArrayView rest = QByteArrayView(text).sliced(header.size());
+        const auto number = [](QByteArrayView field) { return field.toLongLong(); };
+        while (!rest.isEmpty()) {
+            qsizetype end = rest.indexOf('\n');
+            if (end < 0)
+                end = rest.size();
+            const QByteArrayView line = rest.first(end);
+            rest = rest.sliced(std::min(end + 1, rest.size()));
+            QByteArrayView fields[5];
+            qsizetype count = 0;
+            for (qsizetype start = 0; count < 5 && start <= line.size(); ++count) {
+                qsizetype tab = line.indexOf('\t', start);
+                if (tab < 0)
+                    tab = line.size();
+                fields[count] = line.sliced(start, tab - start);
+                start = tab + 1;
+            }
+            if (count != 5)
+                continue;
+            m_previous.insert(
+                QString::fromUtf8(fields[0]),
+                {{number(fields[1]), number(fields[2])}, {number(fields[3]), number(fields[4])}});
+        }
+    }
+
+    // The data folder's file was made by the last build from this very source file, and
+    // neither has changed since.
+    bool unchangedSince(const QString &name, const FileStamp &source) const
+    {
+        const auto entry = m_previous.constFind(name);
+        return entry != m_previous.cend() && entry->source.size >= 0 && source == entry->source &&
+               StampOf(name, m_dataFolder) == entry->output;
+    }
+
+    FileStamp sourceStamp(const QString &relative) const
+    {
+        const auto listed = m_sourceStamps.constFind(relative);
+        return listed != m_sourceStamps.cend() ? *listed : StampOf(sourcePath(relative));
+    }
+
+    // Only a cache: a build without it compares every file's content instead.
+    void writeManifest() const
+    {
+        if (m_manifestFile.isEmpty())
+            return;
+        QByteArray text = ManifestVersion.toByteArray() + ' ' + m_manifestKey + '\n';
+        for (const Output &output : m_outputs) {
+            if (output.source.isEmpty() || output.name.contains(u'\t') ||
+                output.name.contains(u'\n'))
+                continue;
+            const ManifestEntry entry = output.kept
+                                            ? m_previous.value(output.name)
+                                            : ManifestEntry{sourceStamp(output.source),
+                                                            StampOf(m_data + u'/' + output.name)};
+            text += output.name.toUtf8() + '\t' + QByteArray::number(entry.source.size) + '\t' +
+                    QByteArray::number(entry.source.modified) + '\t' +
+                    QByteArray::number(entry.output.size) + '\t' +
+                    QByteArray::number(entry.output.modified) + '\n';
+        }
+        if (QDir().mkpath(QFileInfo(m_manifestFile).path()))
+            (void)SaveWholeFile(m_manifestFile, text);
     }
 
     void write()
@@ -536,16 +757,21 @@ private:
             return;
         }
         // Every target must be a file or nothing before anything is written.
-        for (const Output &output : std::as_const(m_outputs)) {
+        for (Output &output : m_outputs) {
             const QString target = m_data + u'/' + output.name;
-            if (!IsRegularFileOrNothing(target)) {
+            if (!output.copyFrom.isEmpty() && unchangedSince(output.name, output.sourceStamp))
+                output.kept = true;
+            if (!output.kept && !IsRegularFileOrNothing(target)) {
                 m_summary.failure = QDir::toNativeSeparators(target) + u": not a regular file"_s;
                 return;
             }
         }
         QStringList madeFolders;
-        QList<QPair<QString, QString>> staged; // temporary file, target
+        QStringList created;                   // new files, written in place
+        QList<QPair<QString, QString>> staged; // temporary file, the file it replaces
         const auto undo = [&] {
+            for (const QString &file : std::as_const(created))
+                QFile::remove(file);
             for (const auto &[temporary, target] : std::as_const(staged))
                 QFile::remove(temporary);
             for (auto folder = madeFolders.crbegin(); folder != madeFolders.crend(); ++folder)
@@ -569,8 +795,12 @@ private:
 
         const QString stagePrefix =
             u"/.tavik-build-"_s + QString::number(QCoreApplication::applicationPid()) + u'-';
-        for (const Output &output : std::as_const(m_outputs)) {
+        for (Output &output : m_outputs) {
             const QString target = m_data + u'/' + output.name;
+            if (output.kept) {
+                ++m_summary.unchanged;
+                continue;
+            }
             QByteArray bytes = output.bytes;
             if (!output.copyFrom.isEmpty()) {
                 QFile source(output.copyFrom);
@@ -581,29 +811,41 @@ private:
                 }
                 bytes = source.readAll();
             }
-            if (SameContent(target, bytes)) {
+            const FileStamp existing = StampOf(target);
+            if (existing.size == bytes.size() && SameContent(target, bytes)) {
                 ++m_summary.unchanged;
                 continue;
             }
             const QString folder = QFileInfo(target).path();
             if (!makeFolder(folder))
                 return undo();
-            QFile temporary(folder + stagePrefix + QString::number(staged.size()));
-            if (!temporary.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
-                temporary.write(bytes) != bytes.size() || !temporary.flush()) {
+            // A new file is written in its place (and removed again should the build fail);
+            // one that replaces another goes to a temporary file first.
+            const bool replacing = existing.size >= 0;
+            QFile file(replacing ? folder + stagePrefix + QString::number(staged.size()) : target);
+            if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
                 m_summary.failure =
-                    QDir::toNativeSeparators(target) + u": "_s + temporary.errorString();
-                temporary.close();
-                temporary.remove();
+                    QDir::toNativeSeparators(file.fileName()) + u": "_s + file.errorString();
                 return undo();
             }
-            temporary.close();
-            staged.append({temporary.fileName(), target});
+            if (replacing)
+                staged.append({file.fileName(), target});
+            else
+                created.append(target);
+            if (file.write(bytes) != bytes.size() || !file.flush()) {
+                m_summary.failure = QDir::toNativeSeparators(target) + u": "_s + file.errorString();
+                file.close();
+                return undo();
+            }
+            file.close();
+            if (!replacing)
+                ++m_summary.written;
         }
         if (staged.isEmpty())
             return;
         // One flush of the whole file system before the renames, so that a crash leaves each
-        // file old or new, never empty; a sync of every file would cost more than the build.
+        // replaced file old or new, never empty; a sync of every file would cost more than
+        // the build.
         if (const int folder =
                 ::open(QFile::encodeName(m_data).constData(), O_RDONLY | O_DIRECTORY);
             folder >= 0) {
@@ -626,6 +868,12 @@ private:
 
     const QString m_source;
     const QString m_data;
+    const QString m_manifestFile;
+    int m_dataFolder = -1;
+    QByteArray m_manifestKey;
+    QByteArray m_outlineBytes;
+    QHash<QString, FileStamp> m_sourceStamps; // what the listing of the source saw
+    QHash<QString, ManifestEntry> m_previous; // data folder file -> what the last build saw
     BuildSummary m_summary;
     Outline m_outline;
     QHash<QString, int> m_topicLines; // index name -> its first line in the outline
@@ -635,15 +883,35 @@ private:
     QList<PageSource> m_pages;
     QHash<QString, qsizetype> m_pageByDocument; // document file name -> page
     QHash<QString, qsizetype> m_pageByFile;     // source file -> page
-    QSet<QString> m_copied;                     // files copied as they are
+    QSet<QString> m_topFolders;
+    QSet<QString> m_copied;
+    QStringList m_copiedInOrder; // files copied as they are
     QList<Output> m_outputs;
 };
 
 } // namespace
 
-BuildSummary BuildReference(const QString &sourceDir, const QString &dataDir)
+BuildSummary BuildReference(const QString &sourceDir, const QString &dataDir,
+                            const QString &cacheFolder)
 {
-    return Builder(sourceDir, dataDir).run();
+    QString manifest;
+    if (!cacheFolder.isEmpty()) {
+        const QString key =
+            QFileInfo(sourceDir).absoluteFilePath() + u'\n' + QFileInfo(dataDir).absoluteFilePath();
+        manifest =
+            cacheFolder + u'/' +
+            QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256)
+                                    .toHex()
+                                    .left(24)) +
+            u".txt"_s;
+    }
+    return Builder(sourceDir, dataDir, manifest).run();
+}
+
+QString DefaultBuildCacheFolder()
+{
+    const QString generic = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    return generic.isEmpty() ? QString() : generic + u"/tavik/build"_s;
 }
 
 QString ProblemLine(const QString &sourceDir, const SourceProblem &problem)

@@ -11,7 +11,7 @@
 //                     every other file keeps its place (<index>/micro.jpg)
 //   <other>/          any other folder (pictures several topics share) is copied as it is
 // Names beginning with '.' are left out. Nothing is written while anything is wrong, and a file
-// whose content would not change is not written again.
+// whose content would not change is not written again (times kept).
 
 #include "authoring/source_problem.h"
 
@@ -32,7 +32,13 @@ struct BuildSummary {
     bool ok() const { return problems.isEmpty() && failure.isEmpty(); }
 };
 
-BuildSummary BuildReference(const QString &sourceDir, const QString &dataDir);
+// cacheFolder keeps, for each build, what its source and data folder files looked like, so
+// that the next build reads and renders only the pages whose source changed; without one
+// (empty) every file is made and compared.
+BuildSummary BuildReference(const QString &sourceDir, const QString &dataDir,
+                            const QString &cacheFolder);
+// ~/.cache/tavik/build, empty where there is no cache folder.
+QString DefaultBuildCacheFolder();
 
 // A problem as the tool prints it: "SOURCE/FILE:LINE: what is wrong".
 QString ProblemLine(const QString &sourceDir, const SourceProblem &problem);

@@ -74,6 +74,7 @@ class TestReferenceBuild final : public QObject
 
     QString src() const { return m_root.filePath(u"src"_s); }
     QString data() const { return m_root.filePath(u"data"_s); }
+    QString cache() const { return m_root.filePath(u"cache"_s); }
 
     void writeSource(const Files &files)
     {
@@ -94,6 +95,7 @@ private Q_SLOTS:
     {
         QVERIFY(QDir(src()).removeRecursively());
         QVERIFY(QDir(data()).removeRecursively());
+        QVERIFY(QDir(cache()).removeRecursively());
     }
 
     // Each page name of a topic's folder gives the document name the program looks for.
@@ -128,7 +130,7 @@ private Q_SLOTS:
             for (const QString &language : {u"cz"_s, u"en"_s})
                 files[u"steel/"_s + stem + u'.' + language + u".md"_s] = "page\n";
         writeSource(files);
-        const BuildSummary summary = BuildReference(src(), data());
+        const BuildSummary summary = BuildReference(src(), data(), cache());
         QVERIFY2(summary.ok(), qPrintable(problemLines(summary).join(u'\n') + summary.failure));
         QVERIFY2(QFileInfo(data() + u'/' + document).isFile(), qPrintable(document));
         const QByteArray page = ReadBytes(data() + u'/' + document);
@@ -163,7 +165,7 @@ private Q_SLOTS:
             files[source] = QByteArray("bytes of ") + source.toUtf8() + '\0' + '\xff';
         }
         writeSource(files);
-        const BuildSummary summary = BuildReference(src(), data());
+        const BuildSummary summary = BuildReference(src(), data(), cache());
         QVERIFY2(summary.ok(), qPrintable(problemLines(summary).join(u'\n') + summary.failure));
         QCOMPARE(ReadBytes(data() + u'/' + target), files.value(source));
     }
@@ -172,7 +174,7 @@ private Q_SLOTS:
     void builtInStyle()
     {
         writeSource(BaseSource());
-        QVERIFY(BuildReference(src(), data()).ok());
+        QVERIFY(BuildReference(src(), data(), cache()).ok());
         const QByteArray style = ReadBytes(data() + u"/style.css"_s);
         QVERIFY(!style.isEmpty());
         QCOMPARE(style, ReadBytes(SourceDir() + u"/samples/reference/style.css"_s));
@@ -192,7 +194,7 @@ private Q_SLOTS:
                                    "      iron: Šedá litina | Grey iron\n"
                                    "Žíhání | Annealing";
         writeSource(files);
-        const BuildSummary summary = BuildReference(src(), data());
+        const BuildSummary summary = BuildReference(src(), data(), cache());
         QVERIFY2(summary.ok(), qPrintable(problemLines(summary).join(u'\n')));
         QStringEncoder encoder("windows-1250");
         const QByteArray expected = encoder.encode(
@@ -256,7 +258,7 @@ private Q_SLOTS:
         Files files = BaseSource();
         files[page] = "# Page\n\n" + markdown + '\n';
         writeSource(files);
-        const BuildSummary summary = BuildReference(src(), data());
+        const BuildSummary summary = BuildReference(src(), data(), cache());
         QVERIFY2(summary.ok(), qPrintable(problemLines(summary).join(u'\n')));
         const QString built = page == u"title.md"                ? u"title.html"_s
                               : page.startsWith(u"steel/more-1") ? u"steelENX0.html"_s
@@ -412,14 +414,14 @@ private Q_SLOTS:
         QFETCH(QStringList, removed);
         QFETCH(QStringList, lines);
         writeSource(BaseSource());
-        QVERIFY(BuildReference(src(), data()).ok());
+        QVERIFY(BuildReference(src(), data(), cache()).ok());
         QVERIFY(WriteBytes(data() + u"/mine.txt"_s, "not the builder's"));
         const Snapshot before = Take(data());
 
         writeSource(change);
         for (const QString &name : std::as_const(removed))
             QVERIFY(QFile::remove(src() + u'/' + name));
-        const BuildSummary summary = BuildReference(src(), data());
+        const BuildSummary summary = BuildReference(src(), data(), cache());
         QVERIFY(!summary.ok());
         QVERIFY(summary.failure.isEmpty());
         QCOMPARE(problemLines(summary), lines);
@@ -431,7 +433,7 @@ private Q_SLOTS:
     void secondBuild()
     {
         writeSource(BaseSource());
-        const BuildSummary first = BuildReference(src(), data());
+        const BuildSummary first = BuildReference(src(), data(), cache());
         QVERIFY(first.ok());
         QCOMPARE(first.unchanged, 0);
         QVERIFY(WriteBytes(data() + u"/qtest.tkt"_s, "a test made elsewhere"));
@@ -445,19 +447,43 @@ private Q_SLOTS:
         }
         const Snapshot before = Take(data());
 
-        const BuildSummary second = BuildReference(src(), data());
+        const BuildSummary second = BuildReference(src(), data(), cache());
         QVERIFY(second.ok());
         QCOMPARE(second.written, 0);
         QCOMPARE(second.unchanged, first.written);
         QCOMPARE(Take(data()), before);
 
         writeSource({{u"iron/natural-1.en.md"_s, "changed\n"}});
-        const BuildSummary third = BuildReference(src(), data());
+        const BuildSummary third = BuildReference(src(), data(), cache());
         QCOMPARE(third.written, 1);
         const Snapshot after = Take(data());
         for (auto it = before.times.cbegin(); it != before.times.cend(); ++it)
             QCOMPARE(after.times.value(it.key()) == it.value(), it.key() != u"ironENA0.html");
         QCOMPARE(after.bytes.value(u"qtest.tkt"_s), "a test made elsewhere");
+    }
+
+    // What the last build remembers of its files stands only while neither side changed: a
+    // page edited in the data folder is made again, and so is a page whose title comes from a
+    // caption that changed.
+    void rememberedBuild()
+    {
+        writeSource(BaseSource());
+        QVERIFY(BuildReference(src(), data(), cache()).ok());
+        const QByteArray built = ReadBytes(data() + u"/steelENX0.html"_s);
+        QVERIFY(built.contains("<title>Steel</title>"));
+
+        QByteArray edited = built;
+        edited.replace("more", "MORE");
+        QVERIFY(WriteBytes(data() + u"/steelENX0.html"_s, edited));
+        BuildSummary summary = BuildReference(src(), data(), cache());
+        QCOMPARE(summary.written, 1);
+        QCOMPARE(ReadBytes(data() + u"/steelENX0.html"_s), built);
+
+        writeSource({{u"contents.txt"_s, "Oceli | Steels\n  steel: Ocel | Carbon steel\n"
+                                         "  iron: Litina | Iron\n"}});
+        summary = BuildReference(src(), data(), cache());
+        QVERIFY(summary.ok());
+        QVERIFY(ReadBytes(data() + u"/steelENX0.html"_s).contains("<title>Carbon steel</title>"));
     }
 
     // A target that cannot be replaced stops the build before anything is written.
@@ -466,7 +492,7 @@ private Q_SLOTS:
         writeSource(BaseSource());
         QVERIFY(QDir().mkpath(data() + u"/steelEN.html"_s));
         const Snapshot before = Take(data());
-        const BuildSummary summary = BuildReference(src(), data());
+        const BuildSummary summary = BuildReference(src(), data(), cache());
         QVERIFY(summary.problems.isEmpty());
         QCOMPARE(summary.failure,
                  QDir::toNativeSeparators(data() + u"/steelEN.html"_s) + u": not a regular file"_s);
