@@ -5,6 +5,7 @@
 #include "tool_fixture.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -51,19 +52,27 @@ private Q_SLOTS:
         QCOMPARE(ReadBytes(path(u"used/contents.txt"_s)), "mine");
     }
 
-    // The sample reference built from its source, here into a folder of its own, checks clean
-    // with the sample test.
+    // The sample reference built from its source, here into a folder of its own, is what the
+    // build put beside the program, and that folder (with the test the build adds) checks
+    // clean.
     void sampleSourceBuildsClean()
     {
         const QString data = path(u"sample"_s);
         const ToolRun built = RunTool({u"build"_s, SourceDir() + u"/samples/reference"_s, data});
         QVERIFY2(built.exitCode == 0, built.err.constData());
         QVERIFY(built.out.startsWith("built "));
-        const ToolRun checked =
-            RunTool({u"check"_s, u"--data"_s, data, BuiltBinDir() + u"/data/qtest.tkt"_s});
+        const QString beside = BuiltBinDir() + u"/data"_s;
+        QDirIterator it(data, QDir::Files, QDirIterator::Subdirectories);
+        int files = 0;
+        while (it.hasNext()) {
+            const QString file = it.next();
+            const QString name = file.sliced(data.size() + 1);
+            QVERIFY2(ReadBytes(file) == ReadBytes(beside + u'/' + name), qPrintable(name));
+            ++files;
+        }
+        QVERIFY(files > 100);
+        const ToolRun checked = RunTool({u"check"_s, u"--data"_s, beside});
         QVERIFY2(checked.exitCode == 0, checked.out.constData());
-        // The folder beside the program is built from the same source.
-        QCOMPARE(ReadBytes(data + u"/toc.txt"_s), ReadBytes(BuiltBinDir() + u"/data/toc.txt"_s));
     }
 
     void problemsAndExitStatus_data()
