@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -266,6 +267,37 @@ private Q_SLOTS:
         QVERIFY2(QString::fromUtf8(same.err).contains(u"not a regular file"_s),
                  same.err.constData());
         QCOMPARE(ReadBytes(path(u"data/tests/Oceli 2.tkt"_s)), before);
+    }
+
+    // A large question bank is read as it goes: the tool's peak stays within three times the
+    // file and its own start, where reading it whole into one string took about five times.
+    void largeMoodleFileWithinThreeTimesItsSize()
+    {
+        const QString base64 = QString::fromLatin1(JpegBytes(900, 900).toBase64());
+        QByteArray quiz = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz>\n";
+        for (int q = 0; quiz.size() < 80 * 1024 * 1024; ++q) {
+            const QString name = u"p"_s + QString::number(q) + u".jpg"_s;
+            quiz += (u"<question type=\"multichoice\"><name><text>Q%1</text></name>"
+                     u"<questiontext format=\"html\"><text>&lt;img src=\"@@PLUGINFILE@@/%2\"&gt;"
+                     u"</text><file name=\"%2\" path=\"/\" encoding=\"base64\">"_s.arg(q)
+                         .arg(name) +
+                     base64 +
+                     u"</file></questiontext><answer fraction=\"100\"><text>x</text></answer>"
+                     u"<answer fraction=\"0\"><text>y</text></answer></question>\n"_s)
+                        .toUtf8();
+        }
+        quiz += "</quiz>\n";
+        QVERIFY(WriteBytes(path(u"bank.xml"_s), quiz));
+        const ToolRun run = RunTool(
+            {u"import"_s, u"--format"_s, u"moodle"_s, path(u"bank.xml"_s), path(u"t.tkt"_s)});
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        QVERIFY(!ReadTest(path(u"t.tkt"_s)).empty());
+        // The largest child this test process has waited for: none is larger than the import.
+        rusage usage{};
+        QCOMPARE(getrusage(RUSAGE_CHILDREN, &usage), 0);
+        const qint64 peakBytes = qint64(usage.ru_maxrss) * 1024;
+        QVERIFY2(peakBytes < 3 * qint64(quiz.size()) + 64 * 1024 * 1024,
+                 qPrintable(QString::number(peakBytes / (1024 * 1024)) + u" MiB"_s));
     }
 
     void importKeepsModeAndOwner()
