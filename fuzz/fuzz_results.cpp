@@ -1,5 +1,5 @@
 // The record of results: any file gives records and summaries that agree with each other,
-// and any test file name written into a line is read back as it was.
+// and any test file name written into a line is read back as it was, never as a formula.
 
 #include "fuzz_support.h"
 #include "testinglogic/results_record.h"
@@ -30,6 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QList<QStringList> again = ParseCsv(ResultCsvLine(record));
     FUZZ_CHECK(again.size() == 1);
     FUZZ_CHECK(again.first().size() == ResultColumns().size());
-    FUZZ_CHECK(again.first().at(1) == record.testFile);
+    // Written so that no spreadsheet takes it for a formula, and read back as it was.
+    const QString field = again.first().at(1);
+    FUZZ_CHECK(field.isEmpty() || !QStringView(u"=+-@\t\r").contains(field.front()));
+    FUZZ_CHECK(CsvTextValue(field) == record.testFile);
     return 0;
 }
