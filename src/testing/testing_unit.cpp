@@ -77,6 +77,9 @@ QScrollArea *newPlainScrollArea(const QString &name, QWidget *group, QWidget *&c
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setWidgetResizable(false);
+    // No stop of its own for Tab: the answers' boxes take the focus, and the area scrolls to
+    // the box that has it.
+    area->setFocusPolicy(Qt::NoFocus);
     area->viewport()->setAutoFillBackground(false);
     content = new QWidget;
     area->setWidget(content);
@@ -661,6 +664,8 @@ void TTesting_Form::fitTestPage()
     if (m_shownLayout.imagesVisible) {
         m_picturesArea->setVerticalScrollBarPolicy(fit.imagesScroll() ? Qt::ScrollBarAlwaysOn
                                                                       : Qt::ScrollBarAlwaysOff);
+        // Rows out of view can be reached from the keyboard too.
+        m_picturesArea->setFocusPolicy(fit.imagesScroll() ? Qt::TabFocus : Qt::NoFocus);
         m_picturesContent->resize(width, fit.imagesContentHeight);
         GB_Images->setGeometry(0, m_shownLayout.imagesTop, width, fit.imagesHeight);
         m_picturesArea->setGeometry(0, 0, width, fit.imagesHeight);

@@ -198,6 +198,16 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(answersArea->verticalScrollBar()->isVisible(), !answersInView);
+        // From the keyboard every answer comes into view as its box takes the focus.
+        for (int k = 2; k <= QuestionSlots; ++k) {
+            auto *before = child<QCheckBox>(&form, u"CheckBox%1"_s.arg(k - 1));
+            auto *tick = child<QCheckBox>(&form, u"CheckBox%1"_s.arg(k));
+            before->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(before, Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), tick);
+            QVERIFY2(GlobalRect(answersArea->viewport()).contains(GlobalRect(tick)),
+                     qPrintable(u"box %1 at %2"_s.arg(k).arg(Described(GlobalRect(tick)))));
+        }
 
         // The question text has more lines than its box: a scroll bar says so.
         auto *memo = child<QPlainTextEdit>(&form, u"Memo"_s);
