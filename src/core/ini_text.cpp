@@ -18,8 +18,8 @@ namespace tavik
 namespace
 {
 
-// Far more than any settings file; a larger one is not read (nor replaced).
-constexpr qint64 MaxIniBytes = 4 << 20;
+// Far more than any settings file, notes and all; a larger one is not read (nor replaced).
+constexpr qint64 MaxIniBytes = 16 << 20;
 
 bool IsBlank(char ch)
 {
@@ -220,6 +220,19 @@ QByteArray Escape(const QString &text)
     return result;
 }
 
+// The end of the first line of a text of several lines; empty when it has one.
+QByteArray FirstLineEnd(const QByteArray &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == '\n')
+            return QByteArrayLiteral("\n");
+        if (text.at(i) == '\r')
+            return i + 1 < text.size() && text.at(i + 1) == '\n' ? QByteArrayLiteral("\r\n")
+                                                                 : QByteArrayLiteral("\r");
+    }
+    return QByteArray();
+}
+
 } // namespace
 
 // QSettings writes the group separator of a key as '\' and reads either.
@@ -243,7 +256,20 @@ IniText::IniText(const QByteArray &bytes)
         qsizetype next = end;
         if (next < size)
             next += bytes.at(end) == '\r' && end + 1 < size && bytes.at(end + 1) == '\n' ? 2 : 1;
-        m_lines.append(Line{bytes.sliced(start, end - start), bytes.sliced(end, next - end)});
+        QByteArray text = bytes.sliced(start, end - start);
+        QByteArray ending = bytes.sliced(end, next - end);
+        // A run of comments, blank lines and other text is one opaque line: an administrator's
+        // notes of many megabytes then cost one piece of memory, not one per line.
+        if (!m_lines.isEmpty() && parse(m_lines.last()).kind == Kind::Other &&
+            parse(text).kind == Kind::Other) {
+            Line &run = m_lines.last();
+            run.text += run.end;
+            run.text += text;
+            run.end = std::move(ending);
+            run.opaque = true;
+        } else {
+            m_lines.append(Line{std::move(text), std::move(ending)});
+        }
         start = next;
     }
 }
@@ -254,6 +280,11 @@ QByteArray IniText::bytes() const
     for (const Line &line : m_lines)
         result += line.text + line.end;
     return result;
+}
+
+IniText::Parsed IniText::parse(const Line &line)
+{
+    return line.opaque ? Parsed{} : parse(line.text);
 }
 
 IniText::Parsed IniText::parse(const QByteArray &text)
@@ -315,7 +346,7 @@ qsizetype IniText::findKey(QByteArrayView section, QByteArrayView key) const
 {
     bool inSection = false;
     for (qsizetype i = 0; i < m_lines.size(); ++i) {
-        const Parsed parsed = parse(m_lines[i].text);
+        const Parsed parsed = parse(m_lines[i]);
         if (parsed.kind == Kind::Section)
             inSection = SameName(parsed.name, section);
         else if (inSection && parsed.kind == Kind::Key && SameIniKey(parsed.name, key))
@@ -329,7 +360,7 @@ std::optional<QByteArray> IniText::value(QByteArrayView section, QByteArrayView 
     const qsizetype index = findKey(section, key);
     if (index < 0)
         return std::nullopt;
-    const Parsed parsed = parse(m_lines[index].text);
+    const Parsed parsed = parse(m_lines[index]);
     return m_lines[index].text.sliced(parsed.valueStart, parsed.valueEnd - parsed.valueStart);
 }
 
@@ -338,7 +369,7 @@ QList<QByteArray> IniText::keys(QByteArrayView section) const
     QList<QByteArray> result;
     bool inSection = false;
     for (const Line &line : m_lines) {
-        const Parsed parsed = parse(line.text);
+        const Parsed parsed = parse(line);
         if (parsed.kind == Kind::Section) {
             inSection = SameName(parsed.name, section);
         } else if (inSection && parsed.kind == Kind::Key &&
@@ -354,8 +385,10 @@ QList<QByteArray> IniText::keys(QByteArrayView section) const
 QByteArray IniText::lineEnd() const
 {
     for (const Line &line : m_lines) {
-        if (!line.end.isEmpty())
-            return line.end;
+        // An opaque run holds the ends of all but its last line in its text.
+        const QByteArray end = line.opaque ? FirstLineEnd(line.text) : line.end;
+        if (!end.isEmpty())
+            return end;
     }
     return QByteArrayLiteral("\n");
 }
@@ -364,7 +397,7 @@ void IniText::setValue(QByteArrayView section, QByteArrayView key, QByteArrayVie
 {
     if (const qsizetype index = findKey(section, key); index >= 0) {
         Line &line = m_lines[index];
-        const Parsed parsed = parse(line.text);
+        const Parsed parsed = parse(line);
         line.text.replace(parsed.valueStart, parsed.valueEnd - parsed.valueStart, valueText);
         return;
     }
@@ -374,7 +407,7 @@ void IniText::setValue(QByteArrayView section, QByteArrayView key, QByteArrayVie
     qsizetype header = -1;
     qsizetype lastKey = -1;
     for (qsizetype i = 0; i < m_lines.size(); ++i) {
-        const Parsed parsed = parse(m_lines[i].text);
+        const Parsed parsed = parse(m_lines[i]);
         if (parsed.kind == Kind::Section) {
             if (header >= 0)
                 break;
@@ -395,7 +428,11 @@ void IniText::setValue(QByteArrayView section, QByteArrayView key, QByteArrayVie
         if (m_lines.last().end.isEmpty())
             m_lines.last().end = end;
         // Sections apart by a blank line, as QSettings writes them.
-        if (!m_lines.last().text.trimmed().isEmpty())
+        const QByteArray &last = m_lines.last().text;
+        qsizetype from = last.size();
+        while (from > 0 && last.at(from - 1) != '\n' && last.at(from - 1) != '\r')
+            --from;
+        if (!QByteArrayView(last).sliced(from).trimmed().isEmpty())
             m_lines.append(Line{QByteArray(), end});
     }
     m_lines.append(Line{'[' + section.toByteArray() + ']', end});
@@ -408,7 +445,7 @@ void IniText::removeKey(QByteArrayView section, QByteArrayView key)
     QList<Line> kept;
     kept.reserve(m_lines.size());
     for (const Line &line : std::as_const(m_lines)) {
-        const Parsed parsed = parse(line.text);
+        const Parsed parsed = parse(line);
         if (parsed.kind == Kind::Section)
             inSection = SameName(parsed.name, section);
         else if (inSection && parsed.kind == Kind::Key && SameIniKey(parsed.name, key))
@@ -458,7 +495,7 @@ bool EditIniFile(const QString &path, const std::function<void(IniText &)> &edit
     bool tooLarge = false;
     if (!ReadIni(path, before, tooLarge)) {
         if (tooLarge && why)
-            *why = u"the file is %1 bytes, more than the %2 (4 MiB) a settings file may have, so "
+            *why = u"the file is %1 bytes, more than the %2 (16 MiB) a settings file may have, so "
                    u"the program leaves it as it is; make it smaller to have the settings kept"_s
                        .arg(QFileInfo(path).size())
                        .arg(MaxIniBytes);

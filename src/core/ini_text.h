@@ -48,6 +48,8 @@ private:
     struct Line {
         QByteArray text; // without the line end
         QByteArray end;  // "\n", "\r\n", "\r" or "" (the last line)
+        // Several lines that are neither sections nor keys, with their ends inside `text`.
+        bool opaque = false;
     };
     enum class Kind { Other, Section, Key };
     struct Parsed {
@@ -57,6 +59,7 @@ private:
         qsizetype valueEnd = 0;
     };
     static Parsed parse(const QByteArray &text);
+    static Parsed parse(const Line &line);
     // The index of the first key line of `key` in a section `section`, or -1.
     qsizetype findKey(QByteArrayView section, QByteArrayView key) const;
     QByteArray lineEnd() const;
@@ -74,7 +77,7 @@ IniText ReadIniFile(const QString &path, bool *readable = nullptr);
 
 // Changes the file at `path` by `edit`, creating it (and its folder) when missing. False when
 // there is something unreadable, or no regular file, at the path, or the write fails; nothing
-// is written when the edit changes nothing. A file refused for its size (over 4 MiB) is the
+// is written when the edit changes nothing. A file refused for its size (over 16 MiB) is the
 // one failure the system does not explain: `why` then says it, for the user.
 bool EditIniFile(const QString &path, const std::function<void(IniText &)> &edit,
                  QString *why = nullptr);

@@ -124,6 +124,23 @@ private Q_SLOTS:
         QTest::newRow("a group key either way")
             << QByteArray("[LastSession]\nleft/page=3\n") << QByteArray("LastSession")
             << QByteArray("left\\page") << QByteArray("[LastSession]\nleft/page=0\n");
+        // Runs of notes are held as one piece; what they hold still decides.
+        QTest::newRow("notes in CR LF first, section added")
+            << QByteArray("; one\r\n; two\n[Documents]\njavascript=1\n") << QByteArray("Main")
+            << QByteArray("language")
+            << QByteArray("; one\r\n; two\n[Documents]\njavascript=1\n\r\n[Main]\r\n"
+                          "language=0\r\n");
+        QTest::newRow("notes ending in a blank line, section added")
+            << QByteArray("[Documents]\njavascript=1\n; one\n; two\n\n") << QByteArray("Main")
+            << QByteArray("language")
+            << QByteArray("[Documents]\njavascript=1\n; one\n; two\n\n[Main]\nlanguage=0\n");
+        QTest::newRow("notes without a last line end, section added")
+            << QByteArray("[Documents]\n; one\n\nno equals") << QByteArray("Main")
+            << QByteArray("language")
+            << QByteArray("[Documents]\n; one\n\nno equals\n\n[Main]\nlanguage=0\n");
+        QTest::newRow("notes with an escaped line end are no key")
+            << QByteArray("[Main]\nnote \\\n=x\nlanguage=1\n") << QByteArray("Main")
+            << QByteArray("language") << QByteArray("[Main]\nnote \\\n=x\nlanguage=0\n");
         QTest::newRow("semicolon in quotes is no comment")
             << QByteArray("[S]\nk=\"a;b\" ; note\n") << QByteArray("S") << QByteArray("k")
             << QByteArray("[S]\nk=0 ; note\n");

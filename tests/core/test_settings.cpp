@@ -246,25 +246,43 @@ private Q_SLOTS:
         QCOMPARE(shell.messages.first().type, MsgType::Error);
     }
 
-    void oversizedFileIsReportedWithItsReason()
+    void largeFile_data()
     {
-        // An administrator's notes made the file larger than a settings file may be: it is left
-        // as it is, and the one message says why and what to do.
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("written");
+        // An administrator's notes made the file large: the language is still written, every
+        // other byte kept; only past any sane size is it left as it is, and the one message
+        // says why and what to do.
+        QTest::newRow("5 MiB of notes") << qint64(5) * 1024 * 1024 << true;
+        QTest::newRow("16 MiB exactly") << qint64(16) * 1024 * 1024 << true;
+        QTest::newRow("one byte more") << qint64(16) * 1024 * 1024 + 1 << false;
+    }
+    void largeFile()
+    {
+        QFETCH(qint64, size);
+        QFETCH(bool, written);
         FakeShell shell;
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("tavik.ini"));
-        const QByteArray bytes =
-            "[Main]\nlanguage=1\n; " + QByteArray(4 * 1024 * 1024 - 20, 'n') + '\n';
-        QCOMPARE(bytes.size(), 4 * 1024 * 1024 + 1);
+        const QByteArray head = "[Main]\nlanguage=1\n";
+        QByteArray bytes = head + "; " + QByteArray(size - head.size() - 3, 'n') + '\n';
+        QCOMPARE(bytes.size(), size);
         QVERIFY(WriteBytes(path, bytes));
-        QVERIFY(!WriteLanguageSetting(path, langCzech));
+        QCOMPARE(WriteLanguageSetting(path, langCzech), written);
+        if (written) {
+            QVERIFY2(shell.messages.isEmpty(), qPrintable(shell.messages.value(0).text));
+            QCOMPARE(int(ReadLanguageSetting(path)), int(langCzech));
+            bytes.replace(0, head.size(), "[Main]\nlanguage=0\n");
+            QVERIFY(ReadBytes(path) == bytes);
+            return;
+        }
         QCOMPARE(shell.messages.size(), 1);
         QCOMPARE(shell.messages.first().text,
                  QStringLiteral("Unable to write to ") + path +
-                     QStringLiteral(": the file is 4194305 bytes, more than the 4194304 (4 MiB) a "
-                                    "settings file may have, so the program leaves it as it is; "
+                     QStringLiteral(": the file is 16777217 bytes, more than the 16777216 (16 MiB) "
+                                    "a settings file may have, so the program leaves it as it is; "
                                     "make it smaller to have the settings kept"));
-        QCOMPARE(ReadBytes(path), bytes);
+        QVERIFY(ReadBytes(path) == bytes);
     }
 
     void settingsBesideAWritableProgram()
