@@ -352,6 +352,32 @@ private Q_SLOTS:
         QCOMPARE(read.contentsFile, QString());
     }
 
+    // Megabytes of an administrator's notes: the session is still kept, the notes as they were.
+    void sessionBesideLargeNotes()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.path() + u"/tavik.ini"_s;
+        QByteArray notes;
+        for (int line = 0; notes.size() < 6 * 1024 * 1024; ++line)
+            notes += "; lab note " + QByteArray::number(line) + " about the furnace\n";
+        QVERIFY(WriteBytes(path, notes + "[Main]\nlanguage=0\n"));
+        tavik::SessionMemory memory;
+        memory.workMode = wm_twoLeft;
+        memory.activePanel = u"left"_s;
+        memory.panels[0] = {u"steel2"_s, u"B"_s, 2, false, 1.5};
+        memory.panels[1] = {u"iron"_s, u"info"_s, 0, true, std::nullopt};
+        QVERIFY(tavik::WriteSessionMemory(path, memory));
+        QVERIFY(ReadBytes(path).startsWith(
+            QByteArray(notes + "[Main]\nlanguage=0\n\n[LastSession]\n")));
+        const tavik::SessionMemory read = tavik::ReadSessionMemory(path);
+        QVERIFY(read.present);
+        QCOMPARE(read.workMode, memory.workMode);
+        QCOMPARE(read.panels[0].topic, u"steel2"_s);
+        QCOMPARE(read.panels[0].zoom, std::optional<double>(1.5));
+        QCOMPARE(read.panels[1].description, true);
+    }
+
     // The memory of one run, from the first file that has one: nothing of the other run's.
     void fromTheFirstFileWithTheSection_data()
     {
