@@ -536,7 +536,7 @@ def dendrite(rng, x, y, size, ang):
     return parts
 
 
-def white_iron(seed, w=400, h=300, magnification=100, font=11):
+def white_iron(seed, w=400, h=300, px_per_um=100 / PRINT_UM_PER_PX_AT_1X, font=11):
     """Hypoeutectic white iron (about 3 % C): dendrites of primary austenite, transformed to
     pearlite (dark), in transformed ledeburite: a light cementite matrix with small pearlite
     islands (the "leopard skin")."""
@@ -565,7 +565,7 @@ def white_iron(seed, w=400, h=300, magnification=100, font=11):
         dendrites.append((x, y, parts))
     svg.noise(0.08)
     svg.vignette()
-    svg.scale_bar(100, magnification / PRINT_UM_PER_PX_AT_1X, font=font)
+    svg.scale_bar(100, px_per_um, font=font)
     return svg, dendrites
 
 
@@ -660,7 +660,8 @@ def test_pictures():
     # the quenched eutectoid steel, 1000×
     svg, known, ra = martensite(16, W, W, 6, 10, ppu(1000), plates_per_grain=40)
     out["q_martensite"] = svg
-    # white cast iron would be drawn here; the test's ledeburite picture is the tool steel's
+    # white cast iron, 100×: pearlite dendrites in transformed ledeburite
+    out["q_white_iron"] = white_iron(21, W, W, ppu(100), font=13)[0]
     # grey iron, 100×: graphite flakes in pearlite
     rng = random.Random(17)
     svg = Svg(W, W)
@@ -910,7 +911,7 @@ def main(argv):
     pictures, ra = test_pictures()
     for name, svg in pictures.items():
         # a monochrome camera, like the test's other pictures
-        write(os.path.join(HERE, name + ".svg"), svg.text(mono=name == "q_martensite"))
+        write(os.path.join(HERE, name + ".svg"), svg.text(mono=name in ("q_martensite", "q_white_iron")))
     report.append(("q_martensite", "retained austenite (model)", ra))
     if measure:
         report.append(("q_martensite", "light area (rendered)",
