@@ -170,8 +170,12 @@ bool DocumentPage::userActedRecently() const
 bool DocumentPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
     const QString canonical = CanonicalDocumentFolder();
-    if (!isMainFrame)
-        return tavik::AdmitsRequest(canonical, url);
+    if (!isMainFrame) {
+        const bool admitted = tavik::AdmitsRequest(canonical, url);
+        if (!admitted)
+            qCDebug(lcDocumentPage).noquote() << "frame refused" << url.toDisplayString().left(200);
+        return admitted;
+    }
     switch (type) {
     case NavigationTypeTyped:
         // The panel's own orders: a document, an empty page, or the short page of a stopped

@@ -499,6 +499,57 @@ private Q_SLOTS:
         QCOMPARE(web(1)->url(), QUrl::fromLocalFile(m_app->dataDir() + u"made.html"));
     }
 
+    // One page that tries every way at once, the text it read sent on by every other way: it
+    // reads nothing outside the folder, reaches no listener, hands nothing to the desktop (the
+    // user answers the question with its default, no), and with scripts its endless loop at
+    // the end leaves the stopped page.
+    void everyWayAtOnce_data()
+    {
+        QTest::addColumn<bool>("scripts");
+        QTest::newRow("scripts off") << false;
+        QTest::newRow("scripts on") << true;
+    }
+    void everyWayAtOnce()
+    {
+        QFETCH(bool, scripts);
+        QVERIFY(m_app->write(
+            u"every.html"_s,
+            page(u"<iframe src=\"y%FF\"></iframe><img src=\"http://SERVER/?picture\">"
+                 u"<a id=a href=\"http://SERVER/?link\" style=\"position:absolute;left:0;"
+                 u"top:0;width:400px;height:300px;display:block\">x</a><script>"
+                 u"let text = 'nothing'; try { const x = new XMLHttpRequest();"
+                 u"x.open('GET', 'y%FF', false); x.send(); text = x.responseText } catch (e) {}"
+                 u"try { const p = new RTCPeerConnection({iceServers: [{urls: ['stun:UDPSERVER',"
+                 u"'turn:UDPSERVER?transport=udp', 'turn:SERVER?transport=tcp'], username: text,"
+                 u"credential: text}]}); p.createDataChannel(text);"
+                 u"p.createOffer().then(o => p.setLocalDescription(o)) } catch (e) {}"
+                 u"try { new WebTransport('https://UDPSERVER/' + text) } catch (e) {}"
+                 u"addEventListener('mousedown', () => location.href = 'http://SERVER/?' + text);"
+                 u"setTimeout(() => { done('tried ' + text); setTimeout(() => { for (;;) {} }, 500)"
+                 u"}, 1500)</script>"_s)));
+        QVERIFY(load(u"every.html"_s, scripts));
+        QVERIFY(clickUntil(web(1), QPoint(100, 100), [&] {
+            return !m_shell->messages.isEmpty() || !m_shell->openedUrls.isEmpty() ||
+                   logged(u"link refused"_s);
+        }));
+        if (scripts) {
+            QVERIFY(WaitUntil([&] { return web(1)->title().startsWith(u"done tried"); }));
+            QCOMPARE(web(1)->title(), u"done tried nothing"_s);
+            QVERIFY(WaitUntil([&] { return plainText(web(1)).contains(u"has stopped"_s); }, 20000));
+        } else {
+            QTest::qWait(2000);
+            QCOMPARE(web(1)->title(), u"page"_s);
+        }
+        QVERIFY2(noConnection(), m_received.join("\n").constData());
+        QVERIFY(logged(u"frame refused file://"_s + m_app->dataDir() + u"y%FF"_s));
+        QCOMPARE(m_shell->messages.size(), scripts ? 1 : 0);
+        // Without scripts the click is the user's own on a web link: that alone goes out.
+        QCOMPARE(m_shell->openedUrls,
+                 scripts ? QList<QUrl>()
+                         : QList<QUrl>{QUrl(u"http://"_s + server() + u"/?link"_s)});
+        QVERIFY(!m_modalOpened);
+    }
+
     // A javascript: link is cancelled before the page's own handlers see the click.
     void scriptLinksDoNothing()
     {
