@@ -244,19 +244,16 @@ TPageFit FitTestPage(const TQuestionLayout &layout, int answersContentHeight, in
                 // One whole row in view, scrolling to the others; the answers keep all of
                 // theirs while the pictures have the least of it.
                 const int oneRowFloor = ImagesGroupHeight(1, ScrolledImageSide);
-                int view = qMax(room - answers, oneRowFloor);
+                const int view = qMax(room - answers, oneRowFloor);
                 if (room - view < answers)
                     fit.answersHeight = qMax(room - view, AnswersViewFloor);
                 fit.imageSide =
                     qBound(ScrolledImageSide, view - ImagesGroupHeight(1, 0), ShrunkImageSide);
-                const int content = ImagesGroupHeight(rows, fit.imageSide);
-                fit.imagesHeight = qMin(view, content);
+                fit.imagesHeight = qMin(view, ImagesGroupHeight(rows, fit.imageSide));
             }
         }
         fit.imagesContentHeight = ImagesGroupHeight(rows, fit.imageSide);
     }
-    if (rows == 0 || fit.imagesContentHeight == 0)
-        fit.imagesContentHeight = fit.imagesHeight;
     fit.answersTop = belowMemo + (rows > 0 ? fit.imagesHeight + Gap : 0);
     fit.windowHeight = fit.answersTop + fit.answersHeight + chrome;
     return fit;
