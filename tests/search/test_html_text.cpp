@@ -147,6 +147,43 @@ private Q_SLOTS:
 
     // The parser compares each attribute with all before it: attributes past a bound are left
     // out, so that a million of them in one element parse in moments, not hours.
+    // What a screen reader is told of the page: its language, its pictures' alt texts, its
+    // headings, however the markup is written.
+    void structure_data()
+    {
+        QTest::addColumn<QByteArray>("html");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("pictures"); // source=alt, or source without one
+        QTest::addColumn<QList<int>>("headings");
+        QTest::newRow("plain") << QByteArray("<html lang=\"cs\"><h1>Ocel</h1><h2>Ferit</h2>"
+                                             "<img src=\"a.svg\" alt=\"Ferit\"></html>")
+                               << u"cs"_s << QStringList{u"a.svg=Ferit"_s} << QList<int>{1, 2};
+        QTest::newRow("capitals, blanks, no lang")
+            << QByteArray("<HTML><BODY><H3>x</H3><IMG SRC=a.jpg ALT=\"  two\n words \">"
+                          "<img src=\"b.jpg\"><img src=\"c.jpg\" alt></BODY></HTML>")
+            << QString() << QStringList{u"a.jpg=two words"_s, u"b.jpg"_s, u"c.jpg="_s}
+            << QList<int>{3};
+        QTest::newRow("headings in tables and lists")
+            << QByteArray("<html lang=en><table><tr><td><h2>a</h2></td></tr></table>"
+                          "<ul><li><h4>b</h4></li></ul><h7>no</h7><hr><header>no</header>"
+                          "</html>")
+            << u"en"_s << QStringList{} << QList<int>{2, 4};
+    }
+    void structure()
+    {
+        QFETCH(QByteArray, html);
+        QFETCH(QString, language);
+        QFETCH(QStringList, pictures);
+        QFETCH(QList<int>, headings);
+        const DocumentText text = ExtractDocumentText(html);
+        QCOMPARE(text.language, language);
+        QStringList read;
+        for (const tavik::DocumentPicture &picture : text.pictures)
+            read << (picture.hasAlt ? picture.source + u'=' + picture.alt : picture.source);
+        QCOMPARE(read, pictures);
+        QCOMPARE(text.headings, headings);
+    }
+
     void manyAttributes_data()
     {
         QTest::addColumn<QByteArray>("bytes");
