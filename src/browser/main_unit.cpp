@@ -5,6 +5,7 @@
 #include "browser/find_bar.h"
 #include "browser/page_highlight.h"
 #include "browser/panel_widgets.h"
+#include "browser/rebuild_command.h"
 #include "browser/status_panels.h"
 #include "contents/document_path.h"
 #include "contents/early_listing.h"
@@ -265,6 +266,8 @@ TMain_Form::TMain_Form(const QStringList &arguments, const QString &appDir, QWid
     treeView->setFocus(Qt::OtherFocusReason);
     MI_View_qManager->setVisible(MasterMode);
     MI_View_qManager->setEnabled(MasterMode);
+    MI_File_Rebuild->setVisible(MasterMode);
+    MI_File_Rebuild->setEnabled(MasterMode);
 }
 
 TMain_Form::~TMain_Form()
@@ -411,6 +414,9 @@ void TMain_Form::createMenu()
     MI_File->setObjectName(u"MI_File"_s);
     m_print = addItem(MI_File, u"MI_File_Print"_s, QKeySequence(Qt::CTRL | Qt::Key_P),
                       &TMain_Form::MI_File_PrintClick);
+    MI_File_Rebuild =
+        addItem(MI_File, u"MI_File_Rebuild"_s, QKeySequence(), &TMain_Form::MI_File_RebuildClick);
+    MI_File_Rebuild->setIcon(maintenanceIcon);
     MI_File->addSeparator()->setObjectName(u"N2"_s);
     MI_File_Exit = addItem(MI_File, u"MI_File_Exit"_s, QKeySequence(Qt::Key_F10),
                            &TMain_Form::MI_File_ExitClick);
@@ -1035,6 +1041,24 @@ void TMain_Form::StatusBarDrawPanel(QPainter &painter, int index, const QRect &r
 void TMain_Form::MI_File_PrintClick()
 {
     Q_EMIT printRequested();
+}
+
+void TMain_Form::MI_File_RebuildClick()
+{
+    if (!MasterMode) {
+        ShowMessage(msgNotAuthorized);
+        return;
+    }
+    if (!RebuildDataFromSource(this))
+        return;
+    // The contents are read again, and each panel comes back to its page where its topic
+    // still has it, as after a start.
+    tavik::SessionMemory memory = SessionToRemember();
+    memory.geometry.clear();
+    memory.contentsFile.clear();
+    ReloadContents = true;
+    RefreshAll();
+    RestoreSession(memory);
 }
 
 void TMain_Form::MI_File_ExitClick()

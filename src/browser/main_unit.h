@@ -119,6 +119,7 @@ public:
     void StatusBarDrawPanel(QPainter &painter, int index, const QRect &rect);
 
     void MI_File_PrintClick();
+    void MI_File_RebuildClick();
     void MI_File_ExitClick();
     void MI_View_TestingClick();
     void MI_View_PreferencesClick();
@@ -239,6 +240,7 @@ private:
     QMenu *MI_View = nullptr;
     QMenu *MI_Help = nullptr;
     QAction *m_print = nullptr;
+    QAction *MI_File_Rebuild = nullptr;
     QAction *MI_File_Exit = nullptr;
     QAction *MI_View_Testing = nullptr;
     QAction *MI_View_Preferences = nullptr;

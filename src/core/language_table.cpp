@@ -59,6 +59,7 @@ constexpr auto rows = std::to_array<TLanguageRow>({
     title(M, u"Tavik", u"Tavik"),
     caption(M, u"MI_File", u"&Soubor", u"&File"),
     caption(M, u"MI_File_Print", u"&Tisk testu…", u"&Print test…"),
+    caption(M, u"MI_File_Rebuild", u"Sestavit znovu ze &zdroje…", u"&Rebuild from source…"),
     caption(M, u"MI_File_Exit", u"&Konec", u"E&xit"),
     caption(M, u"MI_View", u"&Zobrazit", u"&View"),
     caption(M, u"MI_View_Testing", u"&Testovací rozhraní", u"&Testing interface"),
@@ -104,6 +105,19 @@ constexpr auto rows = std::to_array<TLanguageRow>({
     // Asked before a page that runs scripts hands an address to the desktop's browser.
     format(M, u"OpenOutsideLink", u"Otevřít tuto adresu ve webovém prohlížeči?\n\n%1",
            u"Open this address in the web browser?\n\n%1"),
+    // The rebuild of the data folder from a source folder (maintenance mode).
+    format(M, u"RebuildChoose", u"Vyberte soubor contents.txt zdrojové složky",
+           u"Choose the contents.txt of the source folder"),
+    format(M, u"RebuildFilter", u"osnova zdroje|contents.txt|všechny soubory|*",
+           u"source outline|contents.txt|all files|*"),
+    format(M, u"RebuildDone", u"Data jsou sestavena ze zdroje %1 (témat: %2, stránek: %3).",
+           u"The data folder is built from the source %1 (topics: %2, pages: %3)."),
+    format(M, u"RebuildProblems",
+           u"Zdroj %1 nelze sestavit, data zůstala, jak byla. Co je třeba opravit:\n\n%2",
+           u"The source %1 cannot be built; the data folder is as it was. What to fix:\n\n%2"),
+    format(M, u"RebuildFailed", u"Data nelze sestavit ze zdroje %1:\n\n%2",
+           u"The data folder cannot be built from the source %1:\n\n%2"),
+    format(M, u"RebuildMore", u"… a další (%1)", u"… and %1 more"),
     format(M, u"StoppedPage",
            u"Stránku nelze zobrazit: proces, který ji vykresloval, skončil. Zvolte téma nebo "
            u"tlačítko pod panelem.",
@@ -114,6 +128,8 @@ constexpr auto rows = std::to_array<TLanguageRow>({
 
     hint(M, u"MI_File_Print", u"vytisknout test na papír nebo do PDF",
          u"print a test on paper or as a PDF"),
+    hint(M, u"MI_File_Rebuild", u"sestavit data znovu ze zdrojové složky a obnovit panely",
+         u"build the data folder again from its source folder and refresh the panels"),
     hint(M, u"MI_File_Exit", u"ukončit aplikaci", u"quit tavik"),
     hint(M, u"MI_View_Testing", u"spustit testovací rozhraní", u"show testing interface"),
     hint(M, u"MI_View_Preferences", u"zobrazit nastavení", u"change settings"),

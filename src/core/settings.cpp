@@ -17,6 +17,8 @@ constexpr QByteArrayView ResultsSection = "Results";
 constexpr QByteArrayView AskNameKey = "askname";
 constexpr QByteArrayView FolderKey = "folder";
 constexpr QByteArrayView NameKey = "name";
+constexpr QByteArrayView AuthoringSection = "Authoring";
+constexpr QByteArrayView SourceKey = "source";
 
 // The value as QSettings would give it, from the first file that holds the key.
 std::optional<QString> ReadValue(const QStringList &paths, QByteArrayView section,
@@ -109,6 +111,25 @@ bool WriteStudentNameSetting(const QString &path, const QString &name)
         path, [&](tavik::IniText &ini) { ini.setValue(ResultsSection, NameKey, text); });
     const std::optional<QByteArray> held = tavik::ReadIniFile(path).value(ResultsSection, NameKey);
     if (!edited || !held || tavik::IniStringValue(*held) != name) {
+        ReportError(QStringLiteral("Unable to write to %1").arg(path));
+        return false;
+    }
+    return true;
+}
+
+QString ReadAuthoringSourceSetting(const QStringList &paths)
+{
+    return ReadValue(paths, AuthoringSection, SourceKey).value_or(QString());
+}
+
+bool WriteAuthoringSourceSetting(const QString &path, const QString &folder)
+{
+    const QByteArray text = tavik::IniStringText(folder);
+    const bool edited = tavik::EditIniFile(
+        path, [&](tavik::IniText &ini) { ini.setValue(AuthoringSection, SourceKey, text); });
+    const std::optional<QByteArray> held =
+        tavik::ReadIniFile(path).value(AuthoringSection, SourceKey);
+    if (!edited || !held || tavik::IniStringValue(*held) != folder) {
         ReportError(QStringLiteral("Unable to write to %1").arg(path));
         return false;
     }

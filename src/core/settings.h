@@ -41,3 +41,10 @@ ResultsSettings ReadResultsSettings(const QStringList &paths);
 // Keeps the name for the next test; reports "Unable to write to <path>" and returns false when
 // the file does not hold it afterwards.
 bool WriteStudentNameSetting(const QString &path, const QString &name);
+
+// [Authoring] "source=PATH": the source folder the data folder was last built from in the
+// maintenance mode, empty when none was.
+QString ReadAuthoringSourceSetting(const QStringList &paths);
+// Reports "Unable to write to <path>" and returns false when the file does not hold it
+// afterwards.
+bool WriteAuthoringSourceSetting(const QString &path, const QString &folder);

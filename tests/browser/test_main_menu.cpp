@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QStatusTipEvent>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -93,8 +94,8 @@ private Q_SLOTS:
                 items << item->objectName() + (item->isSeparator() ? u"-"_s : QString());
             return items;
         };
-        QCOMPARE(itemsOf(u"MI_File"_s),
-                 QStringList({u"MI_File_Print"_s, u"N2-"_s, u"MI_File_Exit"_s}));
+        QCOMPARE(itemsOf(u"MI_File"_s), QStringList({u"MI_File_Print"_s, u"MI_File_Rebuild"_s,
+                                                     u"N2-"_s, u"MI_File_Exit"_s}));
         QCOMPARE(action(u"MI_File_Print"_s)->shortcut(), QKeySequence(u"Ctrl+P"_s));
         QStringList view;
         for (QAction *item : m_form->findChild<QMenu *>(u"MI_View"_s)->actions())
@@ -132,6 +133,7 @@ private Q_SLOTS:
         QAction *qManager = action(u"MI_View_qManager"_s);
         QVERIFY(!qManager->isVisible());
         QVERIFY(!qManager->isEnabled());
+        QVERIFY(!action(u"MI_File_Rebuild"_s)->isVisible());
 
         press(Qt::Key_F8);
         QVERIFY(m_shell->messages.isEmpty());
@@ -148,9 +150,13 @@ private Q_SLOTS:
         QCOMPARE(m_shell->messages.size(), 2);
         QCOMPARE(m_shell->messages[1].text, u"Nedostatečné oprávnění."_s);
 
-        // The handler refuses on its own as well.
+        // The handlers refuse on their own as well.
         m_form->MI_View_qManagerClick();
         QCOMPARE(m_shell->messages.size(), 3);
+        m_form->MI_File_RebuildClick();
+        QCOMPARE(m_shell->messages.size(), 4);
+        QCOMPARE(m_shell->messages[3].text, u"Nedostatečné oprávnění."_s);
+        QVERIFY(m_shell->openRequests.isEmpty());
         QVERIFY(m_calls.isEmpty());
     }
 
@@ -160,6 +166,8 @@ private Q_SLOTS:
         QVERIFY(MasterMode);
         QVERIFY(action(u"MI_View_qManager"_s)->isVisible());
         QVERIFY(action(u"MI_View_qManager"_s)->isEnabled());
+        QVERIFY(action(u"MI_File_Rebuild"_s)->isVisible());
+        QVERIFY(action(u"MI_File_Rebuild"_s)->isEnabled());
         press(Qt::Key_F7);
         press(Qt::Key_F8);
         QCOMPARE(m_calls, QStringList({u"master"_s, u"qManager"_s}));
@@ -169,6 +177,68 @@ private Q_SLOTS:
         m_form->findChild<QShortcut *>(u"MI_View_Master_Shortcut"_s)->setEnabled(false);
         press(Qt::Key_F7);
         QCOMPARE(m_calls.size(), 2);
+    }
+
+    // File → Rebuild from source… asks for the source the first time, builds the data folder
+    // from it, reads the contents again and leaves the panel on its page; later it builds from
+    // the same source without asking, and a source with problems changes nothing.
+    void rebuildFromSource()
+    {
+        makeForm(true);
+        QTemporaryDir sourceDir;
+        const QString src = sourceDir.path();
+        const auto write = [&](const QString &name, const QByteArray &bytes) {
+            QVERIFY(WriteBytes(src + u'/' + name, bytes));
+        };
+        write(u"contents.txt"_s, "Oceli | Steels\n  steel: Ocel | Steel\n");
+        write(u"title.md"_s, "# Tavik\n");
+        for (const QString &language : {u"cz"_s, u"en"_s}) {
+            write(u"steel/main."_s + language + u".md"_s, "# Steel\n");
+            write(u"steel/more-1."_s + language + u".md"_s, "more\n");
+        }
+        m_shell->openAnswers << src + u"/contents.txt"_s;
+        m_form->MI_File_RebuildClick();
+        QCOMPARE(m_shell->openRequests.size(), 1);
+        QCOMPARE(m_shell->openRequests[0].title, u"Choose the contents.txt of the source folder"_s);
+        QCOMPARE(m_shell->messages.size(), 1);
+        QCOMPARE(m_shell->messages[0].type, MsgType::Information);
+        QCOMPARE(m_shell->messages[0].text, u"The data folder is built from the source "_s +
+                                                QDir::toNativeSeparators(src) +
+                                                u" (topics: 1, pages: 4)."_s);
+        QVERIFY(QFileInfo(m_app->dataDir() + u"steelENX0.html"_s).isFile());
+        QVERIFY(m_form->FindNodeRecord(u"steel"_s));
+        QCOMPARE(m_form->FindNodeRecord(u"steel"_s)->docsX, 1);
+
+        m_form->ShowTopic(u"steel"_s);
+        m_form->BB_lNextClick(1);
+        QCOMPARE(LeftState.Kind, dk_X);
+
+        // A problem: told with its line, nothing written, nothing asked.
+        write(u"steel/more-1.en.md"_s, "more\n\n[cast iron](iron)\n");
+        const QByteArray before = ReadBytes(m_app->dataDir() + u"steelENX0.html"_s);
+        m_form->MI_File_RebuildClick();
+        QCOMPARE(m_shell->openRequests.size(), 1);
+        QCOMPARE(m_shell->messages.size(), 2);
+        QCOMPARE(m_shell->messages[1].type, MsgType::Error);
+        QVERIFY2(
+            m_shell->messages[1].text.contains(QDir::cleanPath(src + u"/steel/more-1.en.md"_s) +
+                                               u":3: a link to no topic, page or file: 'iron'"_s),
+            qPrintable(m_shell->messages[1].text));
+        QCOMPARE(ReadBytes(m_app->dataDir() + u"steelENX0.html"_s), before);
+
+        // Fixed, with a topic more: the new tree, the panel still on its page.
+        write(u"contents.txt"_s, "Oceli | Steels\n  steel: Ocel | Steel\n  iron: Litina | Iron\n");
+        for (const QString &language : {u"cz"_s, u"en"_s})
+            write(u"iron/main."_s + language + u".md"_s, "# Iron\n");
+        m_form->MI_File_RebuildClick();
+        QCOMPARE(m_shell->openRequests.size(), 1);
+        QCOMPARE(m_shell->messages.size(), 3);
+        QCOMPARE(m_shell->messages[2].type, MsgType::Information);
+        QVERIFY(m_form->FindNodeRecord(u"iron"_s));
+        QVERIFY(LeftState.Node);
+        QCOMPARE(LeftState.Node->IndexName, u"steel"_s);
+        QCOMPARE(LeftState.Kind, dk_X);
+        QVERIFY(ReadBytes(m_app->dataDir() + u"steelENX0.html"_s).contains("ironEN.html"));
     }
 
     void otherCommands()
