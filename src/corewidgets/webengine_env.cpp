@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
-#include <QMultiHash>
 #include <QSet>
 
 #include <algorithm>
@@ -32,6 +31,24 @@ QByteArray confinementSwitches()
                              "--host-resolver-rules=\"MAP * ~NOTFOUND\"");
 }
 
+// The processes started by any thread of the process: a few files to read, where a walk over
+// every process of the system takes milliseconds.
+QList<qint64> childrenOf(qint64 pid)
+{
+    QList<qint64> children;
+    const QString tasks = u"/proc/"_s + QString::number(pid) + u"/task/"_s;
+    for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile file(tasks + task + u"/children"_s);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &child : file.readAll().split(' ')) {
+            if (const qint64 id = child.toLongLong(); id > 0)
+                children << id;
+        }
+    }
+    return children;
+}
+
 } // namespace
 
 void PrepareWebEngineEnvironment()
@@ -56,23 +73,10 @@ int BoundRendererMemory()
     // every zygote below this process is bounded, and what it forks from then on inherits the
     // bound (the engine's sandbox only ever lowers it).
     static QSet<qint64> limited;
-    QMultiHash<qint64, qint64> children;
-    const QStringList entries = QDir(u"/proc"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &entry : entries) {
-        bool number = false;
-        const qint64 pid = entry.toLongLong(&number);
-        QFile stat(u"/proc/"_s + entry + u"/stat"_s);
-        if (!number || !stat.open(QIODevice::ReadOnly))
-            continue;
-        // "pid (name) state ppid ...": the name may hold blanks and parentheses.
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        children.insert(fields.value(1).toLongLong(), pid);
-    }
-    QList<qint64> below = children.values(::getpid());
+    QList<qint64> below = childrenOf(::getpid());
     while (!below.isEmpty()) {
         const qint64 pid = below.takeLast();
-        below += children.values(pid);
+        // What a bounded zygote forks from then on is bounded already.
         if (limited.contains(pid))
             continue;
         QFile commandLine(u"/proc/"_s + QString::number(pid) + u"/cmdline"_s);
@@ -85,11 +89,14 @@ int BoundRendererMemory()
             bound = {RLIM_INFINITY, RLIM_INFINITY};
         bound.rlim_cur = std::min(bound.rlim_cur, rlim_t(RendererDataLimitBytes));
         bound.rlim_max = std::min(bound.rlim_max, rlim_t(RendererDataLimitBytes));
-        if (::prlimit(pid_t(pid), RLIMIT_DATA, &bound, nullptr) == 0)
+        if (::prlimit(pid_t(pid), RLIMIT_DATA, &bound, nullptr) == 0) {
             limited.insert(pid);
-        else
+            // Forked before it was bounded: the sandbox's zygote, renderers already running.
+            below += childrenOf(pid);
+        } else {
             qCWarning(lcWebEngineEnv)
                 << "could not bound the memory of renderers:" << qt_error_string(errno);
+        }
     }
     return int(limited.size());
 }
