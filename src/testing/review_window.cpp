@@ -204,13 +204,23 @@ void TReview_Form::buildControls()
     connect(m_lookUpButton, &QPushButton::clicked, this, &TReview_Form::BB_Review_LookUpClick);
     m_searchLabel = plainLabel(this, u"LReview_Search"_s);
     m_searchLabel->setWordWrap(true);
+    m_practise = new QPushButton(this);
+    m_practise->setObjectName(u"BB_Review_Practise"_s);
+    m_practise->setEnabled(false);
+    connect(m_practise, &QPushButton::clicked, this, &TReview_Form::practiseRequested);
     m_close = new QPushButton(this);
     m_close->setObjectName(u"BB_Review_Close"_s);
     connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
     lookUpRow->addWidget(m_lookUpButton);
     lookUpRow->addWidget(m_searchLabel, 1);
+    lookUpRow->addWidget(m_practise);
     lookUpRow->addWidget(m_close);
     outer->addLayout(lookUpRow);
+}
+
+void TReview_Form::setPractiseEnabled(bool enabled)
+{
+    m_practise->setEnabled(enabled);
 }
 
 void TReview_Form::setDocumentPanel(QWidget *panel)

@@ -52,6 +52,8 @@ public:
     QWidget *documentPanel() const { return m_documentPanel; }
 
     const TReviewNavigator &navigator() const { return m_navigator; }
+    // Whether "Practise mistakes" is offered: the test had questions answered wrongly.
+    void setPractiseEnabled(bool enabled);
 
 public Q_SLOTS:
     void BB_Review_PreviousClick();
@@ -64,6 +66,8 @@ public Q_SLOTS:
 Q_SIGNALS:
     // A topic chosen from the search, or the best one found: the document panel shows it.
     void topicChosen(const QString &indexName, const QString &caption);
+    // "Practise mistakes": the testing window closes the review and starts the practice.
+    void practiseRequested();
 
 private:
     void buildControls();
@@ -96,6 +100,7 @@ private:
     QPushButton *m_lookUpButton = nullptr;
     QLabel *m_searchLabel = nullptr;
     QListWidget *m_topics = nullptr;
+    QPushButton *m_practise = nullptr;
     QPushButton *m_close = nullptr;
     QSplitter *m_splitter = nullptr;
     QWidget *m_topicsColumn = nullptr;

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -324,14 +325,27 @@ void TTesting_Form::buildResultsPage()
 
     // In the row of the page's tab, where the results page has room, so that the results
     // keep their places and the window its size.
-    m_reviewButton = new QPushButton(PageControl);
+    m_resultsActions = new QWidget(PageControl);
+    auto *actions = new QHBoxLayout(m_resultsActions);
+    actions->setContentsMargins(0, 0, 0, 0);
+    actions->setSpacing(2);
+    m_practiseButton = new QPushButton(m_resultsActions);
+    m_practiseButton->setObjectName(u"BB_Practise"_s);
+    connect(m_practiseButton, &QPushButton::clicked, this, &TTesting_Form::BB_PractiseClick);
+    m_reviewButton = new QPushButton(m_resultsActions);
     m_reviewButton->setObjectName(u"BB_Review"_s);
-    m_reviewButton->setIcon(StandardIcon(QStyle::SP_FileDialogDetailedView));
+    // Two captions beside the tab in 290 pixels: no room for pictures.
     connect(m_reviewButton, &QPushButton::clicked, this, &TTesting_Form::BB_ReviewClick);
-    PageControl->setCornerWidget(m_reviewButton, Qt::TopRightCorner);
-    m_reviewButton->hide();
+    actions->addWidget(m_practiseButton);
+    actions->addWidget(m_reviewButton);
+    PageControl->setCornerWidget(m_resultsActions, Qt::TopRightCorner);
+    m_resultsActions->hide();
 
     m_review = new TReview_Form(this);
+    connect(m_review, &TReview_Form::practiseRequested, this, [this] {
+        m_review->accept();
+        BB_PractiseClick();
+    });
 }
 
 void TTesting_Form::FormCreate()
@@ -363,7 +377,10 @@ void TTesting_Form::showPage(int index)
 void TTesting_Form::RefreshTesting()
 {
     setStatusPanel(2, QString());
-    m_reviewButton->setVisible(TestingState == stResults);
+    m_resultsActions->setVisible(TestingState == stResults);
+    // Round after round, until no question is answered wrongly.
+    m_practiseButton->setEnabled(TestingState == stResults &&
+                                 !session().MistakenQuestions().isEmpty());
     if (TestingState != stTest) {
         m_placedForTest = false;
         m_questionShown = false;
@@ -742,7 +759,18 @@ void TTesting_Form::BB_ReviewClick()
     if (TestingState != stResults)
         return;
     m_review->setReview(BuildReview(m_run.session(), Language));
+    m_review->setPractiseEnabled(!session().MistakenQuestions().isEmpty());
     m_review->exec();
+}
+
+void TTesting_Form::BB_PractiseClick()
+{
+    if (TestingState != stResults)
+        return;
+    // The name asked for the test goes with its practice too.
+    m_prefetch.clear();
+    if (m_run.startPractice())
+        showCurrentQuestion();
 }
 
 void TTesting_Form::BB_New_TestClick()

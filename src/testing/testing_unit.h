@@ -63,6 +63,8 @@ public Q_SLOTS:
     void BB_Start_TestClick();
     void BB_Quit_TestClick();
     void BB_New_TestClick();
+    // A new test of the questions answered wrongly (results page, or the review's button).
+    void BB_PractiseClick();
     // Opens the review of the evaluated test (results page only).
     void BB_ReviewClick();
     void TimerTimer();
@@ -177,6 +179,8 @@ private:
     QLabel *LSco = nullptr;
     QLabel *LScore = nullptr;
     QPushButton *BB_New_Test = nullptr;
+    QWidget *m_resultsActions = nullptr; // beside the results page's tab
+    QPushButton *m_practiseButton = nullptr;
     QPushButton *m_reviewButton = nullptr;
     TReview_Form *m_review = nullptr;
 };

@@ -23,7 +23,25 @@ bool TestRun::start(qint32 questions, qint32 timeLimitMinutes)
     m_startTime = appClock().monotonicMs();
     Timer->start();
     m_timeLimit = timeLimitMinutes;
+    m_drawnQuestions = questions;
+    m_drawnMinutes = timeLimitMinutes;
     return drawn;
+}
+
+bool TestRun::startPractice()
+{
+    if (TestingState != stResults)
+        return false;
+    const QList<qint32> mistaken = m_session.MistakenQuestions();
+    if (mistaken.isEmpty() || !m_session.GeneratePractice(mistaken))
+        return false;
+    TestingState = stTest;
+    m_currentQuestion = 0;
+    m_startTime = appClock().monotonicMs();
+    Timer->start();
+    // The time of each question of the test drawn, not of the last round, which was rounded.
+    m_timeLimit = PracticeMinutes(m_drawnMinutes, m_drawnQuestions, qint32(mistaken.size()));
+    return true;
 }
 
 bool TestRun::moveNext()

@@ -29,6 +29,10 @@ public:
     // stSettings. Either way the first question becomes current, the clock starts now and the
     // timer runs with the limit (its ticks do nothing outside a test). True when drawn.
     bool start(qint32 questions, qint32 timeLimitMinutes);
+    // The same for a practice of the questions answered wrongly in the evaluated test, with as
+    // much time for each as the test drawn last had (PracticeMinutes). False, with nothing changed, when
+    // no test was evaluated or it had no mistakes.
+    bool startPractice();
     // The next or the previous question, wrapping around at both ends; questionLeft comes
     // first. False, with nothing changed, outside a test.
     bool moveNext();
@@ -68,4 +72,7 @@ private:
     qint64 m_startTime = 0;
     qint64 m_endTime = 0;
     qint32 m_timeLimit = 0; // minutes
+    // The test drawn by the last start command, which practices take their time from.
+    qint32 m_drawnQuestions = 0;
+    qint32 m_drawnMinutes = 0;
 };

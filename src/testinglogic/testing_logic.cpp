@@ -68,6 +68,37 @@ bool TTestSession::GenerateTest(qint32 n)
     return true;
 }
 
+namespace
+{
+
+struct QuestionCounts {
+    qint32 total = 0;
+    qint32 correct = 0;
+    qint32 wrong = 0;
+};
+
+// The evaluation of one question, answer by answer.
+QuestionCounts CountQuestion(const TQuestionRecord &question, const TAnswerSet &ticks)
+{
+    QuestionCounts counts;
+    for (int k = 0; k < QuestionSlots; ++k) {
+        const quint8 flag = question.Correct[k];
+        if (flag != 0)
+            ++counts.total;
+        if (flag == 1) {
+            if (ticks[size_t(k)])
+                ++counts.correct;
+            else
+                ++counts.wrong;
+        } else if (flag == 0 && ticks[size_t(k)]) {
+            ++counts.wrong;
+        }
+    }
+    return counts;
+}
+
+} // namespace
+
 void TTestSession::EvaluateTest()
 {
     nmTotal = 0;
@@ -77,22 +108,52 @@ void TTestSession::EvaluateTest()
         const qint32 q = daQuestions.at(i);
         if (q < 0 || size_t(q) >= daTest.size())
             continue;
-        const TQuestionRecord &question = daTest[size_t(q)];
         const TAnswerSet ticks = i < daAnswers.size() ? daAnswers.at(i) : TAnswerSet{};
-        for (int k = 0; k < QuestionSlots; ++k) {
-            const quint8 flag = question.Correct[k];
-            if (flag != 0)
-                ++nmTotal;
-            if (flag == 1) {
-                if (ticks[size_t(k)])
-                    ++nmCorrect;
-                else
-                    ++nmWrong;
-            } else if (flag == 0 && ticks[size_t(k)]) {
-                ++nmWrong;
-            }
-        }
+        const QuestionCounts counts = CountQuestion(daTest[size_t(q)], ticks);
+        nmTotal += counts.total;
+        nmCorrect += counts.correct;
+        nmWrong += counts.wrong;
     }
+}
+
+QList<qint32> TTestSession::MistakenQuestions() const
+{
+    QList<qint32> mistaken;
+    for (qsizetype i = 0; i < daQuestions.size(); ++i) {
+        const qint32 q = daQuestions.at(i);
+        if (q < 0 || size_t(q) >= daTest.size())
+            continue;
+        const TAnswerSet ticks = i < daAnswers.size() ? daAnswers.at(i) : TAnswerSet{};
+        if (CountQuestion(daTest[size_t(q)], ticks).wrong > 0)
+            mistaken << q;
+    }
+    return mistaken;
+}
+
+bool TTestSession::GeneratePractice(const QList<qint32> &questions)
+{
+    if (questions.isEmpty())
+        return false;
+    for (const qint32 q : questions) {
+        if (q < 0 || size_t(q) >= daTest.size())
+            return false;
+    }
+    const QList<qint32> order =
+        DrawDistinct(qint32(questions.size()), qint32(questions.size()), RandomGenerator());
+    daQuestions.clear();
+    for (const qint32 i : order)
+        daQuestions << questions.at(i);
+    daAnswers = QList<TAnswerSet>(questions.size(), TAnswerSet{});
+    return true;
+}
+
+qint32 PracticeMinutes(qint32 testMinutes, qint32 testQuestions, qint32 practiceQuestions)
+{
+    if (testQuestions < 1 || practiceQuestions < 1 || testMinutes < 1)
+        return 1;
+    const qint64 minutes =
+        (qint64(testMinutes) * practiceQuestions + testQuestions - 1) / testQuestions;
+    return qint32(qMax<qint64>(1, minutes));
 }
 
 qint64 ElapsedWholeMinutes(qint64 elapsedMs)

@@ -50,7 +50,19 @@ public:
     void EvaluateTest();
 
     qint32 score() const { return nmCorrect - nmWrong; }
+
+    // The questions of the evaluated test in which the evaluation counted a decision wrong,
+    // as indices into daTest, in the order of the test.
+    QList<qint32> MistakenQuestions() const;
+    // Draws a test of exactly these questions (indices into daTest) in random order, from
+    // RandomGenerator(), and clears the answers: a practice of them. False, with nothing
+    // changed, for none or for an index outside daTest.
+    bool GeneratePractice(const QList<qint32> &questions);
 };
+
+// The minutes of a practice of `practiceQuestions` questions that leave each as much time as
+// a test of `testQuestions` in `testMinutes` did, in whole minutes rounded up; at least 1.
+qint32 PracticeMinutes(qint32 testMinutes, qint32 testQuestions, qint32 practiceQuestions);
 
 // n distinct whole numbers of 0 … population − 1 in draw order, each draw uniform over the
 // numbers not drawn before it (the distribution of drawing with rejection of repeats). Empty

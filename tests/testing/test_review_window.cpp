@@ -140,21 +140,42 @@ private Q_SLOTS:
     {
         takeTest();
         auto *button = child<QPushButton>(m_form.get(), u"BB_Review"_s);
-        QVERIFY(!button->isHidden());
+        // Practising the mistakes sits beside it, and goes with it.
+        auto *practise = child<QPushButton>(m_form.get(), u"BB_Practise"_s);
+        QVERIFY(button->isVisibleTo(m_form.get()));
+        QVERIFY(practise->isVisibleTo(m_form.get()));
         // Its texts come from the language table, as every caption does.
         TOptions_Form options;
         options.ApplyLanguage(langEnglish);
         QCOMPARE(button->text(), u"&Review"_s);
         QVERIFY(!button->toolTip().isEmpty());
+        QCOMPARE(practise->text(), u"&Practise mistakes"_s);
         // The results keep their places and the window its size.
         QCOMPARE(m_form->outerSize(), QSize(290, 170));
         QCOMPARE(child<QPushButton>(m_form.get(), u"BB_New_Test"_s)->geometry(),
                  QRect(180, 4, 92, 92));
         m_form->BB_New_TestClick();
-        QVERIFY(button->isHidden());
+        QVERIFY(!button->isVisibleTo(m_form.get()));
+        QVERIFY(!practise->isVisibleTo(m_form.get()));
         child<QPushButton>(m_form.get(), u"BB_Start_Test"_s)->click();
         QCOMPARE(TestingState, stTest);
-        QVERIFY(button->isHidden());
+        QVERIFY(!button->isVisibleTo(m_form.get()));
+    }
+
+    // From the review: it closes, and the practice of the one question with mistakes starts.
+    void practiseFromTheReview()
+    {
+        takeTest();
+        bool enabled = false;
+        openReview([&](TReview_Form &review) {
+            auto *practise = child<QPushButton>(&review, u"BB_Review_Practise"_s);
+            enabled = practise->isEnabled();
+            practise->click();
+        });
+        QVERIFY(enabled);
+        QVERIFY(!m_form->reviewForm().isVisible());
+        QCOMPARE(TestingState, stTest);
+        QCOMPARE(m_form->session().daQuestions, QList<qint32>{0});
     }
 
     void everyAnswerAndTheFilter()

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <climits>
 #include <map>
 #include <set>
@@ -255,23 +256,28 @@ private Q_SLOTS:
         QTest::addColumn<int>("total");
         QTest::addColumn<int>("correct");
         QTest::addColumn<int>("wrong");
-        QTest::newRow("two questions") << QStringList{u"101000"_s, u"010000"_s}
-                                       << QStringList{u"110000"_s, u"010000"_s} << 3 << 2 << 2;
-        QTest::newRow("exactly right") << QStringList{u"100100"_s, u"000001"_s}
-                                       << QStringList{u"100100"_s, u"000001"_s} << 3 << 3 << 0;
-        QTest::newRow("nothing ticked") << QStringList{u"100100"_s, u"011000"_s}
-                                        << QStringList{u"000000"_s, u"000000"_s} << 4 << 0 << 4;
+        // Per position of the test, whether it is among the questions to practise.
+        QTest::addColumn<QString>("mistaken");
+        QTest::newRow("two questions")
+            << QStringList{u"101000"_s, u"010000"_s} << QStringList{u"110000"_s, u"010000"_s} << 3
+            << 2 << 2 << u"10"_s;
+        QTest::newRow("exactly right")
+            << QStringList{u"100100"_s, u"000001"_s} << QStringList{u"100100"_s, u"000001"_s} << 3
+            << 3 << 0 << u"00"_s;
+        QTest::newRow("nothing ticked")
+            << QStringList{u"100100"_s, u"011000"_s} << QStringList{u"000000"_s, u"000000"_s} << 4
+            << 0 << 4 << u"11"_s;
         QTest::newRow("all ticked")
             << QStringList{u"100000"_s, u"110000"_s, u"000111"_s}
-            << QStringList{u"111111"_s, u"111111"_s, u"111111"_s} << 6 << 6 << 12;
+            << QStringList{u"111111"_s, u"111111"_s, u"111111"_s} << 6 << 6 << 12 << u"111"_s;
         QTest::newRow("no correct answer")
-            << QStringList{u"000000"_s} << QStringList{u"100010"_s} << 0 << 0 << 2;
+            << QStringList{u"000000"_s} << QStringList{u"100010"_s} << 0 << 0 << 2 << u"1"_s;
         QTest::newRow("flag 2 ticked")
-            << QStringList{u"200000"_s} << QStringList{u"100000"_s} << 1 << 0 << 0;
+            << QStringList{u"200000"_s} << QStringList{u"100000"_s} << 1 << 0 << 0 << u"0"_s;
         QTest::newRow("flag 2 left")
-            << QStringList{u"210000"_s} << QStringList{u"000000"_s} << 2 << 0 << 1;
+            << QStringList{u"210000"_s} << QStringList{u"000000"_s} << 2 << 0 << 1 << u"1"_s;
         QTest::newRow("flag 255") << QStringList{u"x00000"_s} << QStringList{u"110000"_s} << 1 << 0
-                                  << 1;
+                                  << 1 << u"1"_s;
     }
     void evaluateTest()
     {
@@ -280,6 +286,7 @@ private Q_SLOTS:
         QFETCH(int, total);
         QFETCH(int, correct);
         QFETCH(int, wrong);
+        QFETCH(QString, mistaken);
         TTestSession session;
         // The file holds the questions in reverse test order, so position i of the test and
         // element i of daTest differ.
@@ -301,6 +308,55 @@ private Q_SLOTS:
         QCOMPARE(session.nmCorrect, correct);
         QCOMPARE(session.nmWrong, wrong);
         QCOMPARE(session.score(), correct - wrong);
+        QList<qint32> expected;
+        for (int i = 0; i < n; ++i) {
+            if (mistaken.at(i) == u'1')
+                expected << session.daQuestions.at(i);
+        }
+        QCOMPARE(session.MistakenQuestions(), expected);
+    }
+
+    void generatePractice()
+    {
+        TTestSession session;
+        session.daTest = MakeTest(6);
+        session.daQuestions = {5, 0, 3};
+        session.daAnswers = {ticksFrom(u"100000"_s), {}, {}};
+        const QList<qint32> mistakes{5, 3, 1};
+        QVERIFY(session.GeneratePractice(mistakes));
+        // Exactly those questions, each once, with no ticks.
+        QList<qint32> drawn = session.daQuestions;
+        std::sort(drawn.begin(), drawn.end());
+        QCOMPARE(drawn, (QList<qint32>{1, 3, 5}));
+        QCOMPARE(session.daAnswers, QList<TAnswerSet>(3, TAnswerSet{}));
+        // Refused, nothing changed.
+        const QList<qint32> before = session.daQuestions;
+        QVERIFY(!session.GeneratePractice({}));
+        QVERIFY(!session.GeneratePractice({2, 6}));
+        QVERIFY(!session.GeneratePractice({-1}));
+        QCOMPARE(session.daQuestions, before);
+    }
+
+    void practiceMinutes_data()
+    {
+        QTest::addColumn<int>("testMinutes");
+        QTest::addColumn<int>("testQuestions");
+        QTest::addColumn<int>("practice");
+        QTest::addColumn<int>("minutes");
+        QTest::newRow("the same share") << 20 << 10 << 5 << 10;
+        QTest::newRow("rounded up") << 10 << 3 << 1 << 4;
+        QTest::newRow("never less than a minute") << 1 << 30 << 1 << 1;
+        QTest::newRow("every question") << 7 << 5 << 5 << 7;
+        QTest::newRow("no test before") << 10 << 0 << 3 << 1;
+        QTest::newRow("long test, no overflow") << 100000 << 20000 << 19999 << 99995;
+    }
+    void practiceMinutes()
+    {
+        QFETCH(int, testMinutes);
+        QFETCH(int, testQuestions);
+        QFETCH(int, practice);
+        QFETCH(int, minutes);
+        QCOMPARE(PracticeMinutes(testMinutes, testQuestions, practice), minutes);
     }
 
     void countdown_data()

@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -1187,6 +1188,61 @@ private Q_SLOTS:
         QCOMPARE(child<QTabWidget>(form.get(), u"PageControl"_s)->currentIndex(), 2);
         QCOMPARE(child<QLabel>(form.get(), u"LCorrect"_s)->text(), u"1/2"_s);
         QCOMPARE(child<QLabel>(form.get(), u"LScore"_s)->text(), u"0"_s);
+    }
+
+    // A practice of the questions answered wrongly, round after round, each one recorded.
+    void practiseMistakes()
+    {
+        QVERIFY(WriteTest(dataPath(u"qtest.tkt"_s),
+                          {MakeQuestion(1, u"100000"_s), MakeQuestion(2, u"010000"_s),
+                           MakeQuestion(3, u"001000"_s)}));
+        auto form = makeForm();
+        auto *practise = child<QPushButton>(form.get(), u"BB_Practise"_s);
+        // Ticks the answers of every position: right for the questions listed, none else.
+        const auto answer = [&](const QList<qint32> &right) {
+            TTestSession &session = form->session();
+            for (qint32 position = qint32(session.daQuestions.size()) - 1; position >= 0;
+                 --position) {
+                const qint32 q = session.daQuestions.at(position);
+                for (int k = 0; k < QuestionSlots; ++k)
+                    child<QCheckBox>(form.get(), u"CheckBox%1"_s.arg(k + 1))
+                        ->setChecked(right.contains(q) && session.daTest[size_t(q)].Correct[k]);
+                form->StoreAnswers(position);
+            }
+            m_shell->messageAnswers << mrYes;
+            form->BB_Quit_TestClick();
+            QCOMPARE(TestingState, stResults);
+        };
+        startTest(*form, 3, 10);
+        answer({0});
+        QVERIFY(practise->isVisibleTo(form.get()));
+        QVERIFY(practise->isEnabled());
+
+        practise->click();
+        QCOMPARE(TestingState, stTest);
+        QList<qint32> drawn = form->session().daQuestions;
+        std::sort(drawn.begin(), drawn.end());
+        QCOMPARE(drawn, (QList<qint32>{1, 2}));
+        answer({1});
+        practise->click();
+        QCOMPARE(form->session().daQuestions, QList<qint32>{2});
+        answer({2});
+        // Nothing left to practise.
+        QVERIFY(!practise->isEnabled());
+        form->BB_PractiseClick();
+        QCOMPARE(TestingState, stResults);
+
+        const QList<TResultRecord> records =
+            ResultRecordsFromFields(ParseCsv(ReadBytes(form->resultsFile())));
+        QCOMPARE(records.size(), 3);
+        const QList<std::pair<qint32, qint32>> rounds{{3, 10}, {2, 7}, {1, 4}};
+        for (qsizetype i = 0; i < rounds.size(); ++i) {
+            QCOMPARE(records.at(i).questions, rounds.at(i).first);
+            // As much time for each question as the test had, rounded up to whole minutes.
+            QCOMPARE(records.at(i).lengthMinutes, rounds.at(i).second);
+            QCOMPARE(records.at(i).testFile, u"qtest.tkt"_s);
+        }
+        QCOMPARE(records.last().wrong, 0);
     }
 
     // An administrator's tavik.ini: a name asked at every start (the last one offered, a
