@@ -146,11 +146,10 @@ void TTesting_Form::buildControls()
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         m_panels[size_t(i)] = panel;
     }
+    // Placed by layoutFrame, not by the status bar's layout, whose spacing would move them off
+    // their places at 0, 200 and 320.
     m_panels[0]->setFixedWidth(Panel0Width);
     m_panels[1]->setFixedWidth(SettingsSize.width() - Panel0Width - 100);
-    StatusBar->addWidget(m_panels[0]);
-    StatusBar->addWidget(m_panels[1]);
-    StatusBar->addWidget(m_panels[2], 1);
 
     connect(&m_run, &TestRun::questionLeft, this, &TTesting_Form::StoreAnswers);
     connect(&m_run, &TestRun::countdownChanged, this,
@@ -361,6 +360,7 @@ void TTesting_Form::FormCreate()
         ReportError(ioError);
     RefreshTesting();
     m_panels[1]->setFixedWidth(m_outerSize.width() - m_panels[0]->minimumWidth() - 100);
+    layoutFrame();
 }
 
 void TTesting_Form::showPage(int index)
@@ -613,7 +613,7 @@ void TTesting_Form::fitTestPage()
     m_fittedWidth = width;
     const QMargins frame = isVisible() ? FrameMargins(this) : QMargins();
     // What the window needs beyond the page's controls, as this style and frame make it.
-    const int chrome = frame.top() + frame.bottom() + StatusBar->sizeHint().height() +
+    const int chrome = frame.top() + frame.bottom() + statusBarHeight() +
                        PageControl->tabBar()->sizeHint().height();
     std::array<int, QuestionSlots> textHeights{};
     int textWidth = width - 48;
@@ -945,11 +945,24 @@ void TTesting_Form::resizeEvent(QResizeEvent *event)
     layoutFrame();
 }
 
+int TTesting_Form::statusBarHeight() const
+{
+    return qMax(StatusBar->sizeHint().height(), m_panels[0]->sizeHint().height());
+}
+
 void TTesting_Form::layoutFrame()
 {
-    const int statusHeight = StatusBar->sizeHint().height();
+    const int statusHeight = statusBarHeight();
     StatusBar->setGeometry(0, height() - statusHeight, width(), statusHeight);
     PageControl->setGeometry(0, 0, width(), qMax(0, height() - statusHeight));
+    // Panels 0 and 1 keep their widths; the last one takes the rest.
+    int left = 0;
+    for (QLabel *panel : m_panels) {
+        const int panelWidth =
+            panel == m_panels.back() ? qMax(0, width() - left) : panel->minimumWidth();
+        panel->setGeometry(left, 0, panelWidth, statusHeight);
+        left += panelWidth;
+    }
 }
 
 bool TTesting_Form::eventFilter(QObject *watched, QEvent *event)
@@ -984,4 +997,9 @@ QString TTesting_Form::statusPanelText(int panel) const
 int TTesting_Form::statusPanelWidth(int panel) const
 {
     return m_panels[size_t(panel)]->minimumWidth();
+}
+
+QRect TTesting_Form::statusPanelGeometry(int panel) const
+{
+    return m_panels[size_t(panel)]->geometry();
 }

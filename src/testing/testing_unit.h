@@ -52,6 +52,8 @@ public:
     QSize outerSize() const { return m_outerSize; }
     QString statusPanelText(int panel) const;
     int statusPanelWidth(int panel) const;
+    // Where the panel lies in the status bar.
+    QRect statusPanelGeometry(int panel) const;
     // Where each evaluation is recorded: the file of this machine's user in the shared folder of
     // [Results] folder=, else ResultsFilePath(); unless a test sets another.
     void setResultsFile(const QString &path) { m_resultsFile = path; }
@@ -85,6 +87,7 @@ private:
     void showPage(int index);
     void setOuterSize(QSize size);
     void layoutFrame();
+    int statusBarHeight() const;
     void layoutTestPageWidth();
     // Lays the test page of the question shown out for the height the screen leaves the
     // window, and sizes the window.

@@ -338,6 +338,40 @@ private Q_SLOTS:
         QVERIFY(form->statusPanelText(2).contains(u"02:13"_s));
     }
 
+    void statusPanelsKeepTheirPlaces_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::newRow("settings") << int(stSettings);
+        QTest::newRow("test") << int(stTest);
+        QTest::newRow("results") << int(stResults);
+    }
+    // Panels 0 and 1 lie at 0 and 200, 200 and 120 pixels wide, on every page; the last one
+    // runs from 320 to the window's edge (the results page, 290 wide, has no room for it).
+    void statusPanelsKeepTheirPlaces()
+    {
+        QFETCH(int, state);
+        QVERIFY(WriteTest(dataPath(u"qtest.tkt"_s), MakeTest(5)));
+        auto form = makeForm();
+        if (state != stSettings)
+            startTest(*form, 5, 25);
+        if (state == stResults) {
+            m_shell->messageAnswers << mrYes;
+            form->BB_Quit_TestClick();
+        }
+        QCOMPARE(int(TestingState), state);
+        const QRect first = form->statusPanelGeometry(0);
+        const QRect second = form->statusPanelGeometry(1);
+        const QRect last = form->statusPanelGeometry(2);
+        QCOMPARE(first.x(), 0);
+        QCOMPARE(first.width(), 200);
+        QCOMPARE(second.x(), 200);
+        QCOMPARE(second.width(), 120);
+        QCOMPARE(last.x(), 320);
+        QCOMPARE(last.width(), qMax(0, form->width() - 320));
+        QCOMPARE(last.height(), first.height());
+        QVERIFY(first.height() > 0);
+    }
+
     void settingsPagePresetsTheWholeFileAgain()
     {
         QVERIFY(WriteTest(dataPath(u"qtest.tkt"_s), MakeTest(6)));
