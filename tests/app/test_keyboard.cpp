@@ -348,6 +348,54 @@ private Q_SLOTS:
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
     }
 
+    // The other windows, each in the order of its layout.
+    void tabFollowsTheLayoutOfEveryWindow_data()
+    {
+        QTest::addColumn<QString>("windowName");
+        QTest::addColumn<QStringList>("sequence"); // from its first control
+        QTest::newRow("testing window")
+            << u"Testing_Form"_s
+            << QStringList{u"BB_Choose_Test"_s, u"SE_TestLength"_s, u"PageControl"_s};
+        QTest::newRow("question manager")
+            << u"QM_Form"_s << QStringList{u"BB_new_file"_s,   u"BB_open_file"_s, u"BB_save_file"_s,
+                                           u"BB_q_previous"_s, u"BB_q_next"_s,    u"BB_q_delete"_s,
+                                           u"BB_q_add"_s,      u"Memo1"_s,        u"Memo2"_s,
+                                           u"EIMG1"_s,         u"EIMG2"_s,        u"EIMG3"_s,
+                                           u"EIMG4"_s,         u"EIMG5"_s,        u"EIMG6"_s,
+                                           u"EACZ1"_s,         u"EACZ2"_s,        u"EACZ3"_s,
+                                           u"EACZ4"_s,         u"EACZ5"_s,        u"EACZ6"_s,
+                                           u"EAEN1"_s,         u"EAEN2"_s,        u"EAEN3"_s,
+                                           u"EAEN4"_s,         u"EAEN5"_s,        u"EAEN6"_s,
+                                           u"CB1"_s,           u"CB2"_s,          u"CB3"_s,
+                                           u"CB4"_s,           u"CB5"_s,          u"CB6"_s};
+        QTest::newRow("search") << u"Search_Form"_s
+                                << QStringList{u"ED_Search"_s, u"CB_BothLanguages"_s,
+                                               u"LB_Results"_s};
+        QTest::newRow("print") << u"Print_Form"_s
+                               << QStringList{u"ED_PrintFile"_s,       u"BB_PrintChoose"_s,
+                                              u"RG_PrintLanguage_0"_s, u"SE_PrintQuestions"_s,
+                                              u"CB_PrintKey"_s,        u"BB_Print"_s,
+                                              u"BB_PrintPdf"_s,        u"BB_PrintClose"_s};
+        QTest::newRow("review") << u"Review_Form"_s
+                                << QStringList{u"BB_Review_Previous"_s, u"CB_Review_Question"_s,
+                                               u"BB_Review_Next"_s,     u"CB_Review_Mistakes"_s,
+                                               u"SA_Review"_s,          u"BB_Review_LookUp"_s,
+                                               u"BB_Review_Close"_s};
+        QTest::newRow("maintenance") << u"Master_Form"_s
+                                     << QStringList{u"seWidth"_s, u"seHeight"_s,
+                                                    u"BB_Set_Main_Form_Size"_s, u"BB_Load_Toc"_s};
+    }
+    void tabFollowsTheLayoutOfEveryWindow()
+    {
+        QFETCH(QString, windowName);
+        QFETCH(QStringList, sequence);
+        QWidget *w = window(windowName);
+        showActive(w);
+        QWidget *first = in(w, sequence.first());
+        QVERIFY(first);
+        QCOMPARE(tabSequence(first), sequence);
+    }
+
     // A group of radio buttons opens with the chosen one in the focus.
     void radioGroupHasTheFocus()
     {
