@@ -26,6 +26,9 @@ FindBar::FindBar(QChar side, QWidget *parent) : QFrame(parent)
     m_edit = new QLineEdit(this);
     m_edit->setObjectName(u"ED_"_s + s + u"Find");
     m_edit->setClearButtonEnabled(true);
+    // Named for the language table, which gives the clear button its hint and name.
+    if (auto *clear = m_edit->findChild<QToolButton *>())
+        clear->setObjectName(u"BB_"_s + s + u"FindClear");
     m_edit->installEventFilter(this);
     row->addWidget(m_edit, 1);
 

@@ -181,6 +181,8 @@ constexpr auto rows = std::to_array<TLanguageRow>({
     hint(M, u"BB_rFindPrevious", u"předchozí výskyt (Shift+Enter)", u"previous match (Shift+Enter)"),
     hint(M, u"BB_lFindNext", u"další výskyt (Enter)", u"next match (Enter)"),
     hint(M, u"BB_rFindNext", u"další výskyt (Enter)", u"next match (Enter)"),
+    hint(M, u"BB_lFindClear", u"vymazat hledaný text", u"clear the text to find"),
+    hint(M, u"BB_rFindClear", u"vymazat hledaný text", u"clear the text to find"),
     hint(M, u"BB_lFindClose", u"zavřít hledání (Esc)", u"close find (Esc)"),
     hint(M, u"BB_rFindClose", u"zavřít hledání (Esc)", u"close find (Esc)"),
 
@@ -288,6 +290,7 @@ constexpr auto rows = std::to_array<TLanguageRow>({
     format(S, u"NothingFound", u"Nic nenalezeno", u"Nothing found"),
     hint(S, u"ED_Search", u"slova, která stránka musí obsahovat; stačí jejich začátky",
          u"words the page must contain; their beginnings are enough"),
+    hint(S, u"BB_SearchClear", u"vymazat hledaná slova", u"clear the search words"),
     caption(S, u"CB_BothLanguages", u"v &obou jazycích", u"in &both languages"),
     hint(S, u"CB_BothLanguages", u"hledat i ve stránkách druhého jazyka",
          u"search the pages of the other language too"),

@@ -131,8 +131,11 @@ void setCaption(QObject *target, const QString &text)
             button->setText(text);
         else if (auto *label = qobject_cast<QLabel *>(widget))
             label->setText(text);
-        else if (auto *edit = qobject_cast<QLineEdit *>(widget))
+        else if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
+            // A field with no label is named by the text it shows while empty.
             edit->setPlaceholderText(text);
+            edit->setAccessibleName(text);
+        }
     }
 }
 

@@ -14,6 +14,7 @@
 #include <QStyledItemDelegate>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -111,6 +112,10 @@ TSearch_Form::TSearch_Form(const ReferenceSearch &search, QWidget *parent)
     m_query = new QLineEdit(this);
     m_query->setObjectName(u"ED_Search"_s);
     m_query->setClearButtonEnabled(true);
+    // Named so that the language table gives the clear button its hint, and a screen reader
+    // its name.
+    if (auto *clear = m_query->findChild<QToolButton *>())
+        clear->setObjectName(u"BB_SearchClear"_s);
     m_label->setBuddy(m_query);
     m_both = new QCheckBox(u"in both languages"_s, this);
     m_both->setObjectName(u"CB_BothLanguages"_s);

@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QDialog>
+#include <QLineEdit>
 #include <QSet>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -166,6 +167,13 @@ private Q_SLOTS:
         m_program->mainForm().BB_SplitClick();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
+        // The find bar open, and each field with a text (a clear button comes with it).
+        if (w == &m_program->mainForm())
+            m_program->mainForm().MI_View_FindClick();
+        for (const QString &field : {u"ED_Search"_s, u"ED_lFind"_s}) {
+            if (auto *edit = w->findChild<QLineEdit *>(field))
+                edit->setText(u"ocel"_s);
+        }
 
         for (const quint8 language : {langCzech, langEnglish}) {
             switchTo(language);
@@ -185,8 +193,8 @@ private Q_SLOTS:
                 windowName == u"Master_Form" ? QSet<QString>() : onlyIn(1 - language);
             QStringList problems;
             for (const Reached &control : controls) {
-                // The answer tick boxes are named by the page that lays them out with their
-                // texts.
+                // Without a running test the answer tick boxes have no answer to be named by
+                // (the testing window's tests name them by their answers).
                 if (control.path.contains(u"/CheckBox"))
                     continue;
                 if (control.name.trimmed().isEmpty())
