@@ -9,7 +9,7 @@ namespace tavik
 {
 
 LatestSearch::LatestSearch(const ReferenceSearch &search, QObject *parent)
-    : QObject(parent), m_search(search), m_worker([this] { work(); })
+    : QObject(parent), m_search(search)
 {
 }
 
@@ -20,7 +20,8 @@ LatestSearch::~LatestSearch()
         m_stopping = true;
     }
     m_wake.notify_one();
-    m_worker.join();
+    if (m_worker.joinable())
+        m_worker.join();
 }
 
 quint64 LatestSearch::request(const QString &query, const SearchOptions &options)
@@ -35,6 +36,9 @@ quint64 LatestSearch::request(const QString &query, const SearchOptions &options
         m_query = query;
         m_options = options;
     }
+    // The thread is made at the first request: a window that is never used costs none.
+    if (!m_worker.joinable())
+        m_worker = std::thread([this] { work(); });
     m_wake.notify_one();
     return ticket;
 }
