@@ -96,7 +96,8 @@ void DocumentView::createWebView()
             });
     // A new document, or a renderer gone, drops the question asked of the old one (the engine
     // may not answer it).
-    connect(m_page, &QWebEnginePage::loadStarted, this, &DocumentView::forgetLifeSign);
+    connect(m_page, &QWebEnginePage::loadingChanged, this, &DocumentView::forgetLifeSign);
+    connect(m_page, &QWebEnginePage::urlChanged, this, &DocumentView::forgetLifeSign);
     m_lifeCheck = new QTimer(this);
     m_lifeCheck->setInterval(LifeCheckIntervalMs);
     connect(m_lifeCheck, &QTimer::timeout, this, &DocumentView::checkRenderer);

@@ -25,6 +25,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <signal.h>
 #include <unistd.h>
@@ -140,15 +141,12 @@ class TestDocumentConfinement : public QObject
 
     QString plainText(QWebEngineView *v)
     {
-        QString text;
-        bool ready = false;
-        v->page()->toPlainText([&](const QString &result) {
-            text = result;
-            ready = true;
-        });
-        if (!WaitUntil([&] { return ready; }, 5000))
+        // The engine may answer after this has given up (at the latest when the page goes).
+        const auto answer = std::make_shared<std::optional<QString>>();
+        v->page()->toPlainText([answer](const QString &result) { *answer = result; });
+        if (!WaitUntil([&] { return answer->has_value(); }, 5000))
             return u"(no answer)"_s;
-        return text;
+        return **answer;
     }
 
     // A message's text as the user reads it (without the places it may wrap at).
@@ -161,16 +159,13 @@ class TestDocumentConfinement : public QObject
     // also without the page's scripts).
     QString focusedId()
     {
-        QString focused;
-        bool answered = false;
-        web(1)->page()->runJavaScript(u"document.activeElement ? document.activeElement.id : ''"_s,
-                                      QWebEngineScript::ApplicationWorld,
-                                      [&](const QVariant &value) {
-                                          focused = value.toString();
-                                          answered = true;
-                                      });
-        WaitUntil([&] { return answered; }, 2000);
-        return focused;
+        const auto focused = std::make_shared<std::optional<QString>>();
+        web(1)->page()->runJavaScript(
+            u"document.activeElement ? document.activeElement.id : ''"_s,
+            QWebEngineScript::ApplicationWorld,
+            [focused](const QVariant &value) { *focused = value.toString(); });
+        WaitUntil([&] { return focused->has_value(); }, 2000);
+        return focused->value_or(QString());
     }
 
     // A click at a point of the page, as the user makes it.
@@ -613,6 +608,10 @@ private Q_SLOTS:
             << u"<script>const kept = []; let n = 0; (function step() {"
                u"for (let i = 0; i < 200000; ++i) kept.push({a: i, b: 'x' + i});"
                u"if (++n < 250) setTimeout(step, 0); else done('objects kept') })()</script>"_s
+            << false;
+        // Each step changes the address, which the engine reports while the loop goes on.
+        QTest::newRow("endless loop of addresses")
+            << u"<script>for (let i = 0; ; ++i) history.replaceState(null, '', '#' + i)</script>"_s
             << false;
         QTest::newRow("killed by the system") << u"<p>a page</p>"_s << true;
     }
