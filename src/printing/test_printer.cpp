@@ -4,6 +4,7 @@
 #include "jpeg/jpeg_loader.h"
 #include "testinglogic/testing_logic.h"
 
+#include <QBuffer>
 #include <QDate>
 #include <QFont>
 #include <QHash>
@@ -11,7 +12,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QTextLayout>
 
 #include <functional>
@@ -407,30 +407,23 @@ TPrintResult PrintTestToPdf(const daTest &test, const TPrintOptions &options,
                             const QString &pdfPath)
 {
     TPrintResult result;
-    if (!tavik::IsRegularFileOrNothing(pdfPath)) {
-        // A rename over it would turn a pipe or a device into a plain file.
-        result.error = pdfPath + u": not a regular file, nothing was written"_s;
-        return result;
-    }
-    QSaveFile file(pdfPath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        result.error = pdfPath + u": "_s + file.errorString();
-        return result;
-    }
+    // Drawn in memory first, then saved like every other file of ours: a target that is no
+    // regular file is refused, and a PDF saved over keeps its permissions, owner and group.
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&pdf);
         writer.setResolution(300);
         writer.setCreator(u"Tavik"_s);
         writer.setTitle(options.title);
         result = PrintTest(test, options, writer);
     }
-    if (!result.ok) {
-        file.cancelWriting();
+    if (!result.ok)
         return result;
-    }
-    if (!file.commit()) {
+    const tavik::SaveResult saved = tavik::SaveWholeFile(pdfPath, pdf.data());
+    if (!saved.ok) {
         result.ok = false;
-        result.error = pdfPath + u": "_s + file.errorString();
+        result.error = saved.errorText;
     }
     return result;
 }

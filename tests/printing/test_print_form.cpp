@@ -21,6 +21,7 @@
 #include <QStandardPaths>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -374,7 +375,7 @@ private Q_SLOTS:
         QTest::newRow("without .pdf") << u"t"_s << u"t.pdf"_s << QString();
         QTest::newRow("capital .PDF") << u"T.PDF"_s << u"T.PDF"_s << QString();
         QTest::newRow("cancelled") << QString() << QString() << QString();
-        QTest::newRow("a folder") << u"folder.pdf"_s << QString() << u"not a regular file"_s;
+        QTest::newRow("a folder") << u"folder.pdf"_s << QString() << u"is a folder"_s;
         QTest::newRow("a named pipe") << u"pipe.pdf"_s << QString() << u"not a regular file"_s;
     }
     void pdfTarget()
@@ -421,6 +422,28 @@ private Q_SLOTS:
                  QStringList{u"File "_s + path(u"t.pdf"_s) + u" already exists. Replace it?"_s});
         QCOMPARE(ReadBytes(path(u"t.pdf"_s)) == "old", !replaced);
         QVERIFY(!QFileInfo::exists(path(u"t"_s)));
+    }
+
+    // A PDF saved over one of another user's (a teacher's handout saved again by root) stays
+    // theirs, with its permissions, and nothing is left beside it.
+    void savedOverKeepsOwnerGroupAndMode()
+    {
+        const QString pdf = path(u"handout.pdf"_s);
+        QVERIFY(WriteBytes(pdf, "old"));
+        QVERIFY(::chmod(QFile::encodeName(pdf).constData(), 0640) == 0);
+        constexpr uid_t Nobody = 65534;
+        if (::geteuid() != 0 || ::chown(QFile::encodeName(pdf).constData(), Nobody, Nobody) != 0)
+            QSKIP("only root can give the file to another owner");
+        QVERIFY(savePdf(u"handout.pdf"_s).contains(u"Question number 12:"_s));
+        QVERIFY(m_shell->messages.isEmpty());
+        struct stat info {
+        };
+        QVERIFY(::stat(QFile::encodeName(pdf).constData(), &info) == 0);
+        QCOMPARE(info.st_uid, Nobody);
+        QCOMPARE(info.st_gid, gid_t(Nobody));
+        QCOMPARE(info.st_mode & 07777, mode_t(0640));
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{u"handout.pdf"_s});
     }
 
     void undecodablePictureIsSaid()
