@@ -342,6 +342,21 @@ private Q_SLOTS:
                u"setTimeout(() => done('peer waited'), 1500) } catch (e) { done('peer refused') }"
                u"</script>"_s
             << true << u"title"_s;
+        // No servers, but the other side's candidates name the listener: the connection checks
+        // would go to it over UDP and TCP.
+        QTest::newRow("peer connection to given candidates")
+            << u"<script>(async () => { try {"
+               u"const a = new RTCPeerConnection(), b = new RTCPeerConnection();"
+               u"a.createDataChannel('x'); await a.setLocalDescription(await a.createOffer());"
+               u"await b.setRemoteDescription(a.localDescription);"
+               u"await b.setLocalDescription(await b.createAnswer());"
+               u"const [host, udp] = 'UDPSERVER'.split(':'), tcp = 'SERVER'.split(':')[1];"
+               u"for (const c of ['candidate:1 1 udp 2122260223 ' + host + ' ' + udp + ' typ host',"
+               u"'candidate:2 1 tcp 1518280447 ' + host + ' ' + tcp + ' typ host tcptype passive'])"
+               u"await b.addIceCandidate({candidate: c, sdpMid: '0'});"
+               u"setTimeout(() => done('checks ' + b.iceConnectionState), 2000)"
+               u"} catch (e) { done('peer refused ' + e) } })()</script>"_s
+            << true << u"title"_s;
         QTest::newRow("web transport")
             << u"<script>try { const t = new WebTransport('https://UDPSERVER/transport');"
                u"t.ready.then(() => done('transport open'), () => done('transport refused'));"
