@@ -8,6 +8,8 @@
 #include <QImageReader>
 #include <QSet>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace
@@ -154,6 +156,9 @@ QString PictureFolderOf(const QString &testFileName)
 TImportPlan PlanImport(const TExchangeDocument &document, const QString &folder)
 {
     TImportPlan plan;
+    // Room for every record at once: a vector that grows by doubling holds the old records
+    // and their copy together (20,000 questions, 311 MB of records, peaked at 585 MB).
+    plan.test.reserve(size_t(std::min<qsizetype>(document.questions.size(), MaxTestQuestions)));
     QSet<QString> used; // lower case, so that no two differ only in case
     for (const TExchangeQuestion &question : document.questions) {
         const QString label = QuestionLabel(question.position, question.title);

@@ -269,6 +269,30 @@ private Q_SLOTS:
         QCOMPARE(ReadBytes(path(u"data/tests/Oceli 2.tkt"_s)), before);
     }
 
+    // The records of an import are made in one array of room for all: grown by doubling, it
+    // held the records and their copy at once, half as much again.
+    void largeGiftImportHoldsItsRecordsOnce()
+    {
+        QByteArray gift;
+        for (int q = 0; q < 5000; ++q)
+            gift += "::Q" + QByteArray::number(q) +
+                    ":: Která struktura vzniká při kalení? {\n"
+                    "=martenzit\n~ferit\n~perlit\n}\n\n";
+        QVERIFY(WriteBytes(path(u"bank.gift"_s), gift));
+        const ToolRun run = RunTool(
+            {u"import"_s, u"--format"_s, u"gift"_s, path(u"bank.gift"_s), path(u"t.tkt"_s)});
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        const qint64 written = QFileInfo(path(u"t.tkt"_s)).size();
+        QCOMPARE(written, 5000 * qint64(sizeof(TQuestionRecord)));
+        // The largest child this test process has waited for: none so far is larger than this
+        // import (it runs before the larger Moodle one below).
+        rusage usage{};
+        QCOMPARE(getrusage(RUSAGE_CHILDREN, &usage), 0);
+        const qint64 peakBytes = qint64(usage.ru_maxrss) * 1024;
+        QVERIFY2(peakBytes < written + 56 * 1024 * 1024,
+                 qPrintable(QString::number(peakBytes / (1024 * 1024)) + u" MiB"_s));
+    }
+
     // A large question bank is read as it goes: the tool's peak stays within three times the
     // file and its own start, where reading it whole into one string took about five times.
     void largeMoodleFileWithinThreeTimesItsSize()
