@@ -2,6 +2,8 @@
 
 #include "testfile/test_file.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace tavik
@@ -137,6 +139,12 @@ Outline ReadOutline(QByteArrayView utf8, const QString &fileName)
                 good = false;
             } else if (caption->contains(u'\t')) {
                 problem(lineNumber, u"the "_s + language + u" caption holds a TAB"_s);
+                good = false;
+            } else if (std::any_of(caption->cbegin(), caption->cend(), [](QChar c) {
+                           return c.unicode() < 0x20 || c.unicode() == 0x7F;
+                       })) {
+                // The program's reader would drop a CR, and the rest show as nothing.
+                problem(lineNumber, u"the "_s + language + u" caption holds a control character"_s);
                 good = false;
             } else if (!EncodesInWindows1250(*caption)) {
                 const QString foreign = FirstForeignCharacter(*caption);

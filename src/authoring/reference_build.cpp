@@ -250,6 +250,8 @@ private:
         if (!opened.ok()) {
             if (opened.failure == OpenFailure::TooLarge)
                 problem(relative, 1, u"larger than 16 MiB"_s);
+            else if (opened.failure == OpenFailure::NotRegular)
+                problem(relative, 1, u"not a regular file"_s);
             else
                 m_summary.failure = opened.errorText;
             return false;

@@ -11,6 +11,8 @@
 #include <QMap>
 #include <QStringEncoder>
 
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 using namespace tavik;
 
@@ -484,6 +486,20 @@ private Q_SLOTS:
         summary = BuildReference(src(), data(), cache());
         QVERIFY(summary.ok());
         QVERIFY(ReadBytes(data() + u"/steelENX0.html"_s).contains("<title>Carbon steel</title>"));
+    }
+
+    // A page that is a named pipe is a problem of its own; nothing waits for a writer.
+    void pageThatIsAPipe()
+    {
+        Files files = BaseSource();
+        files.remove(u"steel/more-1.en.md"_s);
+        writeSource(files);
+        QCOMPARE(::mkfifo(QFile::encodeName(src() + u"/steel/more-1.en.md"_s).constData(), 0600),
+                 0);
+        const BuildSummary summary = BuildReference(src(), data(), cache());
+        QCOMPARE(problemLines(summary),
+                 QStringList{u"src/steel/more-1.en.md:1: not a regular file"_s});
+        QVERIFY(!QFileInfo::exists(data()));
     }
 
     // A target that cannot be replaced stops the build before anything is written.

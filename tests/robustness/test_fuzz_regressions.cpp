@@ -29,6 +29,7 @@ TAVIK_FUZZ_TARGET(results)
 TAVIK_FUZZ_TARGET(html_text)
 TAVIK_FUZZ_TARGET(gift)
 TAVIK_FUZZ_TARGET(moodle)
+TAVIK_FUZZ_TARGET(source)
 
 namespace
 {
@@ -49,7 +50,7 @@ const Target Targets[] = {
     TAVIK_FUZZ_ENTRY(record),   TAVIK_FUZZ_ENTRY(jpeg),      TAVIK_FUZZ_ENTRY(settings),
     TAVIK_FUZZ_ENTRY(ini_text), TAVIK_FUZZ_ENTRY(authors),   TAVIK_FUZZ_ENTRY(import),
     TAVIK_FUZZ_ENTRY(results),  TAVIK_FUZZ_ENTRY(html_text), TAVIK_FUZZ_ENTRY(gift),
-    TAVIK_FUZZ_ENTRY(moodle)};
+    TAVIK_FUZZ_ENTRY(moodle),   TAVIK_FUZZ_ENTRY(source)};
 
 } // namespace
 
