@@ -101,7 +101,12 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    const int lines = int(bytes.count('\n')) + 1;
+    // Lines as CommonMark ends them: LF, CR LF or a CR alone (the outline's are a subset).
+    int lines = 1;
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        if (bytes.at(i) == '\n' ||
+            (bytes.at(i) == '\r' && (i + 1 == bytes.size() || bytes.at(i + 1) != '\n')))
+            ++lines;
     CheckOutline(bytes, lines);
     CheckMarkdown(bytes, lines);
     return 0;
