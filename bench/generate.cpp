@@ -3,6 +3,7 @@
 //   bench_generate next6 APPDIR SIDE               APPDIR/data/next6.tkt and its six pictures
 //   bench_generate tkt FILE QUESTIONS              a test file
 //   bench_generate jpeg FILE SIDE                  a SIDE × SIDE colour JPEG
+//   bench_generate gift FILE QUESTIONS             a GIFT question bank
 //
 // Plain C++ and libjpeg: no part of the program is used, so the inputs do not depend on the
 // code they measure.
@@ -105,6 +106,34 @@ int generateContents(const std::string &appDir, int topics)
     if (!out || std::fwrite(toc.data(), 1, toc.size(), out) != toc.size() || std::fclose(out))
         return fail(data + "/toc.txt");
     std::printf("contents: %d topics, %ld files in %s\n", topics, files, data.c_str());
+    return 0;
+}
+
+// Multiple-choice questions as a teacher writes them: a title, a Czech question of a sentence
+// or two, one right answer and five wrong ones.
+int generateGift(const std::string &file, long questions)
+{
+    FILE *out = std::fopen(file.c_str(), "wb");
+    if (!out)
+        return fail(file);
+    for (long q = 0; q < questions; ++q) {
+        const std::string n = std::to_string(q + 1);
+        const std::string text = "::Ot\xC3\xA1zka " + n +
+                                 "::Kter\xC3\xA1 struktura vznik\xC3\xA1 p\xC5\x99i kalen\xC3\xAD "
+                                 "oceli \xC4\x8D\xC3\xADslo " +
+                                 n +
+                                 "? Vyberte jednu z mo\xC5\xBEnost\xC3\xAD n\xC3\xAD\xC5\xBE"
+                                 "e.{\n"
+                                 "=martenzit " +
+                                 n + "\n~ferit a perlit " + n + "\n~bainit horn\xC3\xAD " + n +
+                                 "\n~austenit zbytkov\xC3\xBD " + n + "\n~ledeburit " + n +
+                                 "\n~cementit " + n + "\n}\n\n";
+        if (std::fwrite(text.data(), 1, text.size(), out) != text.size())
+            return fail(file);
+    }
+    if (std::fclose(out) != 0)
+        return fail(file);
+    std::printf("gift: %ld questions in %s\n", questions, file.c_str());
     return 0;
 }
 
@@ -264,9 +293,12 @@ int main(int argc, char **argv)
     if (what == "jpeg" && argc >= 3)
         return generateJpeg(argv[2], argc > 3 ? std::atoi(argv[3]) : 3000,
                             argc > 4 ? std::atoi(argv[4]) : 90);
+    if (what == "gift" && argc >= 3)
+        return generateGift(argv[2], argc > 3 ? std::atol(argv[3]) : 20000);
     std::fprintf(stderr, "usage: bench_generate contents APPDIR [TOPICS]\n"
                          "       bench_generate next6 APPDIR [SIDE]\n"
                          "       bench_generate tkt FILE [QUESTIONS]\n"
-                         "       bench_generate jpeg FILE [SIDE QUALITY]\n");
+                         "       bench_generate jpeg FILE [SIDE QUALITY]\n"
+                         "       bench_generate gift FILE [QUESTIONS]\n");
     return 2;
 }

@@ -1,6 +1,8 @@
 // Runs two programs alternately as fresh processes and compares a figure that each prints:
 //   bench_spawn ROUNDS WARMUPS KEY -- PROGRAM ARGS... -- FLOOR ARGS...
-// Each child is given its fork time (TAVIK_BENCH_SPAWN_NS) and prints lines "KEY=VALUE ...".
+// Each child is given its fork time (TAVIK_BENCH_SPAWN_NS) and prints lines "KEY=VALUE ...";
+// two figures are taken of every child besides: wall_ms (fork to exit) and peak_rss_kib (its
+// maximum resident size, from wait4), so that any command can be compared by them.
 // Per round the ratio PROGRAM/FLOOR of KEY is taken; the medians go to stdout as
 // "ratio=R program_ms=P floor_ms=F", followed by the median of every other figure each printed,
 // as "program_NAME=V" and "floor_NAME=V".
@@ -14,6 +16,7 @@
 #include <poll.h>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -68,7 +71,9 @@ std::map<std::string, double> runOnce(const std::vector<std::string> &command)
     }
     ::close(pipeFds[0]);
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    const double wallMs = bench::msSince(forkedAt);
     std::map<std::string, double> figures;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::fprintf(stderr, "bench_spawn: %s failed (status %d)\n", command[0].c_str(), status);
@@ -81,6 +86,8 @@ std::map<std::string, double> runOnce(const std::vector<std::string> &command)
         if (equals != std::string::npos && equals > 0)
             figures[word.substr(0, equals)] = std::atof(word.c_str() + equals + 1);
     }
+    figures.emplace("wall_ms", wallMs);
+    figures.emplace("peak_rss_kib", double(usage.ru_maxrss));
     return figures;
 }
 
