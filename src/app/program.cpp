@@ -125,11 +125,12 @@ TavikProgram::TavikProgram(const ProgramSetup &setup)
         return selected;
     });
     // The other windows open over the main window, not where the window manager puts them,
-    // and by their outer size (Qt centres a dialog without its frame).
+    // and by their outer size (Qt centres a dialog without its frame). The testing window
+    // places itself for the test it shows, from where Qt centres it.
     for (QWidget *window :
          {static_cast<QWidget *>(&m_optionsForm), static_cast<QWidget *>(&m_searchForm),
           static_cast<QWidget *>(&m_masterForm), static_cast<QWidget *>(&m_printForm),
-          static_cast<QWidget *>(&m_testingForm), static_cast<QWidget *>(&m_qmForm)})
+          static_cast<QWidget *>(&m_qmForm)})
         new OwnerCentring(window, [this] { return &m_mainForm; });
     connectWindows();
     setRefreshSteps(this);

@@ -112,7 +112,14 @@ class TestKeyboard : public QObject
     // Where Tab takes the focus, one press after another, until it comes back.
     QStringList tabSequence(QWidget *start, int most = 40)
     {
-        start->setFocus(Qt::TabFocusReason);
+        // A window manager may give the keyboard back to the window before for a moment.
+        const bool focused = QTest::qWaitFor([&] {
+            start->activateWindow();
+            start->setFocus(Qt::TabFocusReason);
+            return QApplication::focusWidget() == start;
+        });
+        if (!focused)
+            return {u"no focus in "_s + ownerOf(start)};
         QStringList owners{ownerOf(QApplication::focusWidget())};
         for (int i = 0; i < most; ++i) {
             const QString owner = pressTab();
@@ -185,7 +192,7 @@ private Q_SLOTS:
                 QVERIFY2(b->isEnabled(), qPrintable(button));
         }
         const QStringList got = tabSequence(in(&main(), u"treeView"_s));
-        QCOMPARE(got, sequence);
+        QVERIFY2(got == sequence, qPrintable(got.join(u", "_s)));
     }
 
     // The panel bar from the keyboard: Tab to a button and Space, or its access key.
@@ -393,7 +400,8 @@ private Q_SLOTS:
         showActive(w);
         QWidget *first = in(w, sequence.first());
         QVERIFY(first);
-        QCOMPARE(tabSequence(first), sequence);
+        const QStringList got = tabSequence(first);
+        QVERIFY2(got == sequence, qPrintable(got.join(u", "_s)));
     }
 
     // A group of radio buttons opens with the chosen one in the focus.
