@@ -303,7 +303,10 @@ void DocumentView::checkRenderer()
     // In the program's own world: it runs also where the page's scripts may not.
     m_page->runJavaScript(
         u"0"_s, QWebEngineScript::ApplicationWorld,
-        [view = QPointer<DocumentView>(this), serial = m_askSerial](const QVariant &) {
+        // The page answers pending calls while it is destroyed, when the view around it may
+        // be a view no longer: only a cast that asks the object itself tells.
+        [guard = QPointer<QObject>(this), serial = m_askSerial](const QVariant &) {
+            auto *view = qobject_cast<DocumentView *>(guard.data());
             if (view && view->m_askSerial == serial)
                 view->m_asking = false;
         });

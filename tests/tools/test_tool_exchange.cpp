@@ -297,6 +297,9 @@ private Q_SLOTS:
     // file and its own start, where reading it whole into one string took about five times.
     void largeMoodleFileWithinThreeTimesItsSize()
     {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("a sanitizer's allocator keeps freed memory aside: its peak is not the tool's");
+#endif
         const QString base64 = QString::fromLatin1(JpegBytes(900, 900).toBase64());
         QByteArray quiz = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz>\n";
         for (int q = 0; quiz.size() < 80 * 1024 * 1024; ++q) {
