@@ -155,12 +155,13 @@ class TestDocumentPanels : public QObject
     // The width of the page in CSS pixels, which zoom divides.
     int pageWidth(int n)
     {
-        int width = -1;
+        // An answer after the wait writes to memory of its own.
+        const auto width = std::make_shared<int>(-1);
         web(n)->page()->runJavaScript(u"window.innerWidth"_s, QWebEngineScript::ApplicationWorld,
-                                      [&](const QVariant &value) { width = value.toInt(); });
-        if (!WaitUntil([&] { return width >= 0; }, 5000))
+                                      [width](const QVariant &value) { *width = value.toInt(); });
+        if (!WaitUntil([&] { return *width >= 0; }, 5000))
             return -1;
-        return width;
+        return *width;
     }
     bool pageWidthFits(int n, int percent)
     {
