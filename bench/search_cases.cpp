@@ -10,11 +10,17 @@
 //                                        (APPDIR/data, its index made once first, in CACHE
 //                                        when given) over one
 //                                        stat of every file of the data folder
+//   bench_search lookup DIR ROUNDS       the review's look-up of every question of a generated
+//                                        2,000-question test (LookUpWords and LookUpTopics, three
+//                                        topics each) over FTS5 answering the same queries on
+//                                        that table (bm25 over an OR of the terms, LIMIT 3)
 // Prints the rounds to stderr and "ratio=R program_ms=P floor_ms=F" to stdout.
 
 #include "bench_common.h"
 
 #include "search/reference_search.h"
+#include "search/search_query.h"
+#include "search/topic_lookup.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -362,15 +368,10 @@ QByteArray FloorExpression(const QString &query)
     return expression.toUtf8();
 }
 
-int searchCase(const QString &dir, int rounds)
+// The floor's own index: the same caption, title and text of each document, in a table of
+// FTS5 with the same tokenizer, and the language beside it.
+sqlite3 *OpenFloorIndex()
 {
-    const QString data = dir + u"/data"_s;
-    QTemporaryDir cache;
-    tavik::ReferenceSearch search;
-    search.updateNow(data, u"toc.txt"_s, cache.path());
-
-    // The floor's own index: the same caption, title and text of each document, in a table of
-    // FTS5 with the same tokenizer, and the language beside it.
     sqlite3 *db = nullptr;
     sqlite3_open(":memory:", &db);
     sqlite3_exec(db,
@@ -395,6 +396,17 @@ int searchCase(const QString &dir, int rounds)
     }
     sqlite3_finalize(insert);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    return db;
+}
+
+int searchCase(const QString &dir, int rounds)
+{
+    const QString data = dir + u"/data"_s;
+    QTemporaryDir cache;
+    tavik::ReferenceSearch search;
+    search.updateNow(data, u"toc.txt"_s, cache.path());
+
+    sqlite3 *db = OpenFloorIndex();
     sqlite3_stmt *query = nullptr;
     sqlite3_prepare_v2(db,
                        "SELECT rowid, snippet(t, 2, char(2), char(3), '…', 16) FROM t "
@@ -436,6 +448,104 @@ int searchCase(const QString &dir, int rounds)
     return programHits == floorHits && programHits > 0 ? 0 : 1;
 }
 
+constexpr int LookUpQuestions = 2000;
+
+// Words of questions that the generated reference never uses, as a real test has many.
+const QStringList RareWords = {u"vanad"_s,  u"wolfram"_s,   u"kobalt"_s, u"titan"_s,  u"niob"_s,
+                               u"bor"_s,    u"síra"_s,      u"fosfor"_s, u"dusík"_s,  u"měď"_s,
+                               u"hliník"_s, u"olovo"_s,     u"zinek"_s,  u"cín"_s,    u"lisování"_s,
+                               u"tažení"_s, u"svařování"_s, u"pájení"_s, u"koroze"_s, u"únava"_s};
+
+// A question and its correct answer as a test file holds them, the same for every round: the
+// number of a topic (its caption has it) and words no page has; every tenth one also a word of
+// the reference. Those are on nearly every generated page, where ranking costs both sides
+// alike (some 10 ms a word): more of them would make the case slower, not different.
+QString QuestionText(int question)
+{
+    std::mt19937 random(quint32(900000 + question));
+    std::uniform_int_distribution<qsizetype> common(0, CzechWords.size() - 1);
+    std::uniform_int_distribution<qsizetype> rare(0, RareWords.size() - 1);
+    std::uniform_int_distribution<int> topic(0, Topics - 1);
+    QString text = u"Co ukazuje %1? %2, %3 a %4"_s.arg(topic(random))
+                       .arg(RareWords.at(rare(random)), RareWords.at(rare(random)),
+                            RareWords.at(rare(random)));
+    if (question % 10 == 0)
+        text += u' ' + CzechWords.at(common(random));
+    return text + u'\n' + RareWords.at(rare(random));
+}
+
+int lookUpCase(const QString &dir, int rounds)
+{
+    const QString data = dir + u"/data"_s;
+    QTemporaryDir cache;
+    tavik::ReferenceSearch search;
+    search.updateNow(data, u"toc.txt"_s, cache.path());
+    QStringList texts;
+    for (int q = 0; q < LookUpQuestions; ++q)
+        texts << QuestionText(q);
+
+    // The floor asks the same terms the program's look-up asks (found before, outside the
+    // timing): an OR of quoted prefixes, ranked by bm25, three rows.
+    std::vector<QByteArray> expressions;
+    for (const QString &text : std::as_const(texts)) {
+        QByteArray expression;
+        QStringList stems;
+        for (const QString &word : tavik::LookUpWords(text)) {
+            const QString stem = tavik::LookUpStem(tavik::FoldWord(word));
+            if (stems.contains(stem))
+                continue;
+            stems << stem;
+            expression += (expression.isEmpty() ? "\"" : " OR \"") + stem.toUtf8() + "\"*";
+        }
+        expressions.push_back(expression);
+    }
+    sqlite3 *db = OpenFloorIndex();
+    sqlite3_stmt *query = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT rowid FROM t WHERE t MATCH ?1 AND lang = 0 ORDER BY rank LIMIT 3",
+                       -1, &query, nullptr);
+
+    qsizetype programTopics = 0, floorRows = 0, empty = 0, floorEmpty = 0;
+    const auto program = [&] {
+        programTopics = 0;
+        empty = 0;
+        const std::int64_t start = bench::nowNs();
+        for (const QString &text : std::as_const(texts)) {
+            const qsizetype found = tavik::LookUpTopics(search, tavik::LookUpWords(text), 0).size();
+            programTopics += found;
+            empty += found == 0;
+        }
+        return bench::msSince(start);
+    };
+    const auto floor = [&] {
+        floorRows = 0;
+        floorEmpty = 0;
+        const std::int64_t start = bench::nowNs();
+        for (const QByteArray &expression : expressions) {
+            sqlite3_bind_text(query, 1, expression.constData(), int(expression.size()),
+                              SQLITE_STATIC);
+            qsizetype rows = 0;
+            while (sqlite3_step(query) == SQLITE_ROW) {
+                sqlite3_column_int64(query, 0);
+                ++rows;
+            }
+            sqlite3_reset(query);
+            floorRows += rows;
+            floorEmpty += rows == 0;
+        }
+        return bench::msSince(start);
+    };
+    bench::runPair("lookup", Warmups, rounds, program, floor);
+    sqlite3_finalize(query);
+    sqlite3_close(db);
+    std::fprintf(stderr,
+                 "  lookup: %d questions, %lld topics by the program (%lld without), "
+                 "%lld rows by the floor\n",
+                 LookUpQuestions, qlonglong(programTopics), qlonglong(empty), qlonglong(floorRows));
+    // Both find something for every question (the floor's rows may be of fewer topics).
+    return empty == 0 && floorEmpty == 0 && floorRows >= programTopics ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -443,7 +553,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 3) {
-        std::fprintf(stderr, "usage: bench_search generate|index|search|indexcheck DIR [ROUNDS]\n");
+        std::fprintf(stderr,
+                     "usage: bench_search generate|index|search|indexcheck|lookup DIR [ROUNDS]\n");
         return 64;
     }
     const int rounds = bench::intArg(argc, argv, 3, 7);
@@ -453,6 +564,8 @@ int main(int argc, char **argv)
         return indexCase(args.at(2), rounds);
     if (args.at(1) == u"search")
         return searchCase(args.at(2), rounds);
+    if (args.at(1) == u"lookup")
+        return lookUpCase(args.at(2), rounds);
     if (args.at(1) == u"indexcheck")
         return indexCheckCase(args.at(2), rounds, args.size() > 4 ? args.at(4) : QString());
     return 64;
