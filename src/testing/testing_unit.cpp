@@ -239,7 +239,13 @@ void TTesting_Form::buildTestPage()
     // A text longer than the box shows that there is more, and lets the mouse reach it.
     Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A text that fits is no stop for Tab; one that scrolls is, so that the keyboard can
+    // scroll it (arrows, Page Up and Down) as the mouse can.
     Memo->setFocusPolicy(Qt::NoFocus);
+    Memo->setTabChangesFocus(true);
+    connect(Memo->verticalScrollBar(), &QScrollBar::rangeChanged, Memo, [this](int, int maximum) {
+        Memo->setFocusPolicy(maximum > 0 ? Qt::TabFocus : Qt::NoFocus);
+    });
 
     GB_Images = new CachedGroupBox(TS2);
     GB_Images->setObjectName(u"GB_Images"_s);

@@ -214,6 +214,17 @@ private Q_SLOTS:
         QCOMPARE(memo->toPlainText().size(), textLength);
         QCOMPARE(memo->height(), 61);
         QCOMPARE(memo->verticalScrollBar()->isVisible(), textLength > 400);
+        // The keyboard reaches the rest of it: Tab stops on a text that scrolls, and only then.
+        auto *endTest = child<QPushButton>(&form, u"BB_Quit_Test"_s);
+        endTest->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(endTest, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget() == memo, textLength > 400);
+        if (textLength > 400) {
+            QTest::keyClick(memo, Qt::Key_PageDown);
+            QVERIFY(memo->verticalScrollBar()->value() > 0);
+            QTest::keyClick(memo, Qt::Key_Tab);
+            QVERIFY(QApplication::focusWidget() != memo);
+        }
 
         // Square pictures, every row in view or a scroll bar to reach it.
         auto *picturesArea = child<QScrollArea>(&form, u"ImagesArea"_s);
