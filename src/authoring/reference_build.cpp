@@ -200,6 +200,19 @@ public:
             m_summary.failure = QDir::toNativeSeparators(m_source) + u": no such folder"_s;
             return m_summary;
         }
+        // A data folder inside the source would be copied into itself at every build.
+        const QString canonicalSource = source.canonicalFilePath();
+        for (QFileInfo above(QFileInfo(m_data).absoluteFilePath());;
+             above = QFileInfo(above.absolutePath())) {
+            if (above.exists() && above.canonicalFilePath() == canonicalSource) {
+                m_summary.failure = QDir::toNativeSeparators(m_data) +
+                                    u": the data folder lies in the source folder; build it "
+                                    u"elsewhere"_s;
+                return m_summary;
+            }
+            if (above.isRoot() || above.absolutePath() == above.absoluteFilePath())
+                break;
+        }
         if (!readOutline())
             return m_summary;
         scanTop();

@@ -502,6 +502,27 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(data()));
     }
 
+    // A data folder in the source folder (or the source itself) would take in its own copies.
+    void dataInsideSource_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("the source itself") << QString();
+        QTest::newRow("a folder of it") << u"/data"_s;
+        QTest::newRow("deeper, not there yet") << u"/out/data"_s;
+    }
+    void dataInsideSource()
+    {
+        QFETCH(QString, folder);
+        writeSource(BaseSource());
+        const Snapshot before = Take(src());
+        const BuildSummary summary = BuildReference(src(), src() + folder, cache());
+        QVERIFY(summary.problems.isEmpty());
+        QCOMPARE(summary.failure, QDir::toNativeSeparators(QDir::cleanPath(src() + folder)) +
+                                      u": the data folder lies in the source folder; build it "
+                                      u"elsewhere"_s);
+        QCOMPARE(Take(src()), before);
+    }
+
     // A target that cannot be replaced stops the build before anything is written.
     void targetNotAFile()
     {
