@@ -665,6 +665,44 @@ private:
         return file.readAll() == bytes;
     }
 
+    static constexpr qint64 CopyPiece = 256 * 1024;
+
+    // Whether an open source file and the target hold the same bytes, read piece by piece.
+    static bool SameFiles(QFile &source, const QString &target)
+    {
+        QFile file(target);
+        if (!OpenRegularFile(file).ok() || !source.seek(0))
+            return false;
+        for (;;) {
+            const QByteArray a = source.read(CopyPiece);
+            const QByteArray b = file.read(CopyPiece);
+            if (a != b)
+                return false;
+            if (a.isEmpty())
+                return source.atEnd() && file.atEnd();
+        }
+    }
+
+    static bool CopyFile(QFile &source, QFile &target, QString &error)
+    {
+        if (!source.seek(0)) {
+            error = source.errorString();
+            return false;
+        }
+        for (;;) {
+            const QByteArray piece = source.read(CopyPiece);
+            if (source.error() != QFile::NoError) {
+                error =
+                    QDir::toNativeSeparators(source.fileName()) + u": "_s + source.errorString();
+                return false;
+            }
+            if (piece.isEmpty())
+                return true;
+            if (target.write(piece) != piece.size())
+                return false;
+        }
+    }
+
     // The key of everything a page depends on besides its own source: the names of all the
     // source's files (which links and pictures resolve against), the outline (the titles) and
     // the renderer.
@@ -816,18 +854,20 @@ private:
                 ++m_summary.unchanged;
                 continue;
             }
-            QByteArray bytes = output.bytes;
+            // A copied file is read in pieces: a picture or a film may be large.
+            QFile source(output.copyFrom);
             if (!output.copyFrom.isEmpty()) {
-                QFile source(output.copyFrom);
                 const OpenResult opened = OpenRegularFile(source);
                 if (!opened.ok()) {
                     m_summary.failure = opened.errorText;
                     return undo();
                 }
-                bytes = source.readAll();
             }
+            const qint64 size = output.copyFrom.isEmpty() ? output.bytes.size() : source.size();
             const FileStamp existing = StampOf(target);
-            if (existing.size == bytes.size() && SameContent(target, bytes)) {
+            if (existing.size == size &&
+                (output.copyFrom.isEmpty() ? SameContent(target, output.bytes)
+                                           : SameFiles(source, target))) {
                 ++m_summary.unchanged;
                 continue;
             }
@@ -847,8 +887,13 @@ private:
                 staged.append({file.fileName(), target});
             else
                 created.append(target);
-            if (file.write(bytes) != bytes.size() || !file.flush()) {
-                m_summary.failure = QDir::toNativeSeparators(target) + u": "_s + file.errorString();
+            QString error;
+            const bool wrote = output.copyFrom.isEmpty()
+                                   ? file.write(output.bytes) == output.bytes.size()
+                                   : CopyFile(source, file, error);
+            if (!wrote || !file.flush()) {
+                m_summary.failure = QDir::toNativeSeparators(target) + u": "_s +
+                                    (error.isEmpty() ? file.errorString() : error);
                 file.close();
                 return undo();
             }

@@ -154,6 +154,7 @@ private Q_SLOTS:
         QTest::newRow("title in HTML") << u"title.html"_s << u"title.html"_s;
         QTest::newRow("style sheet") << u"style.css"_s << u"style.css"_s;
         QTest::newRow("test file") << u"qtest.tkt"_s << u"qtest.tkt"_s;
+        QTest::newRow("large picture") << u"steel/large.png"_s << u"steel/large.png"_s;
     }
     void filesAsTheyAre()
     {
@@ -163,6 +164,10 @@ private Q_SLOTS:
         if (source.endsWith(u".html")) {
             files.remove(source.chopped(5) + u".md"_s);
             files[source] = "<!DOCTYPE html><p>written by hand, <a href=\"x\">x</a></p>\r\n";
+        } else if (source.contains(u"large")) {
+            // Larger than the pieces it is copied and compared in.
+            for (int i = 0; files[source].size() < 700 * 1024; ++i)
+                files[source] += QByteArray::number(i) + ' ';
         } else if (!files.contains(source)) {
             files[source] = QByteArray("bytes of ") + source.toUtf8() + '\0' + '\xff';
         }
@@ -170,6 +175,12 @@ private Q_SLOTS:
         const BuildSummary summary = BuildReference(src(), data(), cache());
         QVERIFY2(summary.ok(), qPrintable(problemLines(summary).join(u'\n') + summary.failure));
         QCOMPARE(ReadBytes(data() + u'/' + target), files.value(source));
+        // Copied again from the same bytes, it is found unchanged; changed at its end, it is
+        // written again.
+        QCOMPARE(BuildReference(src(), data(), QString()).written, 0);
+        writeSource({{source, files.value(source).chopped(1) + '!'}});
+        QCOMPARE(BuildReference(src(), data(), QString()).written, 1);
+        QVERIFY(ReadBytes(data() + u'/' + target).endsWith('!'));
     }
 
     // A source without a style sheet gets the sample reference's.
