@@ -204,6 +204,9 @@ void DocumentView::setScriptsEnabled(bool enabled)
 
 void DocumentView::setPanelName(const QString &name)
 {
+    // Every refresh names the panel; a screen reader hears only of a new name.
+    if (name == accessibleName())
+        return;
     setAccessibleName(name);
     if (m_web)
         m_web->setAccessibleName(name);

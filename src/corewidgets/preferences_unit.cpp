@@ -116,6 +116,21 @@ QTabWidget *tabWidgetOfPage(QWidget *page)
     return tabs && tabs->indexOf(page) >= 0 ? tabs : nullptr;
 }
 
+// Set only when they change: every refresh applies the texts again, and a screen reader
+// would hear of each control renamed to the same name.
+void setName(QObject *target, const QString &text)
+{
+    auto *widget = qobject_cast<QWidget *>(target);
+    if (widget && widget->accessibleName() != text)
+        widget->setAccessibleName(text);
+}
+
+void setDescription(QWidget *widget, const QString &text)
+{
+    if (widget->accessibleDescription() != text)
+        widget->setAccessibleDescription(text);
+}
+
 void setCaption(QObject *target, const QString &text)
 {
     if (auto *menu = qobject_cast<QMenu *>(target)) {
@@ -134,7 +149,7 @@ void setCaption(QObject *target, const QString &text)
         else if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
             // A field with no label is named by the text it shows while empty.
             edit->setPlaceholderText(text);
-            edit->setAccessibleName(text);
+            setName(edit, text);
         }
     }
 }
@@ -147,18 +162,12 @@ void setHint(QObject *target, const QString &text)
     } else if (auto *widget = qobject_cast<QWidget *>(target)) {
         widget->setToolTip(text);
         widget->setStatusTip(text);
-        widget->setAccessibleDescription(text);
+        setDescription(widget, text);
         // A button that shows only a picture says nothing else of what it does.
         if (auto *button = qobject_cast<QAbstractButton *>(widget);
             button && button->text().isEmpty())
-            button->setAccessibleName(text);
+            setName(button, text);
     }
-}
-
-void setName(QObject *target, const QString &text)
-{
-    if (auto *widget = qobject_cast<QWidget *>(target))
-        widget->setAccessibleName(text);
 }
 
 void applyPositions(LanguageTargets &targets, QStringView windowName, bool czech)
