@@ -124,14 +124,15 @@ int ImportQuestionsCommand(const ImportOptions &options, const Console &console)
     }
 
     const QString folder = PictureFolderOf(QFileInfo(options.out).fileName());
-    const TImportPlan plan = PlanImport(document, folder);
+    // The records are made one at a time as they are written: 20,000 of them are 311 MB.
+    const TImportPlan plan = PlanImport(document, folder, TImportKeeps::Values);
     for (const QString &line : plan.replaced)
         console.error(shown + u": "_s + line);
     for (const QString &line : plan.skipped)
         console.error(shown + u": "_s + line + u": skipped"_s);
-    const QString summary = u"imported "_s + QString::number(plan.test.size()) + u", skipped "_s +
+    const QString summary = u"imported "_s + QString::number(plan.values.size()) + u", skipped "_s +
                             QString::number(plan.skipped.size());
-    if (plan.test.empty()) {
+    if (plan.values.empty()) {
         console.error(ToolName + u": "_s + Shown(options.out) + u" not written"_s);
         console.error(summary);
         return ExitProblems;
@@ -170,7 +171,11 @@ int ImportQuestionsCommand(const ImportOptions &options, const Console &console)
             return ExitFileError;
         }
     }
-    const TTestFileWriteResult written = WriteTestFile(options.out, plan.test);
+    const TTestFileWriteResult written = WriteTestFileFrom(
+        options.out, qsizetype(plan.values.size()), [&plan](qsizetype i, TQuestionRecord &record) {
+            // Made before, when the plan found that it can be stored.
+            (void)BuildQuestionRecord(plan.values[size_t(i)], record);
+        });
     if (!written.ok) {
         console.error(ToolName + u": "_s + written.errorText);
         return ExitFileError;

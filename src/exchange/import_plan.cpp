@@ -153,12 +153,16 @@ QString PictureFolderOf(const QString &testFileName)
     return SafeFileName(base, 60, u"test"_s);
 }
 
-TImportPlan PlanImport(const TExchangeDocument &document, const QString &folder)
+TImportPlan PlanImport(const TExchangeDocument &document, const QString &folder, TImportKeeps keeps)
 {
     TImportPlan plan;
     // Room for every record at once: a vector that grows by doubling holds the old records
     // and their copy together (20,000 questions, 311 MB of records, peaked at 585 MB).
-    plan.test.reserve(size_t(std::min<qsizetype>(document.questions.size(), MaxTestQuestions)));
+    const size_t room = size_t(std::min<qsizetype>(document.questions.size(), MaxTestQuestions));
+    if (keeps == TImportKeeps::Records)
+        plan.test.reserve(room);
+    else
+        plan.values.reserve(room);
     QSet<QString> used; // lower case, so that no two differ only in case
     for (const TExchangeQuestion &question : document.questions) {
         const QString label = QuestionLabel(question.position, question.title);
@@ -206,7 +210,10 @@ TImportPlan PlanImport(const TExchangeDocument &document, const QString &folder)
             plan.skipped << label + u": cannot be stored"_s;
             continue;
         }
-        plan.test.push_back(record);
+        if (keeps == TImportKeeps::Records)
+            plan.test.push_back(record);
+        else
+            plan.values.push_back(std::move(values));
         plan.pictures << pictures;
         if (!replacements.isEmpty())
             plan.replaced << label + u": characters replaced: "_s + replacements.join(u"; "_s);

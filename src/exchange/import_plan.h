@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 struct TImportPicture {
     QString name; // relative to the data folder: "<folder>/<file>.jpg"
     QByteArray jpeg;
@@ -19,6 +21,9 @@ struct TImportPicture {
 
 struct TImportPlan {
     daTest test;
+    // With TImportKeeps::Values: instead of `test`, the values of each record to store, which
+    // BuildQuestionRecord makes into the record (a tenth of its size or less).
+    std::vector<TQuestionValues> values;
     QList<TImportPicture> pictures;
     QStringList skipped; // one line per skipped question: "question 3 "Title": why"
     // One line per stored question with characters in their closest form: "question 3
@@ -45,4 +50,8 @@ QString PictureFolderOf(const QString &testFileName);
 // Windows-1250 lacks written in their closest form (named in `replaced`); every other question
 // is named in `skipped` with its reason (for a limit: the field and by how much).
 // Pictures go to `folder`; their names are unique within the import.
-TImportPlan PlanImport(const TExchangeDocument &document, const QString &folder);
+// Values keeps what each record is made of rather than the records (15,542 bytes each), for a
+// writer that makes them one at a time.
+enum class TImportKeeps : quint8 { Records, Values };
+TImportPlan PlanImport(const TExchangeDocument &document, const QString &folder,
+                       TImportKeeps keeps = TImportKeeps::Records);

@@ -72,7 +72,7 @@ bool WriteAll(QFileDevice &file, QByteArrayView bytes)
     return true;
 }
 
-SaveResult WriteInPlace(const QString &path, QByteArrayView bytes)
+SaveResult WriteInPlace(const QString &path, const SaveProducer &produce)
 {
     SaveResult result;
     result.wroteInPlace = true;
@@ -81,7 +81,8 @@ SaveResult WriteInPlace(const QString &path, QByteArrayView bytes)
         result.errorText = Shown(path) + u": "_s + file.errorString();
         return result;
     }
-    if (!WriteAll(file, bytes) || !file.flush()) {
+    if (!produce([&file](QByteArrayView bytes) { return WriteAll(file, bytes); }) ||
+        !file.flush()) {
         result.errorText = Shown(path) + u": "_s + file.errorString();
         return result;
     }
@@ -161,6 +162,11 @@ bool IsRegularFileOrNothing(const QString &path)
 
 SaveResult SaveWholeFile(const QString &path, QByteArrayView bytes)
 {
+    return SaveFileFrom(path, [bytes](const SaveWrite &write) { return write(bytes); });
+}
+
+SaveResult SaveFileFrom(const QString &path, const SaveProducer &produce)
+{
     SaveResult result;
     if (!IsRegularFileOrNothing(path)) {
         // A rename over it would turn a pipe or a device into a plain file.
@@ -177,7 +183,7 @@ SaveResult SaveWholeFile(const QString &path, QByteArrayView bytes)
         // failure part-way, which is what the temporary file would have spared).
         const QFileInfo target(path);
         if (target.isFile() && FolderForbidsNewFiles(QFileInfo(target.canonicalFilePath()).path()))
-            return WriteInPlace(path, bytes);
+            return WriteInPlace(path, produce);
 #endif
         result.errorText = openError;
         return result;
@@ -194,7 +200,8 @@ SaveResult SaveWholeFile(const QString &path, QByteArrayView bytes)
     }
 #endif
     // On a failure the destructor discards the temporary file.
-    if (!WriteAll(file, bytes) || !file.commit()) {
+    if (!produce([&file](QByteArrayView bytes) { return WriteAll(file, bytes); }) ||
+        !file.commit()) {
         result.errorText = Shown(path) + u": "_s + file.errorString();
         return result;
     }

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QString>
 
+#include <functional>
+
 namespace tavik
 {
 
@@ -49,6 +51,13 @@ struct SaveResult {
 // give it, its owner and group); only where the folder forbids the temporary file and the
 // target exists is the target written over in place.
 [[nodiscard]] SaveResult SaveWholeFile(const QString &path, QByteArrayView bytes);
+
+// The same for content made piece by piece: `produce` hands each piece to `write` (false when
+// it could not be written) and returns whether all went well; it may be called once at most.
+// For content too large to be held whole in memory.
+using SaveWrite = std::function<bool(QByteArrayView)>;
+using SaveProducer = std::function<bool(const SaveWrite &write)>;
+[[nodiscard]] SaveResult SaveFileFrom(const QString &path, const SaveProducer &produce);
 
 // True when path, after resolving every link and "..", names something that exists inside
 // folder (which must exist; folder itself does not count).

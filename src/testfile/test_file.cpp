@@ -447,6 +447,34 @@ TTestFileReadResult ReadTestFile(const QString &fileName, daTest &test)
     return result;
 }
 
+TTestFileWriteResult
+WriteTestFileFrom(const QString &fileName, qsizetype count,
+                  const std::function<void(qsizetype, TQuestionRecord &)> &fill)
+{
+    TTestFileWriteResult result;
+    if (qint64(count) > MaxTestQuestions) {
+        result.errorText =
+            FileError(fileName, TooManyQuestionsText(qint64(count)) + u"; nothing was written"_s);
+        return result;
+    }
+    const tavik::SaveResult saved =
+        tavik::SaveFileFrom(fileName, [&](const tavik::SaveWrite &write) {
+            TQuestionRecord record;
+            for (qsizetype i = 0; i < count; ++i) {
+                ClearQuestion(record);
+                fill(i, record);
+                if (!write(QByteArrayView(reinterpret_cast<const char *>(&record),
+                                          QuestionRecordSize)))
+                    return false;
+            }
+            return true;
+        });
+    result.ok = saved.ok;
+    result.errorText = saved.errorText;
+    result.wroteInPlace = saved.wroteInPlace;
+    return result;
+}
+
 TTestFileWriteResult WriteTestFile(const QString &fileName, const daTest &test)
 {
     TTestFileWriteResult result;

@@ -19,6 +19,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -278,6 +279,11 @@ struct TTestFileWriteResult {
 // folder forbids new files is an existing file written over in place. A target that is not a
 // regular file, and a test of more than MaxTestQuestions questions, are refused.
 [[nodiscard]] TTestFileWriteResult WriteTestFile(const QString &fileName, const daTest &test);
+// The same for `count` records made one at a time as they are written (fill(i, record), the
+// record cleared before), so that a large test is never held whole in memory.
+[[nodiscard]] TTestFileWriteResult
+WriteTestFileFrom(const QString &fileName, qsizetype count,
+                  const std::function<void(qsizetype, TQuestionRecord &)> &fill);
 
 // ---- File names ----------------------------------------------------------------------------
 

@@ -269,9 +269,9 @@ private Q_SLOTS:
         QCOMPARE(ReadBytes(path(u"data/tests/Oceli 2.tkt"_s)), before);
     }
 
-    // The records of an import are made in one array of room for all: grown by doubling, it
-    // held the records and their copy at once, half as much again.
-    void largeGiftImportHoldsItsRecordsOnce()
+    // The records of an import (15,542 bytes each) are made one at a time as they are written:
+    // held all at once, they were most of an import's memory.
+    void largeGiftImportNeverHoldsItsRecords()
     {
         QByteArray gift;
         for (int q = 0; q < 5000; ++q)
@@ -289,7 +289,7 @@ private Q_SLOTS:
         rusage usage{};
         QCOMPARE(getrusage(RUSAGE_CHILDREN, &usage), 0);
         const qint64 peakBytes = qint64(usage.ru_maxrss) * 1024;
-        QVERIFY2(peakBytes < written + 56 * 1024 * 1024,
+        QVERIFY2(peakBytes < written / 2,
                  qPrintable(QString::number(peakBytes / (1024 * 1024)) + u" MiB"_s));
     }
 
