@@ -61,6 +61,10 @@ TAbout_Form::TAbout_Form(QWidget *mainWindow, const TAuthors &authors)
         // Shown as written, as the name is (a pop-up hint would guess rich text).
         author->setToolTip(Qt::convertFromPlainText(m_authors[tag - 1].mail, Qt::WhiteSpaceNoWrap));
         author->setGeometry(56, 48 + 19 * (tag - 1), 184, 18);
+        // Reached by Tab too; Enter or Space writes to the author, and a screen reader says
+        // the address.
+        author->setFocusPolicy(Qt::StrongFocus);
+        author->setAccessibleDescription(m_authors[tag - 1].mail);
         author->installEventFilter(this);
         Label[size_t(tag - 1)] = author;
     }
@@ -105,6 +109,29 @@ void TAbout_Form::L_Mail_AddressClick(int tag)
 
 bool TAbout_Form::eventFilter(QObject *watched, QEvent *event)
 {
+    const auto author = std::find(Label.begin(), Label.end(), watched);
+    if (author != Label.end()) {
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+                L_Mail_AddressClick(int(author - Label.begin()) + 1);
+                return true;
+            }
+            break;
+        }
+        case QEvent::FocusIn:
+        case QEvent::FocusOut: {
+            // The label with the keyboard is underlined, as a link under the pointer is.
+            QFont font = (*author)->font();
+            font.setUnderline(event->type() == QEvent::FocusIn);
+            (*author)->setFont(font);
+            break;
+        }
+        default:
+            break;
+        }
+    }
     if (event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         const auto author = std::find(Label.begin(), Label.end(), watched);

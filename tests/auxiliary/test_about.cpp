@@ -216,6 +216,43 @@ private Q_SLOTS:
         QCOMPARE(shell.openedUrls, (QList<QUrl>{QUrl(url)}));
     }
 
+    // The keyboard alone: Tab to an author, Enter or Space.
+    void authorByKeyboard_data()
+    {
+        QTest::addColumn<int>("tabs"); // from the first author
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("url");
+        QTest::newRow("enter on the first")
+            << 0 << int(Qt::Key_Return) << u"mailto:jana@example.invalid"_s;
+        QTest::newRow("space on the third")
+            << 2 << int(Qt::Key_Space) << u"mailto:eva@example.invalid"_s;
+        QTest::newRow("keypad enter on the fourth")
+            << 3 << int(Qt::Key_Enter) << u"mailto:karel@example.invalid"_s;
+        QTest::newRow("another key") << 1 << int(Qt::Key_A) << QString();
+    }
+    void authorByKeyboard()
+    {
+        QFETCH(int, tabs);
+        QFETCH(int, key);
+        QFETCH(QString, url);
+        FakeShell shell;
+        TAbout_Form box(m_main.get(), sampleAuthors());
+        box.show();
+        box.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&box));
+        QLabel *first = label(&box, 6);
+        first->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), first);
+        for (int i = 0; i < tabs; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), label(&box, 6 + tabs));
+        QVERIFY(QApplication::focusWidget()->font().underline());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QCOMPARE(shell.openedUrls, url.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(url)});
+        QCOMPARE(QApplication::focusWidget()->accessibleDescription(),
+                 QUrl(url.isEmpty() ? u"mailto:petr@example.invalid"_s : url).path());
+    }
+
     void otherClicksDoNothing()
     {
         FakeShell shell;
