@@ -1,6 +1,7 @@
 #include "browser/main_unit.h"
 
 #include "browser/document_page.h"
+#include "browser/document_panel.h"
 #include "browser/document_view.h"
 #include "browser/find_bar.h"
 #include "browser/page_highlight.h"
@@ -16,7 +17,6 @@
 #include "core/shell.h"
 #include "core/support_unit.h"
 #include "core/useful_routines_unit.h"
-#include "corewidgets/standard_icon.h"
 #include "corewidgets/window_frame.h"
 #include "testinglogic/results_record.h"
 
@@ -39,7 +39,6 @@
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QStatusTipEvent>
-#include <QStyle>
 #include <QTimer>
 #include <QToolTip>
 #include <QTreeWidget>
@@ -59,25 +58,11 @@ namespace
 {
 
 constexpr int SidePanelWidth = 185;
-constexpr int PanelBarHeight = 70;
 constexpr int WideShapeWidth = 161;
 constexpr int NarrowShapeWidth = 73;
 
 const QColor Yellow(255, 255, 0);
 const QColor Navy(0, 0, 128);
-
-// Theme buttons by number 1 to 6: design geometry (the language routine moves 3, 4 and 5).
-struct ThemeButtonDesign {
-    int left, top, width;
-};
-constexpr std::array<ThemeButtonDesign, 6> ThemeButtons{{
-    {169, 6, 106},
-    {281, 6, 101},
-    {151, 37, 105},
-    {88, 37, 57},
-    {262, 37, 120},
-    {88, 6, 75},
-}};
 
 // A node of the tree. Its text is its record's caption in the tree's language, read when it is
 // shown: making tens of thousands of nodes then copies no strings, and a change of language
@@ -538,90 +523,35 @@ void TMain_Form::createSidePanel(QWidget *sidePanel)
 
 void TMain_Form::createDocumentPanel(int side, QWidget *mainPanel)
 {
+    auto *panel = new DocumentPanel(side, mainPanel);
     const bool left = side == 0;
-    const QString l = left ? u"l"_s : u"r"_s;
-    QWidget *&panel = left ? Panel1 : Panel2;
-    DocumentView *&view = left ? WebBrowser1 : WebBrowser2;
-    FindBar *&find = m_findBars[side];
-    BevelPanel *&bar = left ? panel_bLeft : panel_bRight;
-    QPushButton *&previous = left ? BB_lPrevious : BB_rPrevious;
-    QPushButton *&next = left ? BB_lNext : BB_rNext;
-    QLabel *&counter = left ? Label1 : Label2;
-    QPushButton *&description = left ? BB_lDescription : BB_rDescription;
-    std::array<QPushButton *, 6> &themes = left ? BB_lTheme : BB_rTheme;
+    (left ? Panel1 : Panel2) = panel;
+    (left ? WebBrowser1 : WebBrowser2) = panel->view();
+    (left ? panel_bLeft : panel_bRight) = panel->bar();
+    (left ? BB_lPrevious : BB_rPrevious) = panel->previousButton();
+    (left ? BB_lNext : BB_rNext) = panel->nextButton();
+    (left ? Label1 : Label2) = panel->counter();
+    (left ? BB_lDescription : BB_rDescription) = panel->descriptionButton();
+    (left ? BB_lTheme : BB_rTheme) = panel->themeButtons();
+    m_findBars[side] = panel->findBar();
 
-    panel = new QWidget(mainPanel);
-    panel->setObjectName(left ? u"Panel1"_s : u"Panel2"_s);
-    auto *column = new QVBoxLayout(panel);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
-    // The right panel may never be shown: its web view waits until it is.
-    view = new DocumentView(panel,
-                            left ? DocumentView::Creation::Now : DocumentView::Creation::WhenShown);
-    view->setObjectName(left ? u"WebBrowser1"_s : u"WebBrowser2"_s);
-    column->addWidget(view, 1);
-    view->documentLink = [this, side](const QString &path) {
+    panel->view()->documentLink = [this, side](const QString &path) {
         return FollowDocumentLink(side, path);
     };
-
-    find = new FindBar(left ? u'l' : u'r', panel);
-    column->addWidget(find);
-    connect(find, &FindBar::findRequested, view,
-            [view](const QString &text, bool backward) { view->find(text, backward); });
-    connect(view, &DocumentView::findFinished, find, &FindBar::showResult);
     if (left)
-        connect(view, &DocumentView::loadFinished, this, &TMain_Form::leftDocumentLoaded);
-    connect(find, &FindBar::closed, view, [view] {
-        view->find(QString());
-        view->setFocus();
-    });
-
-    bar = new BevelPanel(panel);
-    bar->setObjectName(left ? u"panel_bLeft"_s : u"panel_bRight"_s);
-    bar->setFixedHeight(PanelBarHeight);
-    column->addWidget(bar);
-
-    QFont bold = bar->font();
-    bold.setBold(true);
-    const auto pagingButton = [&](const QString &name, int tag, int x,
-                                  QStyle::StandardPixmap arrow) {
-        auto *button = new QPushButton(bar);
-        button->setObjectName(name);
-        button->setProperty("tag", tag);
-        button->setIcon(StandardIcon(arrow));
-        button->setFont(bold);
-        button->setGeometry(x, 6, 20, 25);
-        connect(button, &QPushButton::clicked, this, [this, tag] { BB_lNextClick(tag); });
-        return button;
-    };
-    previous = pagingButton(u"BB_"_s + l + u"Previous", left ? 0 : 2, 4, QStyle::SP_ArrowLeft);
-    next = pagingButton(u"BB_"_s + l + u"Next", left ? 1 : 3, 62, QStyle::SP_ArrowRight);
-
-    counter = new QLabel(u"0/0"_s, bar);
-    counter->setObjectName(left ? u"Label1"_s : u"Label2"_s);
-    counter->setGeometry(36, 12, counter->sizeHint().width(), 13);
-
-    const auto themeButton = [&](int number) {
-        const ThemeButtonDesign &design = ThemeButtons[number - 1];
-        auto *button = new QPushButton(bar);
-        button->setObjectName(u"BB_"_s + l + u"Theme" + QString::number(number));
-        const int tag = left ? number : number + 10;
-        button->setProperty("tag", tag);
-        button->setGeometry(design.left, design.top, design.width, 25);
-        connect(button, &QPushButton::clicked, this, [this, tag] { BB_lTheme1Click(tag); });
-        themes[number - 1] = button;
-    };
-    // Made in the order of the layout, row by row from the left, which is the order of Tab.
-    for (const int number : {6, 1, 2})
-        themeButton(number);
-    description = new QPushButton(bar);
-    description->setObjectName(u"BB_"_s + l + u"Description");
-    description->setProperty("tag", side);
-    description->setGeometry(4, 37, 78, 25);
-    connect(description, &QPushButton::clicked, this, [this, side] { BB_lDescriptionClick(side); });
-    for (const int number : {4, 3, 5})
-        themeButton(number);
+        connect(panel->view(), &DocumentView::loadFinished, this, &TMain_Form::leftDocumentLoaded);
+    // One handler for each kind of button of both panels, told the button by its tag.
+    const auto tagOf = [](const QPushButton *button) { return button->property("tag").toInt(); };
+    for (QPushButton *button : {panel->previousButton(), panel->nextButton()}) {
+        connect(button, &QPushButton::clicked, this,
+                [this, tag = tagOf(button)] { BB_lNextClick(tag); });
+    }
+    connect(panel->descriptionButton(), &QPushButton::clicked, this,
+            [this, tag = tagOf(panel->descriptionButton())] { BB_lDescriptionClick(tag); });
+    for (QPushButton *button : panel->themeButtons()) {
+        connect(button, &QPushButton::clicked, this,
+                [this, tag = tagOf(button)] { BB_lTheme1Click(tag); });
+    }
 }
 
 // The contents file and the tree
@@ -875,33 +805,35 @@ void TMain_Form::setPanelControlsEnabled(bool enabled)
     Shape1->setEnabled(enabled);
     Shape2->setEnabled(enabled);
     for (int side = 0; side < 2; ++side) {
-        const PanelControls controls = panelControls(side);
-        controls.previous->setEnabled(enabled);
-        controls.next->setEnabled(enabled);
-        controls.description->setEnabled(enabled);
-        for (QPushButton *theme : controls.themes)
+        const DocumentPanel *controls = panel(side);
+        controls->previousButton()->setEnabled(enabled);
+        controls->nextButton()->setEnabled(enabled);
+        controls->descriptionButton()->setEnabled(enabled);
+        for (QPushButton *theme : controls->themeButtons())
             theme->setEnabled(enabled);
     }
 }
 
 void TMain_Form::updatePanelBar(int side, const TStateRecord &state, bool descriptionOn)
 {
-    const PanelControls controls = panelControls(side);
+    const DocumentPanel *controls = panel(side);
     const tavik::PanelBarLook look =
         tavik::PanelBarFor(state, descriptionOn, m_descriptionExists[side]);
     for (int i = 0; i < 6; ++i)
-        controls.themes[i]->setEnabled(look.themeEnabled[i]);
+        controls->themeButtons()[i]->setEnabled(look.themeEnabled[i]);
 
-    controls.previous->setEnabled(look.pagingEnabled);
-    controls.next->setEnabled(look.pagingEnabled);
-    controls.counter->setEnabled(look.pagingEnabled);
-    controls.counter->setText(look.counterText);
-    const int counterLeft = look.counterLeft >= 0 ? look.counterLeft : controls.counter->x();
-    controls.counter->setGeometry(counterLeft, 12, controls.counter->sizeHint().width(), 13);
+    controls->previousButton()->setEnabled(look.pagingEnabled);
+    controls->nextButton()->setEnabled(look.pagingEnabled);
+    QLabel *counter = controls->counter();
+    counter->setEnabled(look.pagingEnabled);
+    counter->setText(look.counterText);
+    const int counterLeft = look.counterLeft >= 0 ? look.counterLeft : counter->x();
+    counter->setGeometry(counterLeft, 12, counter->sizeHint().width(), 13);
 
-    setButtonLook(controls.description, look.descriptionMarked ? Qt::red : Qt::black,
+    QPushButton *description = controls->descriptionButton();
+    setButtonLook(description, look.descriptionMarked ? Qt::red : Qt::black,
                   look.descriptionMarked);
-    controls.description->setEnabled(look.descriptionEnabled);
+    description->setEnabled(look.descriptionEnabled);
 }
 
 void TMain_Form::markThemes()
@@ -957,7 +889,7 @@ void TMain_Form::treeViewClick()
     if (tavik::ShowTopic(target, node))
         RefreshAll();
     // The topic of a panel that a link took to a plain file: show the topic's page again.
-    else if (node && node == target.Node && panelControls(side).view->leftPath())
+    else if (node && node == target.Node && panel(side)->view()->leftPath())
         RefreshAll();
 }
 
@@ -1094,13 +1026,9 @@ void TMain_Form::MI_View_qManagerClick()
     Q_EMIT questionManagerRequested();
 }
 
-TMain_Form::PanelControls TMain_Form::panelControls(int side) const
+DocumentPanel *TMain_Form::panel(int side) const
 {
-    if (side == 1)
-        return {Panel2, WebBrowser2,     panel_bRight, BB_rPrevious, BB_rNext,
-                Label2, BB_rDescription, BB_rTheme,    m_findBars[1]};
-    return {Panel1, WebBrowser1,     panel_bLeft, BB_lPrevious, BB_lNext,
-            Label1, BB_lDescription, BB_lTheme,   m_findBars[0]};
+    return side == 1 ? Panel2 : Panel1;
 }
 
 int TMain_Form::activeSide() const
@@ -1111,7 +1039,7 @@ int TMain_Form::activeSide() const
 int TMain_Form::zoomSide() const
 {
     for (int side = 0; side < 2; ++side) {
-        const DocumentView *view = panelControls(side).view;
+        const DocumentView *view = panel(side)->view();
         if (view->isVisible() && view->rect().contains(view->mapFromGlobal(QCursor::pos())))
             return side;
     }
@@ -1130,17 +1058,17 @@ void TMain_Form::SetPanelZoom(int side, int percent)
 
 void TMain_Form::MI_View_ZoomInClick()
 {
-    panelControls(zoomSide()).view->zoomIn();
+    panel(zoomSide())->view()->zoomIn();
 }
 
 void TMain_Form::MI_View_ZoomOutClick()
 {
-    panelControls(zoomSide()).view->zoomOut();
+    panel(zoomSide())->view()->zoomOut();
 }
 
 void TMain_Form::MI_View_ZoomResetClick()
 {
-    panelControls(zoomSide()).view->setZoomPercent(100);
+    panel(zoomSide())->view()->setZoomPercent(100);
 }
 
 void TMain_Form::MI_View_FindClick()
@@ -1160,12 +1088,13 @@ void TMain_Form::MI_View_FindPreviousClick()
 
 void TMain_Form::findInActivePanel(bool backward)
 {
-    const PanelControls controls = panelControls(activeSide());
-    if (controls.find->isHidden() || controls.find->text().isEmpty()) {
-        controls.find->open();
+    const DocumentPanel *controls = panel(activeSide());
+    FindBar *find = controls->findBar();
+    if (find->isHidden() || find->text().isEmpty()) {
+        find->open();
         return;
     }
-    controls.view->find(controls.find->text(), backward);
+    controls->view()->find(find->text(), backward);
 }
 
 QTreeWidgetItem *TMain_Form::itemOf(const TNodeRecord *node) const

@@ -15,6 +15,7 @@
 #include <vector>
 
 class BevelPanel;
+class DocumentPanel;
 class DocumentView;
 class FindBar;
 class PanelShape;
@@ -166,20 +167,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // The controls of one panel, for the code that treats both panels alike.
-    struct PanelControls {
-        QWidget *panel = nullptr;
-        DocumentView *view = nullptr;
-        BevelPanel *bar = nullptr;
-        QPushButton *previous = nullptr;
-        QPushButton *next = nullptr;
-        QLabel *counter = nullptr;
-        QPushButton *description = nullptr;
-        std::array<QPushButton *, 6> themes{}; // theme buttons 1 to 6
-        FindBar *find = nullptr;
-    };
-    // side: 0 left, 1 right.
-    PanelControls panelControls(int side) const;
+    // The document panel of a side (0 left, 1 right), for the code that treats both alike.
+    DocumentPanel *panel(int side) const;
 
     struct LinkTarget {
         QTreeWidgetItem *item = nullptr;
@@ -216,8 +205,9 @@ private:
     PanelShape *Shape1 = nullptr;
     PanelShape *Shape2 = nullptr;
     QWidget *main_panel = nullptr;
-    QWidget *Panel1 = nullptr;
-    QWidget *Panel2 = nullptr;
+    // The two panels, and their controls under the names the window has always given them.
+    DocumentPanel *Panel1 = nullptr;
+    DocumentPanel *Panel2 = nullptr;
     DocumentView *WebBrowser1 = nullptr;
     DocumentView *WebBrowser2 = nullptr;
     BevelPanel *panel_bLeft = nullptr;
