@@ -240,6 +240,10 @@ public:
                              });
             return m_summary;
         }
+        // A source file that could not be read leaves the build incomplete: nothing of it goes
+        // out.
+        if (!m_summary.failure.isEmpty())
+            return m_summary;
         m_summary.topics = int(m_topicOrder.size());
         write();
         if (m_summary.failure.isEmpty())
@@ -614,9 +618,10 @@ private:
 
         QHash<QString, QString> captions;
         for (const OutlineNode &node : std::as_const(m_outline.nodes))
-            if (!node.indexName.isEmpty() && !captions.contains(node.indexName + u"|cz"))
-                captions.insert(node.indexName + u"|cz", node.captionCZ),
-                    captions.insert(node.indexName + u"|en", node.captionEN);
+            if (!node.indexName.isEmpty() && !captions.contains(node.indexName + u"|cz")) {
+                captions.insert(node.indexName + u"|cz", node.captionCZ);
+                captions.insert(node.indexName + u"|en", node.captionEN);
+            }
         std::vector<char> kept(size_t(m_pages.size()), 0);
         if (!m_previous.isEmpty())
             ParallelFor(m_pages.size(), [&](qsizetype i) {
