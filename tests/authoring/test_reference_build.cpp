@@ -513,6 +513,19 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(data()));
     }
 
+    // A page that cannot be read (a link to nothing) stops the build with nothing written.
+    void pageThatCannotBeRead()
+    {
+        Files files = BaseSource();
+        files.remove(u"steel/more-1.en.md"_s);
+        writeSource(files);
+        QVERIFY(QFile::link(src() + u"/nowhere.md"_s, src() + u"/steel/more-1.en.md"_s));
+        const BuildSummary summary = BuildReference(src(), data(), cache());
+        QVERIFY(summary.problems.isEmpty());
+        QVERIFY2(summary.failure.contains(u"more-1.en.md"_s), qPrintable(summary.failure));
+        QVERIFY(!QFileInfo::exists(data()));
+    }
+
     // A data folder in the source folder (or the source itself) would take in its own copies.
     void dataInsideSource_data()
     {
