@@ -106,15 +106,8 @@ private Q_SLOTS:
         main.resize(820, 560);
         main.move(mainAt);
         QTRY_COMPARE(main.frameGeometry().topLeft(), mainAt);
-        QWidget *shown = nullptr;
-        if (window == u"Options_Form")
-            shown = &m_program->optionsForm();
-        else if (window == u"Search_Form")
-            shown = &m_program->searchForm();
-        else if (window == u"Master_Form")
-            shown = &m_program->masterForm();
-        else
-            shown = &m_program->printForm();
+        QWidget *shown = m_run.window(window);
+        QVERIFY(shown);
         QRect placed;
         QRect expected;
         const auto measure = [&] {

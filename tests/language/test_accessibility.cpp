@@ -108,26 +108,7 @@ class TestAccessibility : public QObject
     ProgramFixture m_run;
     TavikProgram *m_program = nullptr;
 
-    QWidget *window(const QString &name) const
-    {
-        if (name == u"Main_Form")
-            return &m_program->mainForm();
-        if (name == u"Testing_Form")
-            return &m_program->testingForm();
-        if (name == u"QM_Form")
-            return &m_program->qmForm();
-        if (name == u"Options_Form")
-            return &m_program->optionsForm();
-        if (name == u"Search_Form")
-            return &m_program->searchForm();
-        if (name == u"Print_Form")
-            return &m_program->printForm();
-        if (name == u"Review_Form")
-            return &m_program->testingForm().reviewForm();
-        if (name == u"Master_Form")
-            return &m_program->masterForm();
-        return nullptr;
-    }
+    QWidget *window(const QString &name) const { return m_run.window(name); }
 
     void switchTo(quint8 language)
     {

@@ -51,3 +51,27 @@ void ProgramFixture::reset()
     m_shell.reset();
     m_folder.reset();
 }
+
+QWidget *ProgramFixture::window(const QString &objectName) const
+{
+    if (!m_program)
+        return nullptr;
+    TavikProgram &p = *m_program;
+    if (objectName == u"Main_Form")
+        return &p.mainForm();
+    if (objectName == u"Testing_Form")
+        return &p.testingForm();
+    if (objectName == u"QM_Form")
+        return &p.qmForm();
+    if (objectName == u"Options_Form")
+        return &p.optionsForm();
+    if (objectName == u"Search_Form")
+        return &p.searchForm();
+    if (objectName == u"Print_Form")
+        return &p.printForm();
+    if (objectName == u"Review_Form")
+        return &p.testingForm().reviewForm();
+    if (objectName == u"Master_Form")
+        return &p.masterForm();
+    return nullptr;
+}

@@ -29,6 +29,9 @@ public:
     void reset();
 
     TavikProgram &program() const { return *m_program; }
+    // A window of the started program by its objectName ("Main_Form", "Review_Form", ...);
+    // nullptr for a name it has no window of.
+    QWidget *window(const QString &objectName) const;
     FakeShell &shell() const { return *m_shell; }
 
 private:
