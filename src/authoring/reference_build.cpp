@@ -23,9 +23,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -99,7 +101,8 @@ FileStamp StampOf(const QString &path, int folder = AT_FDCWD)
 struct FolderEntry {
     QString name;
     bool folder = false;
-    FileStamp stamp; // size -1 for anything that is no regular file
+    bool link = false; // a symbolic link (folder and stamp are of what it leads to)
+    FileStamp stamp;   // size -1 for anything that is no regular file
 };
 
 QList<FolderEntry> ListFolder(const QString &path)
@@ -115,6 +118,10 @@ QList<FolderEntry> ListFolder(const QString &path)
         struct stat status;
         FolderEntry listed;
         listed.name = QFile::decodeName(entry->d_name);
+        listed.link = entry->d_type == DT_LNK ||
+                      (entry->d_type == DT_UNKNOWN &&
+                       ::fstatat(fd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+                       S_ISLNK(status.st_mode));
         if (::fstatat(fd, entry->d_name, &status, 0) == 0) {
             listed.folder = S_ISDIR(status.st_mode);
             if (S_ISREG(status.st_mode))
@@ -202,6 +209,7 @@ public:
         }
         // A data folder inside the source would be copied into itself at every build.
         const QString canonicalSource = source.canonicalFilePath();
+        m_canonicalSource = canonicalSource;
         for (QFileInfo above(QFileInfo(m_data).absoluteFilePath());;
              above = QFileInfo(above.absolutePath())) {
             if (above.exists() && above.canonicalFilePath() == canonicalSource) {
@@ -258,6 +266,22 @@ private:
     }
 
     QString sourcePath(const QString &relative) const { return m_source + u'/' + relative; }
+
+    // A source folder may come from someone else: a link in it must not carry a file from
+    // elsewhere on this machine into the data folder, which is handed on in its turn. A link
+    // to nothing is left to the reading, which fails.
+    bool leadsOut(const QString &relative)
+    {
+        const std::unique_ptr<char, decltype(&std::free)> resolved(
+            ::realpath(QFile::encodeName(sourcePath(relative)).constData(), nullptr), &std::free);
+        if (!resolved)
+            return false;
+        const QString target = QFile::decodeName(resolved.get());
+        if (target.startsWith(m_canonicalSource + u'/'))
+            return false;
+        problem(relative, 1, u"a link that leads out of the source folder: not built"_s);
+        return true;
+    }
 
     // A whole source file, or a problem.
     bool readSource(const QString &relative, QByteArray &bytes)
@@ -316,6 +340,8 @@ private:
     void addCopy(const QString &relative, const QString &topic)
     {
         const QFileInfo info(sourcePath(relative));
+        if (info.isSymLink() && leadsOut(relative))
+            return;
         if (!info.isFile()) {
             problem(relative, 1, u"not a regular file"_s);
             return;
@@ -343,6 +369,8 @@ private:
                 topics.insert(node.indexName);
         for (const FolderEntry &entry : ListFolder(m_source)) {
             const QString &name = entry.name;
+            if (entry.link && leadsOut(name))
+                continue;
             if (name == OutlineName)
                 continue;
             if (entry.folder)
@@ -395,6 +423,8 @@ private:
         for (const FolderEntry &entry : listing) {
             const QString &name = entry.name;
             const QString relative = topic + u'/' + name;
+            if (entry.link && leadsOut(relative))
+                continue;
             if (entry.folder) {
                 copyFolder(relative, topic);
                 continue;
@@ -933,6 +963,7 @@ private:
 
     const QString m_source;
     const QString m_data;
+    QString m_canonicalSource; // the source folder after links
     const QString m_manifestFile;
     int m_dataFolder = -1;
     QByteArray m_manifestKey;

@@ -526,6 +526,49 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(data()));
     }
 
+    void linksLeadingOut_data()
+    {
+        QTest::addColumn<QString>("link");    // in the source folder
+        QTest::addColumn<QString>("target");  // relative to the test's folder
+        QTest::addColumn<QString>("problem"); // empty: builds
+        QTest::newRow("a topic's picture")
+            << u"steel/key.jpg"_s << u"secret/key"_s << u"src/steel/key.jpg:1: "_s;
+        QTest::newRow("a page") << u"steel/more-1.en.md"_s << u"secret/page.md"_s
+                                << u"src/steel/more-1.en.md:1: "_s;
+        QTest::newRow("a folder copied as it is") << u"keys"_s << u"secret"_s << u"src/keys:1: "_s;
+        QTest::newRow("a folder in a topic's")
+            << u"steel/more"_s << u"secret"_s << u"src/steel/more:1: "_s;
+        QTest::newRow("the style sheet")
+            << u"style.css"_s << u"secret/key"_s << u"src/style.css:1: "_s;
+        QTest::newRow("a link that stays inside")
+            << u"steel/shared.svg"_s << u"src/img/shared.svg"_s << QString();
+    }
+    // Nothing from outside the source folder reaches the data folder through a link in it.
+    void linksLeadingOut()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, target);
+        QFETCH(QString, problem);
+        Files files = BaseSource();
+        files.remove(link); // the link stands in its place
+        writeSource(files);
+        QVERIFY(WriteBytes(m_root.filePath(u"secret/key"_s), "PRIVATE KEY"));
+        QVERIFY(WriteBytes(m_root.filePath(u"secret/page.md"_s), "PRIVATE PAGE"));
+        QVERIFY(QFile::link(m_root.filePath(target), src() + u'/' + link));
+        const BuildSummary summary = BuildReference(src(), data(), cache());
+        const QStringList lines = problemLines(summary);
+        if (problem.isEmpty()) {
+            QVERIFY2(lines.isEmpty(), qPrintable(lines.join(u'\n')));
+            QCOMPARE(ReadBytes(data() + u"/steel/shared.svg"_s), files[u"img/shared.svg"_s]);
+            return;
+        }
+        // A page left out may leave its other language alone: that is said too.
+        QVERIFY2(
+            lines.contains(problem + u"a link that leads out of the source folder: not built"_s),
+            qPrintable(lines.join(u'\n')));
+        QVERIFY(!QFileInfo::exists(data()));
+    }
+
     // A data folder in the source folder (or the source itself) would take in its own copies.
     void dataInsideSource_data()
     {
