@@ -187,6 +187,24 @@ int main(int argc, char *argv[])
     review.hide();
     testing.hide();
 
+    // The record of results after a few more tests: the table and the chart.
+    for (int round = 0; round < 3; ++round) {
+        click(&testing, "BB_New_Test");
+        click(&testing, "BB_Start_Test");
+        for (int k = 1; k <= round + 2; ++k) {
+            if (auto *box =
+                    testing.findChild<QAbstractButton *>(QStringLiteral("CheckBox%1").arg(k)))
+                box->setChecked(true);
+        }
+        click(&testing, "BB_Quit_Test");
+    }
+    main.MI_Help_ResultsClick();
+    TResults_Form &results = program.resultsForm();
+    results.move(0, 0);
+    showAndWait(&results);
+    grab(&results, QStringLiteral("screenshot-results.png"));
+    results.hide();
+
     TQM_Form &editor = program.qmForm();
     shell.nextOpen = DataDir() + u"qtest.tkt";
     editor.move(0, 0);

@@ -112,7 +112,8 @@ constexpr int FirstIndexingDelayMs = 1000;
 TavikProgram::TavikProgram(const ProgramSetup &setup)
     : m_shell(setup.shell), m_earlyListing(EarlyListingFor(setup)),
       m_mainForm(setup.arguments, setup.appDir), m_titlePreload(m_mainForm), m_qmForm(&m_mainForm),
-      m_testingForm(&m_mainForm), m_searchForm(m_search), m_printForm(&m_mainForm)
+      m_testingForm(&m_mainForm), m_searchForm(m_search), m_printForm(&m_mainForm),
+      m_resultsForm(&m_mainForm)
 {
     m_mainForm.setEarlyListing(m_earlyListing);
     m_mainForm.setWindowIcon(TavikIcon());
@@ -194,6 +195,8 @@ void TavikProgram::ApplyLanguage(quint8 language)
     // Its results say what they are in the current language.
     if (m_searchForm.isVisible())
         m_searchForm.RefreshSearch();
+    if (m_resultsForm.isVisible())
+        m_resultsForm.RefreshResults();
 }
 
 void TavikProgram::connectWindows()
@@ -226,6 +229,14 @@ void TavikProgram::connectWindows()
         m_searchForm.show();
         m_searchForm.raise();
         m_searchForm.activateWindow();
+    });
+    QObject::connect(main, &TMain_Form::resultsRequested, &m_resultsForm, [this] {
+        // The record the testing window appends to, read again at every showing.
+        m_resultsForm.setResultsFile(m_testingForm.resultsFile());
+        m_resultsForm.RefreshResults();
+        m_resultsForm.show();
+        m_resultsForm.raise();
+        m_resultsForm.activateWindow();
     });
     QObject::connect(&m_searchForm, &TSearch_Form::documentChosen, main,
                      &TMain_Form::ShowFoundDocument);

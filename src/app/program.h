@@ -12,6 +12,7 @@
 #include "printdialog/print_unit.h"
 #include "search/reference_search.h"
 #include "searchwindow/search_unit.h"
+#include "testing/results_unit.h"
 #include "testing/testing_unit.h"
 
 #include <QString>
@@ -57,6 +58,7 @@ public:
     TTesting_Form &testingForm() { return m_testingForm; }
     TSearch_Form &searchForm() { return m_searchForm; }
     TPrint_Form &printForm() { return m_printForm; }
+    TResults_Form &resultsForm() { return m_resultsForm; }
     tavik::ReferenceSearch &search() { return m_search; }
     const QtTranslations &qtTranslations() const { return m_qtTranslations; }
 
@@ -107,6 +109,7 @@ private:
     tavik::ReferenceSearch m_search;
     TSearch_Form m_searchForm;
     TPrint_Form m_printForm;
+    TResults_Form m_resultsForm;
     QString m_indexedContents; // the contents file the index follows; null before the start
 };
 

@@ -1170,11 +1170,7 @@ void TMain_Form::MI_Help_ShowClick()
 
 void TMain_Form::MI_Help_ResultsClick()
 {
-    // Before the first test the folder does not exist yet; the file manager shows it empty.
-    const QString folder = QFileInfo(ResultsFilePath()).absolutePath();
-    QDir().mkpath(folder);
-    if (!appShell().openUrl(QUrl::fromLocalFile(folder)))
-        ShowMessage(msgResultsNotOpened, QDir::toNativeSeparators(folder));
+    Q_EMIT resultsRequested();
 }
 
 void TMain_Form::MI_View_SearchClick()

@@ -158,6 +158,8 @@ Q_SIGNALS:
     void questionManagerRequested();
     void aboutRequested();
     void searchRequested();
+    // Help → Results…: the window of the record of results.
+    void resultsRequested();
     // The tree's selection moved in the maintenance mode.
     void selectedNodeChanged();
     // The left panel's view has finished loading a page (or its error page).

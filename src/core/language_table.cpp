@@ -51,6 +51,7 @@ constexpr QStringView Q = QMFormName;
 constexpr QStringView O = OptionsFormName;
 constexpr QStringView R = ReviewFormName;
 constexpr QStringView S = SearchFormName;
+constexpr QStringView W = ResultsFormName;
 constexpr QStringView P = PrintFormName;
 
 // clang-format off
@@ -144,8 +145,8 @@ constexpr auto rows = std::to_array<TLanguageRow>({
     hint(M, u"MI_View_ZoomOut", u"zmenšit stránku panelu", u"reduce the panel's page"),
     hint(M, u"MI_View_ZoomReset", u"stránka panelu ve 100 %", u"the panel's page at 100 %"),
     hint(M, u"MI_Help_Show", u"zobrazit nápovědu k aplikaci", u"browse help"),
-    hint(M, u"MI_Help_Results", u"otevřít složku se záznamem výsledků testů",
-         u"open the folder with the record of test results"),
+    hint(M, u"MI_Help_Results", u"ukázat vykonané testy a jejich body",
+         u"show the tests taken and their scores"),
     hint(M, u"MI_Help_About", u"o aplikaci", u"about Tavik"),
     hint(M, u"treeView", u"vyberte téma", u"choose topic"),
     name(M, u"treeView", u"témata", u"topics"),
@@ -227,6 +228,22 @@ constexpr auto rows = std::to_array<TLanguageRow>({
     format(T, u"AskNameLabel", u"Vaše jméno (zapíše se k výsledku testu):",
            u"Your name (recorded with the result of the test):"),
     rule(LanguageStep::Positions, T),
+
+    // The record of results.
+    caption(W, u"BB_Results_Folder", u"Otevřít &složku", u"Open the &folder"),
+    hint(W, u"BB_Results_Folder", u"otevřít složku se záznamem výsledků testů",
+         u"open the folder with the record of test results"),
+    caption(W, u"BB_Results_Close", u"&Zavřít", u"&Close"),
+    format(W, u"Title", u"Výsledky testů", u"Test results"),
+    format(W, u"Source", u"Záznam: %1", u"Record: %1"),
+    format(W, u"ColumnDate", u"Datum", u"Date"),
+    format(W, u"ColumnTest", u"Test", u"Test"),
+    format(W, u"ColumnScore", u"Body", u"Score"),
+    format(W, u"ColumnStudent", u"Jméno", u"Name"),
+    format(W, u"NoResults", u"Zatím není zaznamenán žádný test.", u"No test has been recorded yet."),
+    format(W, u"TableName", u"vykonané testy", u"tests taken"),
+    format(W, u"ChartName", u"graf bodů v čase podle souboru testu",
+           u"chart of the score over time per test file"),
 
     // Review of a test.
     title(R, u"Prohlídka testu", u"Review of the test"),

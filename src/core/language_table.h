@@ -15,6 +15,7 @@ inline constexpr QStringView QMFormName = u"QM_Form";
 inline constexpr QStringView OptionsFormName = u"Options_Form";
 inline constexpr QStringView ReviewFormName = u"Review_Form";
 inline constexpr QStringView SearchFormName = u"Search_Form";
+inline constexpr QStringView ResultsFormName = u"Results_Form";
 inline constexpr QStringView PrintFormName = u"Print_Form";
 
 // Appended to the main window's title in maintenance mode.

@@ -83,7 +83,7 @@ private:
     {
         return name == MainFormName || name == TestingFormName || name == QMFormName ||
                name == OptionsFormName || name == ReviewFormName || name == SearchFormName ||
-               name == PrintFormName;
+               name == PrintFormName || name == ResultsFormName;
     }
 
     // A window's own controls: its descendants, without those of other windows it parents

@@ -30,8 +30,8 @@ public:
     // timer runs with the limit (its ticks do nothing outside a test). True when drawn.
     bool start(qint32 questions, qint32 timeLimitMinutes);
     // The same for a practice of the questions answered wrongly in the evaluated test, with as
-    // much time for each as the test drawn last had (PracticeMinutes). False, with nothing changed, when
-    // no test was evaluated or it had no mistakes.
+    // much time for each as the test drawn last had (PracticeMinutes). False, with nothing changed,
+    // when no test was evaluated or it had no mistakes.
     bool startPractice();
     // The next or the previous question, wrapping around at both ends; questionLeft comes
     // first. False, with nothing changed, outside a test.

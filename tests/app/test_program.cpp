@@ -4,6 +4,7 @@
 #include "auxiliary/about_unit.h"
 #include "browser/document_view.h"
 #include "program_fixture.h"
+#include "testinglogic/results_record.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -151,6 +152,32 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&options));
         options.close();
         QTRY_COMPARE(QApplication::activeWindow(), &m_program->mainForm());
+    }
+
+    // Help → Results… shows the record the testing window appends to, read at each showing.
+    void resultsWindowShowsTheTestingRecord()
+    {
+        start(false);
+        TTesting_Form &testing = m_program->testingForm();
+        testing.setResultsFile(m_run.appDir() + u"records/results.csv"_s);
+        const auto line = [](const QString &file) {
+            TResultRecord record;
+            record.when = QDateTime::currentDateTime();
+            record.testFile = file;
+            return ResultCsvLine(record);
+        };
+        QVERIFY(WriteBytes(testing.resultsFile(), ResultHeaderLine() + line(u"a.tkt"_s)));
+        m_program->mainForm().MI_Help_ResultsClick();
+        TResults_Form &results = m_program->resultsForm();
+        QVERIFY(QTest::qWaitForWindowExposed(&results));
+        QCOMPARE(results.resultsFile(), testing.resultsFile());
+        QCOMPARE(results.records().size(), 1);
+        results.close();
+        QVERIFY(WriteBytes(testing.resultsFile(),
+                           ResultHeaderLine() + line(u"a.tkt"_s) + line(u"b.tkt"_s)));
+        m_program->mainForm().MI_Help_ResultsClick();
+        QCOMPARE(results.records().size(), 2);
+        results.close();
     }
 
     void reviewLooksUpTheReference()

@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSignalSpy>
 #include <QStatusTipEvent>
 #include <QTemporaryDir>
 
@@ -291,12 +292,7 @@ private Q_SLOTS:
         QTest::newRow("help, english")
             << u"MI_Help_Show"_s << int(langEnglish)
             << u"The help could not be opened. You will find it in the file %1."_s;
-        QTest::newRow("results, czech")
-            << u"MI_Help_Results"_s << int(langCzech)
-            << u"Složku s výsledky testů se nepodařilo otevřít. Najdete ji zde: %1"_s;
-        QTest::newRow("results, english")
-            << u"MI_Help_Results"_s << int(langEnglish)
-            << u"The folder with the test results could not be opened. You will find it here: %1"_s;
+        // The results window's folder button has the same rule (test_results_window).
     }
     void nothingToOpenWith()
     {
@@ -314,15 +310,14 @@ private Q_SLOTS:
         QCOMPARE(m_shell->messages.first().type, MsgType::Information);
     }
 
-    void resultsOpensTheRecordsFolder()
+    // The window of the record of results, which the program opens.
+    void resultsAsksForTheResultsWindow()
     {
         makeForm(false);
-        const QString folder = QFileInfo(ResultsFilePath()).absolutePath();
-        QDir(folder).removeRecursively();
+        QSignalSpy asked(m_form.get(), &TMain_Form::resultsRequested);
         action(u"MI_Help_Results"_s)->trigger();
-        QCOMPARE(m_shell->openedUrls, QList<QUrl>{QUrl::fromLocalFile(folder)});
-        // Made before the first test, so the file manager has something to show.
-        QVERIFY(QFileInfo(folder).isDir());
+        QCOMPARE(asked.size(), 1);
+        QVERIFY(m_shell->openedUrls.isEmpty());
         QVERIFY(m_shell->messages.isEmpty());
     }
 
