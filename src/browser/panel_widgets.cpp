@@ -5,8 +5,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 
 using namespace Qt::StringLiterals;
 
@@ -62,7 +60,8 @@ PanelShape::PanelShape(QWidget *parent) : QWidget(parent)
         return true;
     }();
     Q_UNUSED(factoryInstalled)
-    setFocusPolicy(Qt::StrongFocus);
+    // Tab only: a click acts at once and leaves the keyboard where it was.
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void PanelShape::setBrushColor(const QColor &color)
@@ -91,12 +90,11 @@ void PanelShape::paintEvent(QPaintEvent *)
     painter.setPen(QPen(isEnabled() ? Qt::black : Qt::gray, 1));
     painter.setBrush(m_brush);
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    // The keyboard's place, drawn whatever the style: dotted on both the yellow and the white.
     if (hasFocus()) {
-        QStyleOptionFocusRect focus;
-        focus.initFrom(this);
-        focus.rect = rect().adjusted(3, 3, -3, -3);
-        focus.backgroundColor = m_brush;
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+        painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect().adjusted(3, 3, -4, -4));
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -230,7 +231,11 @@ private Q_SLOTS:
         QCOMPARE(int(WorkMode), int(wm_twoLeft));
         QWidget *shape2 = in(&main(), u"Shape2"_s);
         QVERIFY(shape2->focusPolicy() & Qt::TabFocus);
+        const QImage unfocused = shape2->grab().toImage();
         shape2->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(shape2->hasFocus());
+        // The box with the keyboard shows it.
+        QVERIFY(shape2->grab().toImage() != unfocused);
         QTest::keyClick(shape2, Qt::Key_Space);
         QCOMPARE(int(WorkMode), int(wm_twoRight));
         QWidget *shape1 = in(&main(), u"Shape1"_s);
