@@ -1,6 +1,7 @@
 // The program with the keyboard alone: where the focus starts, where Tab takes it, the access
 // keys of every window, and the panel bar worked by keys.
 
+#include "browser/document_view.h"
 #include "program_fixture.h"
 
 #include <QAbstractButton>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <QWebEngineView>
 
 using namespace Qt::StringLiterals;
 
@@ -134,9 +136,17 @@ private Q_SLOTS:
         m_run.reset();
     }
 
+    // And stays there once the first page is up.
     void focusStartsInTheTree()
     {
+        m_run.end();
+        QVERIFY(WriteBytes(m_run.dataPath(u"title.html"_s),
+                           "<html><head><title>first page</title></head>"
+                           "<body><a href=\"#x\">link</a></body></html>"));
+        m_program = &m_run.start(true);
         showActive(&main());
+        const auto *view = in<DocumentView>(&main(), u"WebBrowser1"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(view->webView()->title(), u"first page"_s, 20000);
         QCOMPARE(ownerOf(QApplication::focusWidget()), u"treeView"_s);
     }
 
