@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -315,6 +316,42 @@ private Q_SLOTS:
                                    QVariant(QString(u"Caption of "_s + topics.first()))}));
             QCOMPARE(chosen.last().first().toString(), topics.last());
         }
+    }
+
+    // The page beside the question widens the window, as far as the screen has room.
+    void pagePanelFitsTheScreen()
+    {
+        takeTest();
+        TReview_Form &review = m_form->reviewForm();
+        auto *panel = new QWidget;
+        review.setDocumentPanel(panel);
+        review.setLookUp([](const QString &) {
+            TTopicLookup answer;
+            answer.ready = true;
+            answer.words = {u"question"_s};
+            answer.topics << TFoundTopic{u"steel1"_s, u"Steel"_s};
+            return answer;
+        });
+        int before = 0;
+        QRect after;
+        QRect area;
+        bool panelShown = false;
+        openReview([&](TReview_Form &open) {
+            QVERIFY(QTest::qWaitForWindowExposed(&open));
+            before = open.width();
+            child<QPushButton>(&open, u"BB_Review_LookUp"_s)->click();
+            after = open.frameGeometry();
+            area = open.screen()->availableGeometry();
+            panelShown = panel->isVisible();
+        });
+        QVERIFY(panelShown);
+        QCOMPARE(panel->parentWidget(), child<QWidget>(&review, u"TopicsColumn"_s));
+        QVERIFY2(after.width() > before, qPrintable(u"%1 → %2"_s.arg(before).arg(after.width())));
+        QVERIFY2(after.width() <= area.width() && after.left() >= area.left(),
+                 qPrintable(u"%1,%2 %3 wide on a screen %4 wide"_s.arg(after.left())
+                                .arg(after.top())
+                                .arg(after.width())
+                                .arg(area.width())));
     }
 
     void captionsInBothLanguages_data()
