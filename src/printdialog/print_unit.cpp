@@ -258,7 +258,12 @@ void TPrint_Form::BB_PrintClick()
     TPrintResult result;
     {
         const WaitCursor wait;
-        result = PrintTest(test, *options, target);
+        // "Print to file" is a save like Save as PDF: the printer would open the name as it
+        // is, waiting on a pipe for ever or writing into a device.
+        if (target.outputFormat() == QPrinter::PdfFormat && !target.outputFileName().isEmpty())
+            result = PrintTestToPdf(test, *options, target.outputFileName());
+        else
+            result = PrintTest(test, *options, target);
     }
     reportResult(result);
 }

@@ -20,6 +20,7 @@
 #include <QSpinBox>
 #include <QStandardPaths>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -463,13 +464,24 @@ private Q_SLOTS:
     void printsOnThePrinterChosen_data()
     {
         QTest::addColumn<bool>("accept");
-        QTest::newRow("printed") << true;
-        QTest::newRow("cancelled") << false;
+        QTest::addColumn<bool>("pipe"); // the printer's file is a named pipe
+        QTest::newRow("printed") << true << false;
+        QTest::newRow("cancelled") << false << false;
+        QTest::newRow("printed to a named pipe") << true << true;
     }
     void printsOnThePrinterChosen()
     {
         QFETCH(bool, accept);
+        QFETCH(bool, pipe);
         const QString pdf = path(u"printer.pdf"_s);
+        // A reader already there, so that a writer that opens the pipe is not held at its open
+        // and what it writes can be seen.
+        int reader = -1;
+        if (pipe) {
+            QVERIFY(::mkfifo(QFile::encodeName(pdf).constData(), 0600) == 0);
+            reader = ::open(QFile::encodeName(pdf).constData(), O_RDONLY | O_NONBLOCK);
+            QVERIFY(reader >= 0);
+        }
         // A printer that writes a file stands in for paper.
         m_form->printer().setOutputFileName(pdf);
         keyBox()->setChecked(true);
@@ -477,6 +489,18 @@ private Q_SLOTS:
         click(u"BB_Print"_s);
         QCOMPARE(dialogs.seen.size(), 1);
         QVERIFY2(dialogs.seen[0].contains(u"PrintDialog"_s), qPrintable(dialogs.seen[0]));
+        if (pipe) {
+            // Refused as Save as PDF refuses it: nothing written into it, and it stays a pipe.
+            char byte = 0;
+            const auto got = ::read(reader, &byte, 1);
+            ::close(reader);
+            QVERIFY2(got <= 0, "the PDF went into the pipe");
+            QVERIFY(isPipe(pdf));
+            QCOMPARE(m_shell->messages.size(), 1);
+            QVERIFY2(m_shell->messages[0].text.contains(u"not a regular file"_s),
+                     qPrintable(m_shell->messages[0].text));
+            return;
+        }
         QVERIFY2(m_shell->messages.isEmpty(), qPrintable(messageTexts().join(u'\n')));
         QCOMPARE(QFileInfo::exists(pdf), accept);
         if (accept) {
