@@ -859,7 +859,7 @@ void TTesting_Form::recordResult()
             QDir::toNativeSeparators(file)));
         return;
     }
-    const TAppendResult appended = AppendResultLine(file, ResultCsvLine(record));
+    const TAppendResult appended = AppendResultLine(file, ResultCsvLineFor(file, record));
     if (!appended.ok)
         ReportError(appended.error);
 }

@@ -1,6 +1,7 @@
 #include "testinglogic/results_record.h"
 
 #include "core/support_unit.h"
+#include "fileio/regular_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -163,6 +164,22 @@ QByteArray ResultCsvLine(const TResultRecord &record)
         CsvTextField(record.student),
     };
     return fields.join(u',').toUtf8() + "\r\n";
+}
+
+QByteArray ResultCsvLineFor(const QString &path, const TResultRecord &record)
+{
+    QByteArray line = ResultCsvLine(record);
+    if (!record.student.isEmpty())
+        return line;
+    QFile file(path);
+    if (!tavik::OpenRegularFile(file).ok())
+        return line;
+    const QByteArray oldHeader = OldResultColumns().join(u',').toUtf8() + "\r\n";
+    // A record begun before names were kept goes on in its own layout while no name is
+    // given, so that its header still names every column.
+    if (file.read(oldHeader.size()) == oldHeader)
+        line.remove(line.size() - 3, 1); // the empty name's comma, before the CRLF
+    return line;
 }
 
 QList<QStringList> ParseCsv(const QByteArray &bytes)

@@ -34,6 +34,10 @@ QByteArray ResultHeaderLine();
 // One record as a CSV line with its CRLF: ISO 8601 local time with the offset, UTF-8, every
 // field quoted when it holds a comma, a quote or a line break.
 QByteArray ResultCsvLine(const TResultRecord &record);
+// The line for the record at the end of the file at path: ResultCsvLine, or, for a record
+// without a name going into a file that an older program began (its header without the
+// student's column), the same without the student's field.
+QByteArray ResultCsvLineFor(const QString &path, const TResultRecord &record);
 // A field quoted as RFC 4180 asks (only when it needs to be).
 QString CsvField(const QString &text);
 // A text field (a name, never a number) as a spreadsheet may open it safely: one beginning

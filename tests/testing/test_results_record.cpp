@@ -273,6 +273,46 @@ private Q_SLOTS:
         }
     }
 
+    // A record an older program began keeps its layout while no name is given.
+    void lineForTheFileItGoesTo_data()
+    {
+        QTest::addColumn<QByteArray>("begun"); // the file's bytes so far; null for no file
+        QTest::addColumn<QString>("student");
+        QTest::addColumn<int>("fields");
+        const QByteArray oldHeader = OldResultColumns().join(u',').toUtf8() + "\r\n";
+        QTest::newRow("no file yet") << QByteArray() << QString() << 11;
+        QTest::newRow("a file of this layout") << ResultHeaderLine() << QString() << 11;
+        QTest::newRow("an older file") << oldHeader << QString() << 10;
+        QTest::newRow("an older file, a name given") << oldHeader << u"Eva"_s << 11;
+        QTest::newRow("an older file's header cut short")
+            << oldHeader.chopped(3) << QString() << 11;
+    }
+    void lineForTheFileItGoesTo()
+    {
+        QFETCH(QByteArray, begun);
+        QFETCH(QString, student);
+        QFETCH(int, fields);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(u"results.csv"_s);
+        if (!begun.isNull())
+            QVERIFY(WriteBytes(path, begun));
+        TResultRecord record = sampleRecord();
+        record.student = student;
+        record.testFile = u"a,\"b\".tkt"_s;
+        const QByteArray line = ResultCsvLineFor(path, record);
+        QVERIFY(line.endsWith("\r\n"));
+        const QList<QStringList> parsed = ParseCsv(line);
+        QCOMPARE(parsed.size(), 1);
+        QCOMPARE(parsed.first().size(), fields);
+        // Read back as the record it was, in either layout.
+        const QList<TResultRecord> read = ResultRecordsFromFields(parsed);
+        QCOMPARE(read.size(), 1);
+        QCOMPARE(read.first().testFile, record.testFile);
+        QCOMPARE(read.first().student, student);
+        QCOMPARE(read.first().score, record.score);
+    }
+
     // Every machine's user of a shared folder writes a file of their own, at the same time.
     void twoMachinesShareAFolder()
     {
