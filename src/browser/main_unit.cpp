@@ -18,7 +18,6 @@
 #include "core/support_unit.h"
 #include "core/useful_routines_unit.h"
 #include "corewidgets/window_frame.h"
-#include "testinglogic/results_record.h"
 
 #include <QApplication>
 #include <QCursor>

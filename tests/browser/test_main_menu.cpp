@@ -6,7 +6,6 @@
 #include "browser/status_panels.h"
 #include "core/refresh.h"
 #include "test_support.h"
-#include "testinglogic/results_record.h"
 
 #include <QAction>
 #include <QDir>

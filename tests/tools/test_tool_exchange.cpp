@@ -273,6 +273,9 @@ private Q_SLOTS:
     // held all at once, they were most of an import's memory.
     void largeGiftImportNeverHoldsItsRecords()
     {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("a sanitizer's allocator keeps freed memory aside: its peak is not the tool's");
+#endif
         QByteArray gift;
         for (int q = 0; q < 5000; ++q)
             gift += "::Q" + QByteArray::number(q) +
