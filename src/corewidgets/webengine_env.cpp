@@ -56,6 +56,11 @@ void PrepareWebEngineEnvironment()
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     if (::geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // The engine's report of its OpenGL context and Chromium's own errors (a GPU command buffer
+    // that is retried, for one) mean nothing to a user; they stay for a developer.
+    const bool debug = qEnvironmentVariable("TAVIK_DEBUG") == u"1"_s;
+    if (!debug)
+        QLoggingCategory::setFilterRules(u"qt.webenginecontext.info=false"_s);
     // After the user's own flags, if any: where a switch is given twice, Chromium takes the last.
     const QByteArray switches = confinementSwitches();
     QByteArray flags = qgetenv(ChromiumFlags);
@@ -63,7 +68,10 @@ void PrepareWebEngineEnvironment()
         return;
     if (!flags.isEmpty())
         flags += ' ';
-    qputenv(ChromiumFlags, flags + switches);
+    flags += switches;
+    if (!debug && !flags.contains("--log-level"))
+        flags += " --log-level=3";
+    qputenv(ChromiumFlags, flags);
 }
 
 int BoundRendererMemory()
