@@ -2,11 +2,11 @@
 // naming rule reads them, other files of the folder are plain pages until the next order,
 // zoom per panel (keys, wheel, limits, kept across pages and runs) and the find bar.
 
+#include "app_folder.h"
 #include "browser/document_view.h"
 #include "browser/find_bar.h"
 #include "browser/main_unit.h"
 #include "browser/panel_widgets.h"
-#include "app_folder.h"
 #include "contents/document_path.h"
 #include "contents/session_memory.h"
 #include "core/refresh.h"

@@ -1,8 +1,8 @@
 // The document view on its own, with real pages: a view made only when it is first shown, and
 // a page that is shown already not loaded again unless it failed or changed on disk.
 
-#include "browser/document_view.h"
 #include "app_folder.h"
+#include "browser/document_view.h"
 #include "test_support.h"
 
 #include <QDateTime>

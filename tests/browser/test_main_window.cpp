@@ -2,11 +2,11 @@
 // topic clicks, paging, themes, descriptions, the split button, the panel shapes, the status
 // bar and the failed read.
 
+#include "app_folder.h"
 #include "browser/document_view.h"
 #include "browser/main_unit.h"
 #include "browser/panel_widgets.h"
 #include "browser/status_panels.h"
-#include "app_folder.h"
 #include "core/refresh.h"
 #include "test_support.h"
 

@@ -123,9 +123,9 @@ private Q_SLOTS:
         }
 
         if (!reason.isEmpty()) {
-            const QRegularExpression why(u"^"_s +
-                                         QRegularExpression::escape(QDir::toNativeSeparators(toc())) +
-                                         u": .*"_s + QRegularExpression::escape(reason));
+            const QRegularExpression why(
+                u"^"_s + QRegularExpression::escape(QDir::toNativeSeparators(toc())) + u": .*"_s +
+                QRegularExpression::escape(reason));
             for (int i = 0; i < 2; ++i)
                 QTest::ignoreMessage(QtWarningMsg, why);
         }

@@ -1,7 +1,7 @@
 #pragma once
 
-// Small program folders for the contents and browser tests: a temporary AppDir with a data folder that the
-// test fills with a contents file and documents.
+// Small program folders for the contents and browser tests: a temporary AppDir with a data folder
+// that the test fills with a contents file and documents.
 
 #include <QByteArray>
 #include <QDir>
