@@ -68,6 +68,9 @@ TMaster_Form::TMaster_Form(QWidget *parent)
     auto *sizeGroup = makeGroup(u"GroupBox2"_s, u":: main form size ::"_s, this);
     seWidth = makeSpinEdit(u"seWidth"_s, 800, 2400, 1020, sizeGroup);
     seHeight = makeSpinEdit(u"seHeight"_s, 600, 2400, 680, sizeGroup);
+    // Both would be named after their group.
+    seWidth->setAccessibleName(u"main form width"_s);
+    seHeight->setAccessibleName(u"main form height"_s);
     auto *setSize = makeButton(u"BB_Set_Main_Form_Size"_s, u"set main form &size"_s, sizeGroup);
     auto *sizeLayout = new QHBoxLayout(sizeGroup);
     sizeLayout->addWidget(seWidth);

@@ -192,6 +192,8 @@ void TTesting_Form::buildSettingsPage()
     SE_nmQuestions->setRange(1, 100);
     SE_nmQuestions->setSingleStep(1);
     SE_nmQuestions->setValue(1);
+    // Named after its caption, not after the group.
+    LnmQ->setBuddy(SE_nmQuestions);
 
     LnmL = newFieldCaption(u"LnmL"_s, QString(), QRect(8, 55, 100, 34), GP_Preferences);
 
@@ -201,6 +203,7 @@ void TTesting_Form::buildSettingsPage()
     SE_TestLength->setRange(1, 120);
     SE_TestLength->setSingleStep(1);
     SE_TestLength->setValue(10);
+    LnmL->setBuddy(SE_TestLength);
 
     LMin = newFieldCaption(u"LMin"_s, QString(), QRect(166, 55, 80, 34), GP_Preferences);
 }
@@ -992,7 +995,12 @@ void TTesting_Form::layoutTestPageWidth()
 
 void TTesting_Form::setStatusPanel(int panel, const QString &text)
 {
-    m_panels[size_t(panel)]->setText(text);
+    QLabel *shown = m_panels[size_t(panel)];
+    shown->setText(text);
+    // The time panel is named for what it counts (the language table): the time itself is
+    // said beside the name.
+    if (panel == 2 && shown->accessibleDescription() != text)
+        shown->setAccessibleDescription(text);
 }
 
 QString TTesting_Form::statusPanelText(int panel) const

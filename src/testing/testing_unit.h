@@ -51,6 +51,7 @@ public:
     // The window's outer size as last set for the state (frame included).
     QSize outerSize() const { return m_outerSize; }
     QString statusPanelText(int panel) const;
+    void setStatusPanel(int panel, const QString &text);
     int statusPanelWidth(int panel) const;
     // Where the panel lies in the status bar.
     QRect statusPanelGeometry(int panel) const;
@@ -96,7 +97,6 @@ private:
     int allowedOuterHeight() const;
     // The height of each answer's text at the width, and what the rows need together.
     int answerRows(int textWidth, std::array<int, QuestionSlots> &textHeights) const;
-    void setStatusPanel(int panel, const QString &text);
     void FormCloseQuery(QCloseEvent *event);
     void FormKeyPress(QKeyEvent *event);
     void FormHide();

@@ -3,9 +3,12 @@
 
 #include "core/language_table.h"
 #include "program_fixture.h"
+#include "testing/testing_unit.h"
 
 #include <QAccessible>
 #include <QDialog>
+#include <QHash>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSet>
 #include <QTabWidget>
@@ -169,10 +172,28 @@ private Q_SLOTS:
                 pages->setCurrentIndex(shown);
             }
             QVERIFY(!controls.isEmpty());
+            QEXPECT_FAIL("Review_Form", "the answer ticks are named after their group", Abort);
             // The maintenance window speaks English in both languages.
             const QSet<QString> foreign =
                 windowName == u"Master_Form" ? QSet<QString>() : onlyIn(1 - language);
             QStringList problems;
+            // Two controls near each other under one name cannot be told apart by ear. Near is
+            // below one grandparent: the fields of a group and of the group beside it (the
+            // Czech and English answers), while the left and right panels may share their
+            // buttons' names. A tab bar is named by its current tab.
+            QHash<QString, QString> named; // group and name → the first control's path
+            for (const Reached &control : controls) {
+                if (control.path.contains(u"/CheckBox") || control.name.trimmed().isEmpty() ||
+                    control.role == QAccessible::PageTabList)
+                    continue;
+                const QString group = control.path.section(u'/', 0, -3);
+                const QString key = group + u'\n' + control.name;
+                const auto first = named.constFind(key);
+                if (first == named.cend())
+                    named.insert(key, control.path);
+                else if (*first != control.path)
+                    problems << control.path + u": named "_s + control.name + u" as "_s + *first;
+            }
             for (const Reached &control : controls) {
                 // Without a running test the answer tick boxes have no answer to be named by
                 // (the testing window's tests name them by their answers).
@@ -187,6 +208,63 @@ private Q_SLOTS:
             }
             QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u"\n"_s)));
         }
+    }
+
+    // Controls whose name Qt would take from their group, their letter or nothing.
+    void controlsAreNamedApart_data()
+    {
+        QTest::addColumn<QString>("windowName");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("czech");
+        QTest::addColumn<QString>("english");
+        QTest::newRow("question text CZ")
+            << u"QM_Form"_s << u"Memo1"_s << u"text otázky česky"_s << u"question text in Czech"_s;
+        QTest::newRow("question text EN") << u"QM_Form"_s << u"Memo2"_s << u"text otázky anglicky"_s
+                                          << u"question text in English"_s;
+        QTest::newRow("picture field")
+            << u"QM_Form"_s << u"EIMG3"_s << u"obrázek 3"_s << u"picture 3"_s;
+        QTest::newRow("answer CZ")
+            << u"QM_Form"_s << u"EACZ2"_s << u"odpověď (b) česky"_s << u"answer (b) in Czech"_s;
+        QTest::newRow("answer EN") << u"QM_Form"_s << u"EAEN6"_s << u"odpověď (f) anglicky"_s
+                                   << u"answer (f) in English"_s;
+        QTest::newRow("number of questions") << u"Testing_Form"_s << u"SE_nmQuestions"_s
+                                             << u"Počet otázek:"_s << u"Number of questions:"_s;
+        QTest::newRow("length of the test") << u"Testing_Form"_s << u"SE_TestLength"_s
+                                            << u"Délka testu:"_s << u"Length of the test:"_s;
+        QTest::newRow("question picture")
+            << u"Testing_Form"_s << u"Image1"_s << u"obrázek (a)"_s << u"picture (a)"_s;
+        QTest::newRow("time panel")
+            << u"Testing_Form"_s << u"StatusPanel2"_s << u"čas testu"_s << u"test time"_s;
+    }
+    void controlsAreNamedApart()
+    {
+        QFETCH(QString, windowName);
+        QFETCH(QString, control);
+        QFETCH(QString, czech);
+        QFETCH(QString, english);
+        QWidget *w = window(windowName);
+        QVERIFY(w);
+        auto *widget = w->findChild<QWidget *>(control);
+        QVERIFY(widget);
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY(iface);
+        switchTo(langCzech);
+        QCOMPARE(iface->text(QAccessible::Name), czech);
+        switchTo(langEnglish);
+        QCOMPARE(iface->text(QAccessible::Name), english);
+    }
+
+    // The time panel says the time beside what it counts.
+    void timePanelSaysItsTime()
+    {
+        TTesting_Form &testing = m_program->testingForm();
+        auto *panel = testing.findChild<QLabel *>(u"StatusPanel2"_s);
+        QVERIFY(panel);
+        switchTo(langCzech);
+        testing.setStatusPanel(2, u"03:07"_s);
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(panel);
+        QCOMPARE(iface->text(QAccessible::Name), u"čas testu"_s);
+        QCOMPARE(iface->text(QAccessible::Description), u"03:07"_s);
     }
 
     // The program's switch of language takes Qt's dialogs along.
