@@ -20,6 +20,7 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -32,6 +33,7 @@ constexpr int IndexNameRole = Qt::UserRole;
 // The window's width for the question alone, and what it grows by for the page of a topic.
 constexpr int QuestionSideWidth = 700;
 constexpr int PagePanelWidth = 560;
+constexpr int ReviewHeight = 760;
 
 QLabel *plainLabel(QWidget *parent, const QString &name)
 {
@@ -70,7 +72,7 @@ TReview_Form::TReview_Form(QWidget *parent) : QDialog(parent)
     setWindowTitle(u"Review of the test"_s);
     setModal(true);
     buildControls();
-    resize(QuestionSideWidth, 760);
+    resize(QuestionSideWidth, ReviewHeight);
     setLookUp({});
 }
 
@@ -175,6 +177,8 @@ void TReview_Form::buildControls()
     pageColumn->addWidget(m_answerGroup);
     pageColumn->addStretch(1);
     scroll->setWidget(page);
+    m_scroll = scroll;
+    m_scrollPage = page;
     column->addWidget(scroll, 1);
 
     m_topicsColumn = new QWidget(m_splitter);
@@ -216,6 +220,36 @@ void TReview_Form::buildControls()
     lookUpRow->addWidget(m_practise);
     lookUpRow->addWidget(m_close);
     outer->addLayout(lookUpRow);
+}
+
+void TReview_Form::setOwner(QWidget *owner)
+{
+    m_owner = owner;
+    keepAboveOwner();
+}
+
+void TReview_Form::keepAboveOwner()
+{
+    QWindow *own = windowHandle();
+    if (own && m_owner && m_owner->window()->windowHandle())
+        own->setTransientParent(m_owner->window()->windowHandle());
+}
+
+bool TReview_Form::event(QEvent *event)
+{
+    if (event->type() == QEvent::WinIdChange)
+        keepAboveOwner();
+    return QDialog::event(event);
+}
+
+void TReview_Form::fitInto(const QRect &area, const QMargins &frame)
+{
+    // The question whole where the screen has room for it; the rest scrolls.
+    const int extra = m_scrollPage->sizeHint().height() - m_scroll->viewport()->height();
+    const int wanted = qMax(ReviewHeight, height() + qMax(0, extra));
+    const int roomH = area.height() - frame.top() - frame.bottom();
+    const int roomW = area.width() - frame.left() - frame.right();
+    resize(qMin(width(), roomW), qMin(wanted, roomH));
 }
 
 void TReview_Form::setPractiseEnabled(bool enabled)
@@ -445,6 +479,9 @@ void TReview_Form::BB_Review_LookUpClick()
     if (found.topics.isEmpty())
         return;
     showTopicsColumn(true);
+    // A web view shown for the first time makes the window anew, at the bottom of the stack.
+    raise();
+    activateWindow();
     // The best one at once; a click on another shows that one.
     m_topics->setCurrentRow(0);
     LB_Review_TopicsClick();

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QPointer>
 
 #include <array>
 #include <functional>
@@ -14,6 +15,7 @@ class QGroupBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
+class QScrollArea;
 class QSplitter;
 
 // A topic the reference search found for a question.
@@ -54,6 +56,12 @@ public:
     const TReviewNavigator &navigator() const { return m_navigator; }
     // Whether "Practise mistakes" is offered: the test had questions answered wrongly.
     void setPractiseEnabled(bool enabled);
+    // The window the review is opened from: kept above it by the window manager, also after
+    // the web view of the document panel has made the review's window anew.
+    void setOwner(QWidget *owner);
+    // Sized for the question at hand within `area`, the screen's available area, with the
+    // window manager's frame (`frame`) around it.
+    void fitInto(const QRect &area, const QMargins &frame);
 
 public Q_SLOTS:
     void BB_Review_PreviousClick();
@@ -69,7 +77,11 @@ Q_SIGNALS:
     // "Practise mistakes": the testing window closes the review and starts the practice.
     void practiseRequested();
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
+    void keepAboveOwner();
     void buildControls();
     void showQuestion(const TReviewQuestion &question);
     void clearLookUp();
@@ -105,4 +117,7 @@ private:
     QSplitter *m_splitter = nullptr;
     QWidget *m_topicsColumn = nullptr;
     QWidget *m_documentPanel = nullptr;
+    QWidget *m_scrollPage = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QPointer<QWidget> m_owner;
 };

@@ -34,6 +34,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QWindow>
 
 #include <climits>
 
@@ -114,6 +115,8 @@ TTesting_Form::TTesting_Form(QWidget *parent) : QDialog(parent)
     // No button answers Enter for the window: Enter in a number field must not open the file
     // dialog or end the test. A button with the focus still takes Enter (keyPressEvent).
     for (QPushButton *button : findChildren<QPushButton *>())
+        button->setAutoDefault(false);
+    for (QPushButton *button : m_review->findChildren<QPushButton *>())
         button->setAutoDefault(false);
     // The sizes are outer sizes: applied again once the window manager has framed the window.
     new FrameWatcher(this, [this] {
@@ -349,8 +352,9 @@ void TTesting_Form::buildResultsPage()
     PageControl->setCornerWidget(m_resultsActions, Qt::TopRightCorner);
     m_resultsActions->hide();
 
-    m_review = new TReview_Form(this);
-    connect(m_review, &TReview_Form::practiseRequested, this, [this] {
+    m_review = std::make_unique<TReview_Form>();
+    new OwnerCentring(m_review.get(), [this] { return this; });
+    connect(m_review.get(), &TReview_Form::practiseRequested, this, [this] {
         m_review->accept();
         BB_PractiseClick();
     });
@@ -769,6 +773,10 @@ void TTesting_Form::BB_ReviewClick()
         return;
     m_review->setReview(BuildReview(m_run.session(), Language));
     m_review->setPractiseEnabled(!session().MistakenQuestions().isEmpty());
+    m_review->winId();
+    m_review->setOwner(this);
+    if (const QScreen *on = screen())
+        m_review->fitInto(on->availableGeometry(), FrameMargins(this));
     m_review->exec();
 }
 

@@ -9,6 +9,7 @@
 #include <QSize>
 
 #include <array>
+#include <memory>
 
 class QCheckBox;
 class QGroupBox;
@@ -185,5 +186,8 @@ private:
     QWidget *m_resultsActions = nullptr; // beside the results page's tab
     QPushButton *m_practiseButton = nullptr;
     QPushButton *m_reviewButton = nullptr;
-    TReview_Form *m_review = nullptr;
+    // A window of its own, not a child of this one: a window whose child holds a web view
+    // is drawn as one with a web view itself, and that fails once the web view has shown a
+    // page.
+    std::unique_ptr<TReview_Form> m_review;
 };

@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <memory>
 
@@ -374,6 +375,8 @@ private Q_SLOTS:
         m_form = std::make_unique<TTesting_Form>();
         TOptions_Form options;
         auto *button = m_form->findChild<QAbstractButton *>(control);
+        if (!button) // a control of the review, a window of its own
+            button = m_form->reviewForm().findChild<QAbstractButton *>(control);
         QVERIFY(button);
         for (const quint8 language : {langCzech, langEnglish}) {
             options.ApplyLanguage(language);
@@ -382,6 +385,40 @@ private Q_SLOTS:
         }
         options.ApplyLanguage(langCzech);
         QCOMPARE(m_form->reviewForm().windowTitle(), u"Prohlídka testu"_s);
+    }
+
+    // The review is a window of its own, kept above the testing window: a child window of the
+    // testing window would make that one draw through the web view's renderer once the review
+    // had shown a page, and the testing window then crashed when opened again. It opens on the
+    // screen's available area (here smaller than the review's own height), centred on the
+    // testing window as far as the screen allows.
+    void ownWindowOnTheScreen()
+    {
+        takeTest();
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        QCOMPARE(m_form->reviewForm().parentWidget(), nullptr);
+        QRect frame;
+        QRect area;
+        QWindow *above = nullptr;
+        openReview([&](TReview_Form &open) {
+            QVERIFY(QTest::qWaitForWindowExposed(&open));
+            frame = open.frameGeometry();
+            area = open.screen()->availableGeometry();
+            above = open.windowHandle()->transientParent();
+        });
+        QCOMPARE(above, m_form->windowHandle());
+        QVERIFY2(area.contains(frame), qPrintable(u"%1,%2 %3x%4 on %5x%6"_s.arg(frame.x())
+                                                      .arg(frame.y())
+                                                      .arg(frame.width())
+                                                      .arg(frame.height())
+                                                      .arg(area.width())
+                                                      .arg(area.height())));
+        const QRect owner = m_form->frameGeometry();
+        const int centre = qBound(area.left() + frame.width() / 2, owner.center().x(),
+                                  area.right() - frame.width() / 2);
+        QVERIFY2(qAbs(frame.center().x() - centre) <= 1,
+                 qPrintable(u"centre %1, wanted %2"_s.arg(frame.center().x()).arg(centre)));
     }
 
     void noLookUpWithoutASearch()
