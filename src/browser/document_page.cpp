@@ -85,9 +85,12 @@ QWebEngineProfile *DocumentProfile()
 
 DocumentPage::DocumentPage(QObject *parent) : QWebEnginePage(DocumentProfile(), parent)
 {
-    // Before this page's renderer is forked; the engine may start its zygotes only now.
-    if (BoundRendererMemory() == 0)
-        qCWarning(lcDocumentPage) << "renderers run without a memory bound";
+    // The engine does not always report a new renderer by itself (one started for a load is
+    // known at the load's start or during it): each is bounded at the first of these.
+    connect(this, &QWebEnginePage::renderProcessPidChanged, this, &DocumentPage::boundRenderer);
+    connect(this, &QWebEnginePage::loadStarted, this, &DocumentPage::boundRenderer);
+    connect(this, &QWebEnginePage::loadProgress, this, &DocumentPage::boundRenderer);
+    connect(this, &QWebEnginePage::loadFinished, this, &DocumentPage::boundRenderer);
     QWebEngineSettings *s = settings();
     s->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
     s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
@@ -128,6 +131,16 @@ DocumentPage::DocumentPage(QObject *parent) : QWebEnginePage(DocumentProfile(), 
                 if (request.isUserInitiated() && followLink(request.requestedUrl()))
                     load(request.requestedUrl());
             });
+}
+
+void DocumentPage::boundRenderer()
+{
+    const qint64 pid = renderProcessPid();
+    if (pid <= 0 || pid == m_boundRenderer)
+        return;
+    m_boundRenderer = pid;
+    if (!BoundRendererMemory(pid))
+        qCWarning(lcDocumentPage) << "renderers run without a memory bound";
 }
 
 void DocumentPage::setScriptsEnabled(bool enabled)

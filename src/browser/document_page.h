@@ -64,6 +64,9 @@ private:
     bool userActedRecently() const;
     // Shows the whole address and hands it to the desktop's browser if the user says yes.
     static void askToOpenOutside(const QUrl &url);
+    // Bounds the memory of the renderer now showing this page, once per renderer.
+    void boundRenderer();
 
     qint64 m_lastInput = -1;
+    qint64 m_boundRenderer = 0; // the renderer whose memory is bounded already
 };

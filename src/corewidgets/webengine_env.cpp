@@ -74,37 +74,53 @@ void PrepareWebEngineEnvironment()
     qputenv(ChromiumFlags, flags);
 }
 
-int BoundRendererMemory()
+namespace
 {
-    // The engine's processes descend from this one; its zygotes say so on their command line.
-    // The sandbox puts another zygote below the first one, and renderers are forked from that:
-    // every zygote below this process is bounded, and what it forks from then on inherits the
-    // bound (the engine's sandbox only ever lowers it).
+
+// Never above a limit the process has already. Whether its limit is the bound now.
+bool lowerDataLimit(qint64 pid)
+{
+    rlimit bound{};
+    if (::prlimit(pid_t(pid), RLIMIT_DATA, nullptr, &bound) != 0)
+        bound = {RLIM_INFINITY, RLIM_INFINITY};
+    bound.rlim_cur = std::min(bound.rlim_cur, rlim_t(RendererDataLimitBytes));
+    bound.rlim_max = std::min(bound.rlim_max, rlim_t(RendererDataLimitBytes));
+    if (::prlimit(pid_t(pid), RLIMIT_DATA, &bound, nullptr) == 0)
+        return true;
+    qCWarning(lcWebEngineEnv) << "could not bound the memory of renderers:"
+                              << qt_error_string(errno);
+    return false;
+}
+
+bool isZygote(qint64 pid)
+{
+    QFile commandLine(u"/proc/"_s + QString::number(pid) + u"/cmdline"_s);
+    return commandLine.open(QIODevice::ReadOnly) &&
+           commandLine.readAll().split('\0').contains("--type=zygote");
+}
+
+} // namespace
+
+bool BoundRendererMemory(qint64 rendererPid)
+{
+    // The engine's processes descend from this one; its zygotes say so on their command line
+    // (and so do the renderers forked from them, which keep it). The sandbox puts another
+    // zygote below the first one, and renderers are forked from that: every zygote below this
+    // process is bounded, and what it forks from then on inherits the bound (the engine's
+    // sandbox only ever lowers it).
     static QSet<qint64> limited;
     QList<qint64> below = childrenOf(::getpid());
     while (!below.isEmpty()) {
         const qint64 pid = below.takeLast();
         // What a bounded zygote forks from then on is bounded already.
-        if (limited.contains(pid))
+        if (limited.contains(pid) || !isZygote(pid))
             continue;
-        QFile commandLine(u"/proc/"_s + QString::number(pid) + u"/cmdline"_s);
-        if (!commandLine.open(QIODevice::ReadOnly) ||
-            !commandLine.readAll().split('\0').contains("--type=zygote"))
-            continue;
-        // Never above a limit it has already.
-        rlimit bound{};
-        if (::prlimit(pid_t(pid), RLIMIT_DATA, nullptr, &bound) != 0)
-            bound = {RLIM_INFINITY, RLIM_INFINITY};
-        bound.rlim_cur = std::min(bound.rlim_cur, rlim_t(RendererDataLimitBytes));
-        bound.rlim_max = std::min(bound.rlim_max, rlim_t(RendererDataLimitBytes));
-        if (::prlimit(pid_t(pid), RLIMIT_DATA, &bound, nullptr) == 0) {
+        if (lowerDataLimit(pid)) {
             limited.insert(pid);
             // Forked before it was bounded: the sandbox's zygote, renderers already running.
             below += childrenOf(pid);
-        } else {
-            qCWarning(lcWebEngineEnv)
-                << "could not bound the memory of renderers:" << qt_error_string(errno);
         }
     }
-    return int(limited.size());
+    // A renderer forked before its zygote was bounded, or one the engine started by itself.
+    return rendererPid <= 0 || lowerDataLimit(rendererPid);
 }

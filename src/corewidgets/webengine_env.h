@@ -12,8 +12,9 @@ void PrepareWebEngineEnvironment();
 inline constexpr quint64 RendererDataLimitBytes = quint64(1280) << 20;
 
 // Lowers the data limit of the engine's zygote processes, which every renderer is forked from
-// and inherits it of, to RendererDataLimitBytes. A page over the limit fails to allocate (a
-// typed array throws) or its renderer ends, and the panel says so. Call once the engine runs
-// (after its first profile exists) and again before new pages: a zygote is limited once.
-// Returns how many zygotes are limited.
-int BoundRendererMemory();
+// and inherits it of, and of the renderer rendererPid (when > 0), to RendererDataLimitBytes. A
+// page over the limit fails to allocate (a typed array throws) or its renderer ends, and the
+// panel says so. The engine may start its zygotes only with its first renderer: call this once
+// the engine runs (after its first profile exists) and for every renderer that starts. A zygote
+// is limited once. Returns whether the renderer is bounded now.
+bool BoundRendererMemory(qint64 rendererPid = 0);

@@ -3,6 +3,7 @@
 
 #include "auxiliary/about_unit.h"
 #include "browser/document_view.h"
+#include "corewidgets/webengine_env.h"
 #include "program_fixture.h"
 #include "testinglogic/results_record.h"
 
@@ -13,11 +14,15 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include <signal.h>
 #include <sys/resource.h>
 
 #include <csignal>
+#include <limits>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -32,6 +37,27 @@ class TestProgram : public QObject
     {
         m_program = &m_run.start(maintenance);
         QVERIFY(QTest::qWaitForWindowExposed(&m_program->mainForm()));
+    }
+
+    // The soft and hard data limits of a process, as the kernel reports them.
+    static std::pair<quint64, quint64> dataLimits(qint64 pid)
+    {
+        QFile file(u"/proc/"_s + QString::number(pid) + u"/limits"_s);
+        if (!file.open(QIODevice::ReadOnly))
+            return {0, 0};
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            if (!line.startsWith("Max data size"))
+                continue;
+            const QList<QByteArray> fields = line.mid(13).simplified().split(' ');
+            // "unlimited" reads as no number: the largest.
+            const auto value = [&](int i) {
+                bool ok = false;
+                const quint64 n = fields.value(i).toULongLong(&ok);
+                return ok ? n : std::numeric_limits<quint64>::max();
+            };
+            return {value(0), value(1)};
+        }
+        return {0, 0};
     }
 
 private Q_SLOTS:
@@ -252,6 +278,46 @@ private Q_SLOTS:
 
     // After the program's preparation a write past the file size limit fails with EFBIG, to be
     // reported like a full disk, instead of the signal killing the program and its edits.
+    // The program's own start bounds the data memory of the title page's renderer, and of the
+    // fresh renderer that follows one the system ended.
+    void renderersHaveTheMemoryBound_data()
+    {
+        QTest::addColumn<bool>("afterAnEnd");
+        QTest::newRow("first renderer") << false;
+        QTest::newRow("renderer after one ended") << true;
+    }
+    void renderersHaveTheMemoryBound()
+    {
+        QFETCH(bool, afterAnEnd);
+        QVERIFY(WriteBytes(m_run.dataPath(u"title.html"_s), "<p>title</p>"));
+        start(false);
+        const auto *view = m_program->mainForm().findChild<DocumentView *>(u"WebBrowser1"_s);
+        QVERIFY(view && view->webView());
+        QWebEnginePage *page = view->webView()->page();
+        const QUrl title = QUrl::fromLocalFile(m_run.dataPath(u"title.html"_s));
+        // The title page shown by a renderer other than `before`.
+        const auto shown = [&](qint64 before) {
+            return WaitUntil(
+                [&] {
+                    const qint64 now = page->renderProcessPid();
+                    return now > 0 && now != before && !page->isLoading() && page->url() == title;
+                },
+                20000);
+        };
+        QVERIFY(shown(0));
+        qint64 pid = page->renderProcessPid();
+        if (afterAnEnd) {
+            QCOMPARE(::kill(pid_t(pid), SIGKILL), 0);
+            QVERIFY(WaitUntil([&] { return view->leftPath(); }, 20000));
+            m_program->mainForm().RefreshAll();
+            QVERIFY(shown(pid));
+            pid = page->renderProcessPid();
+        }
+        const auto [soft, hard] = dataLimits(pid);
+        QVERIFY2(soft > 0 && soft <= RendererDataLimitBytes, qPrintable(QString::number(soft)));
+        QVERIFY2(hard > 0 && hard <= RendererDataLimitBytes, qPrintable(QString::number(hard)));
+    }
+
     void writePastTheFileSizeLimitFails()
     {
         std::signal(SIGXFSZ, SIG_DFL);
