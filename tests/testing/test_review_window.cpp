@@ -14,6 +14,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -419,6 +421,25 @@ private Q_SLOTS:
                                   area.right() - frame.width() / 2);
         QVERIFY2(qAbs(frame.center().x() - centre) <= 1,
                  qPrintable(u"centre %1, wanted %2"_s.arg(frame.center().x()).arg(centre)));
+    }
+
+    // Tab goes from the filter to a control that does something; the question's area is a stop
+    // only while part of it is out of view.
+    void questionAreaATabStopOnlyWhenItScrolls()
+    {
+        takeTest();
+        bool stopWhenAllShown = true;
+        bool stopWhenScrolled = false;
+        openReview([&](TReview_Form &open) {
+            QVERIFY(QTest::qWaitForWindowExposed(&open));
+            auto *area = child<QScrollArea>(&open, u"SA_Review"_s);
+            stopWhenAllShown = (area->focusPolicy() & Qt::TabFocus) != 0;
+            open.resize(open.width(), 150);
+            QTRY_VERIFY(area->verticalScrollBar()->maximum() > 0);
+            stopWhenScrolled = (area->focusPolicy() & Qt::TabFocus) != 0;
+        });
+        QVERIFY(!stopWhenAllShown);
+        QVERIFY(stopWhenScrolled);
     }
 
     void noLookUpWithoutASearch()
