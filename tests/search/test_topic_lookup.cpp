@@ -90,6 +90,11 @@ private Q_SLOTS:
             << QStringList{u"struktura"_s, u"oceli"_s};
         QTest::newRow("letters and digits in one word")
             << u"X210Cr12 and Fe3C"_s << QStringList{u"x210cr12"_s, u"fe3c"_s};
+        QTest::newRow("how to answer, English")
+            << u"Tick every right answer. Mark or select the correct answers."_s << QStringList{};
+        QTest::newRow("how to answer, Czech")
+            << u"Označte všechny správné odpovědi. Zaškrtněte nebo vyberte z odpovědí."_s
+            << QStringList{};
         QTest::newRow("nothing worth it")
             << u"Which of the following? (a) or (b), je to tak"_s << QStringList{};
     }
