@@ -257,6 +257,8 @@ TMain_Form::TMain_Form(const QStringList &arguments, const QString &appDir, QWid
 TMain_Form::~TMain_Form()
 {
     qApp->removeEventFilter(this);
+    // The controls go after the status bar: none may clear its hint then.
+    disconnect(m_hintSourceGone);
     FormDestroy();
 }
 
@@ -703,6 +705,7 @@ void TMain_Form::PreloadTitle()
 
 void TMain_Form::UpdateMainWindow()
 {
+    refreshHintLanguage();
     MI_View_qManager->setVisible(MasterMode);
     MI_View_qManager->setEnabled(MasterMode);
 
@@ -1217,6 +1220,40 @@ void TMain_Form::MI_Help_AboutClick()
 void TMain_Form::DisplayHint(const QString &hint)
 {
     StatusBar->setPanelText(0, hint);
+    m_hintLanguage = Language;
+    if (hint.isEmpty())
+        setHintSource(nullptr);
+}
+
+void TMain_Form::setHintSource(QObject *source)
+{
+    if (source == m_hintSource)
+        return;
+    disconnect(m_hintSourceGone);
+    m_hintSource = source;
+    if (source)
+        m_hintSourceGone = connect(source, &QObject::destroyed, this, [this] { DisplayHint({}); });
+}
+
+// A hint from the language table is shown again in the new language; any other is cleared
+// rather than left in the old one.
+void TMain_Form::refreshHintLanguage()
+{
+    if (m_hintLanguage == Language || StatusBar->panelText(0).isEmpty())
+        return;
+    auto *control = qobject_cast<QWidget *>(m_hintSource.data());
+    const QString windowName = control ? control->window()->objectName() : QString();
+    const QString controlName = control ? control->objectName() : QString();
+    QString hint;
+    for (const TLanguageRow &row : LanguageRows()) {
+        if (row.step == LanguageStep::Text && row.role == TextRole::Hint &&
+            row.window == windowName && row.control == controlName &&
+            TextApplies(row.when, WorkMode))
+            hint = (Language == langCzech ? row.cz : row.en).toString();
+    }
+    QObject *keep = hint.isEmpty() ? nullptr : control;
+    DisplayHint(hint);
+    setHintSource(keep);
 }
 
 void TMain_Form::applyOuterSizes()
@@ -1233,7 +1270,18 @@ void TMain_Form::applyOuterSizes()
 bool TMain_Form::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::StatusTip) {
-        DisplayHint(static_cast<QStatusTipEvent *>(event)->tip());
+        // The event climbs from the control to its window: the control is the first to see a
+        // new hint.
+        const QString tip = static_cast<QStatusTipEvent *>(event)->tip();
+        const bool fresh = tip != StatusBar->panelText(0) || !m_hintSource;
+        DisplayHint(tip);
+        if (fresh && !tip.isEmpty())
+            setHintSource(watched);
+    } else if (event->type() == QEvent::Hide && m_hintSource) {
+        // A window closed or a control hidden under the pointer sends no empty hint.
+        const auto *source = qobject_cast<QWidget *>(m_hintSource.data());
+        if (watched == m_hintSource || (source && watched == source->window()))
+            DisplayHint({});
     } else if (watched == main_panel && event->type() == QEvent::Resize) {
         FormResize();
     }

@@ -7,6 +7,7 @@
 
 #include <QFutureWatcher>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 
 #include <array>
@@ -189,6 +190,13 @@ private:
     // The size limits and the size at start are outer sizes; the frame is known once shown.
     void applyOuterSizes();
     bool m_outerSizeApplied = false;
+    // The control or window whose hint panel 0 shows, and the language of that hint: the hint
+    // goes with the control and follows a switch of language.
+    QPointer<QObject> m_hintSource;
+    QMetaObject::Connection m_hintSourceGone;
+    quint8 m_hintLanguage = 0;
+    void setHintSource(QObject *source);
+    void refreshHintLanguage();
     void FormDestroy();
 
     void createMenu();

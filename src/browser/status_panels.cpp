@@ -1,8 +1,12 @@
 #include "browser/status_panels.h"
 
+#include <QHelpEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
+#include <QToolTip>
+
+using namespace Qt::StringLiterals;
 
 StatusPanels::StatusPanels(int count, QWidget *parent) : QWidget(parent), m_panels(count)
 {
@@ -33,6 +37,44 @@ void StatusPanels::setPanelText(int index, const QString &text)
         return;
     m_panels[index].text = text;
     update(outerRect(index));
+    updateAccessibleName();
+}
+
+QString StatusPanels::shownText(int index) const
+{
+    if (index < 0 || index >= count())
+        return QString();
+    return fontMetrics().elidedText(m_panels[index].text, Qt::ElideRight, textRect(index).width());
+}
+
+void StatusPanels::updateAccessibleName()
+{
+    QStringList texts;
+    for (const Panel &panel : std::as_const(m_panels)) {
+        if (!panel.ownerDrawn && !panel.text.isEmpty())
+            texts << panel.text;
+    }
+    const QString name = texts.join(u", "_s);
+    if (accessibleName() != name)
+        setAccessibleName(name);
+}
+
+bool StatusPanels::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        for (int i = 0; i < count(); ++i) {
+            if (!m_panels[i].ownerDrawn && outerRect(i).contains(help->pos()) &&
+                shownText(i) != m_panels[i].text) {
+                QToolTip::showText(help->globalPos(), m_panels[i].text, this, outerRect(i));
+                return true;
+            }
+        }
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void StatusPanels::setPanelAlignment(int index, Qt::Alignment alignment)
@@ -59,6 +101,11 @@ QRect StatusPanels::panelRect(int index) const
 {
     // Panels touch; each keeps a pixel of bevel around its inside and a gap of two on the right.
     return outerRect(index).adjusted(1, 2, -3, -1);
+}
+
+QRect StatusPanels::textRect(int index) const
+{
+    return panelRect(index).adjusted(2, 0, -2, 0);
 }
 
 void StatusPanels::redrawPanel(int index)
@@ -99,7 +146,7 @@ void StatusPanels::paintEvent(QPaintEvent *)
                 drawPanel(painter, i, inside);
         } else {
             painter.setPen(palette().color(QPalette::WindowText));
-            painter.drawText(inside.adjusted(2, 0, -2, 0), int(panel.alignment), panel.text);
+            painter.drawText(textRect(i), int(panel.alignment), shownText(i));
         }
         painter.restore();
     }

@@ -22,7 +22,11 @@ public:
     int panelWidth(int index) const;
     void setPanelWidth(int index, int width);
     QString panelText(int index) const;
+    // A text too long for its panel is cut at its end with "…"; the whole text is the
+    // panel's tooltip and, with the other panels' texts, the bar's accessible name.
     void setPanelText(int index, const QString &text);
+    // The text as the panel shows it.
+    QString shownText(int index) const;
     void setPanelAlignment(int index, Qt::Alignment alignment);
     // An owner-drawn panel is painted by drawPanel instead of showing its text.
     void setOwnerDrawn(int index, bool ownerDrawn);
@@ -35,6 +39,7 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
@@ -45,5 +50,7 @@ private:
         bool ownerDrawn = false;
     };
     QRect outerRect(int index) const;
+    QRect textRect(int index) const;
+    void updateAccessibleName();
     QList<Panel> m_panels;
 };

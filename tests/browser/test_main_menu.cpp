@@ -342,6 +342,95 @@ private Q_SLOTS:
         QCoreApplication::sendEvent(m_form->menuBar(), &cleared);
         QCOMPARE(status->panelText(0), QString());
     }
+
+    // A hint longer than panel 0 is cut at its end, never at both; the whole of it stays
+    // with the bar for a screen reader and the tooltip.
+    void longHintsAreCutAtTheirEnd_data()
+    {
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("short") << u"show/hide second panel"_s << false;
+        QTest::newRow("long") << u"double-click to open the page in the active panel, "_s
+                                 u"or drag it to the other panel to compare the two"_s
+                              << true;
+    }
+    void longHintsAreCutAtTheirEnd()
+    {
+        QFETCH(QString, hint);
+        QFETCH(bool, cut);
+        makeForm(false);
+        auto *status = m_form->findChild<StatusPanels *>(u"StatusBar"_s);
+        QStatusTipEvent tip(hint);
+        QCoreApplication::sendEvent(m_form->findChild<QPushButton *>(u"BB_Split"_s), &tip);
+        QCOMPARE(status->panelText(0), hint);
+        const QString shown = status->shownText(0);
+        QVERIFY2(status->fontMetrics().horizontalAdvance(shown) <= status->panelRect(0).width(),
+                 qPrintable(shown));
+        if (cut) {
+            QVERIFY2(shown.endsWith(u'…'), qPrintable(shown));
+            QVERIFY2(hint.startsWith(shown.chopped(1)), qPrintable(shown));
+        } else {
+            QCOMPARE(shown, hint);
+        }
+        QVERIFY(status->accessibleName().contains(hint));
+    }
+
+    // A window closed or a control gone under the pointer sends no empty hint: the hint goes
+    // with them all the same.
+    void hintGoesWithItsSource_data()
+    {
+        QTest::addColumn<QString>("how");
+        for (const char *how : {"window closed", "control hidden", "control deleted"})
+            QTest::newRow(how) << QString::fromLatin1(how);
+    }
+    void hintGoesWithItsSource()
+    {
+        QFETCH(QString, how);
+        makeForm(false);
+        auto *status = m_form->findChild<StatusPanels *>(u"StatusBar"_s);
+        QWidget other;
+        auto *button = new QPushButton(u"Search"_s, &other);
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        QStatusTipEvent tip(u"search the pages"_s);
+        QCoreApplication::sendEvent(button, &tip);
+        QCOMPARE(status->panelText(0), u"search the pages"_s);
+        if (how == u"window closed")
+            other.close();
+        else if (how == u"control hidden")
+            button->hide();
+        else
+            delete button;
+        QCOMPARE(status->panelText(0), QString());
+    }
+
+    // A switch of language shows the hint again in the new language; a hint the language
+    // table does not hold is cleared rather than left in the old language.
+    void hintFollowsTheLanguage_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<QString>("czech");
+        QTest::newRow("table") << u"BB_lPrevious"_s << u"previous"_s << u"předchozí"_s;
+        QTest::newRow("not in the table") << u"main_panel"_s << u"somewhere else"_s << QString();
+    }
+    void hintFollowsTheLanguage()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, hint);
+        QFETCH(QString, czech);
+        makeForm(false);
+        auto *status = m_form->findChild<StatusPanels *>(u"StatusBar"_s);
+        // The pointer rests on the control, so that no other control is entered meanwhile.
+        QWidget *source = m_form->findChild<QWidget *>(control);
+        QTest::mouseMove(source);
+        QStatusTipEvent tip(hint);
+        QCoreApplication::sendEvent(source, &tip);
+        QCOMPARE(status->panelText(0), hint);
+        Language = langCzech;
+        m_form->UpdateMainWindow();
+        QCOMPARE(status->panelText(0), czech);
+    }
 };
 
 TAVIK_TEST_MAIN(TestMainMenu)
