@@ -338,8 +338,10 @@ void TTesting_Form::buildResultsPage()
     // keep their places and the window its size.
     m_resultsActions = new QWidget(PageControl);
     auto *actions = new QHBoxLayout(m_resultsActions);
-    actions->setContentsMargins(0, 0, 0, 0);
-    actions->setSpacing(2);
+    // Off the window's right edge; the English tab and captions leave no room for more, the
+    // buttons' own frames keep them apart.
+    actions->setContentsMargins(0, 0, 2, 0);
+    actions->setSpacing(0);
     m_practiseButton = new QPushButton(m_resultsActions);
     m_practiseButton->setObjectName(u"BB_Practise"_s);
     connect(m_practiseButton, &QPushButton::clicked, this, &TTesting_Form::BB_PractiseClick);

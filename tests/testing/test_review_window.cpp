@@ -18,6 +18,8 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QWindow>
 
@@ -164,6 +166,42 @@ private Q_SLOTS:
         child<QPushButton>(m_form.get(), u"BB_Start_Test"_s)->click();
         QCOMPARE(TestingState, stTest);
         QVERIFY(!button->isVisibleTo(m_form.get()));
+    }
+
+    // The two buttons beside the results page's tab keep off the window's right edge, and leave
+    // the tab whole, in either language.
+    void resultsButtonsOffTheEdge_data()
+    {
+        QTest::addColumn<quint8>("language");
+        QTest::newRow("Czech") << quint8(langCzech);
+        QTest::newRow("English") << quint8(langEnglish);
+    }
+    void resultsButtonsOffTheEdge()
+    {
+        QFETCH(quint8, language);
+        takeTest();
+        TOptions_Form options;
+        options.ApplyLanguage(language);
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        auto *review = child<QPushButton>(m_form.get(), u"BB_Review"_s);
+        auto *practise = child<QPushButton>(m_form.get(), u"BB_Practise"_s);
+        const int margin = 2;
+        QTRY_VERIFY(review->isVisible());
+        const QRect shown(review->mapTo(m_form.get(), QPoint(0, 0)), review->size());
+        QVERIFY2(shown.right() < m_form->width() - margin,
+                 qPrintable(u"ends at %1 in %2"_s.arg(shown.right()).arg(m_form->width())));
+        // Whole: not squeezed below what its caption needs.
+        QVERIFY(review->width() >= review->sizeHint().width());
+        QVERIFY(practise->width() >= practise->sizeHint().width());
+        // The tab of the results page whole beside them.
+        const QTabBar *tabs = child<QTabWidget>(m_form.get(), u"PageControl"_s)->tabBar();
+        const QRect tab = tabs->tabRect(tabs->currentIndex());
+        QVERIFY(tab.width() >
+                tabs->fontMetrics().horizontalAdvance(tabs->tabText(tabs->currentIndex())));
+        QVERIFY(tabs->mapTo(m_form.get(), tab.topRight()).x() <
+                practise->mapTo(m_form.get(), QPoint(0, 0)).x());
+        options.ApplyLanguage(langCzech);
     }
 
     // From the review: it closes, and the practice of the one question with mistakes starts.
