@@ -184,8 +184,6 @@ void TReview_Form::buildControls()
     pageColumn->addWidget(m_answerGroup);
     pageColumn->addStretch(1);
     scroll->setWidget(page);
-    m_scroll = scroll;
-    m_scrollPage = page;
     column->addWidget(scroll, 1);
 
     m_topicsColumn = new QWidget(m_splitter);
@@ -251,12 +249,11 @@ bool TReview_Form::event(QEvent *event)
 
 void TReview_Form::fitInto(const QRect &area, const QMargins &frame)
 {
-    // The question whole where the screen has room for it; the rest scrolls.
-    const int extra = m_scrollPage->sizeHint().height() - m_scroll->viewport()->height();
-    const int wanted = qMax(ReviewHeight, height() + qMax(0, extra));
+    // As high as the question's page is meant to be, as far as the screen has room; the rest
+    // scrolls.
     const int roomH = area.height() - frame.top() - frame.bottom();
     const int roomW = area.width() - frame.left() - frame.right();
-    resize(qMin(width(), roomW), qMin(wanted, roomH));
+    resize(qMin(width(), roomW), qMin(ReviewHeight, roomH));
 }
 
 void TReview_Form::setPractiseEnabled(bool enabled)

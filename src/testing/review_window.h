@@ -15,7 +15,6 @@ class QGroupBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
-class QScrollArea;
 class QSplitter;
 
 // A topic the reference search found for a question.
@@ -59,8 +58,8 @@ public:
     // The window the review is opened from: kept above it by the window manager, also after
     // the web view of the document panel has made the review's window anew.
     void setOwner(QWidget *owner);
-    // Sized for the question at hand within `area`, the screen's available area, with the
-    // window manager's frame (`frame`) around it.
+    // Sized within `area`, the screen's available area, with the window manager's frame
+    // (`frame`) around it.
     void fitInto(const QRect &area, const QMargins &frame);
 
 public Q_SLOTS:
@@ -117,7 +116,5 @@ private:
     QSplitter *m_splitter = nullptr;
     QWidget *m_topicsColumn = nullptr;
     QWidget *m_documentPanel = nullptr;
-    QWidget *m_scrollPage = nullptr;
-    QScrollArea *m_scroll = nullptr;
     QPointer<QWidget> m_owner;
 };

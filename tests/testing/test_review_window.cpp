@@ -480,6 +480,18 @@ private Q_SLOTS:
         QVERIFY(stopWhenScrolled);
     }
 
+    // The review's height within the screen's available area, frame included, and no taller
+    // than it is meant to be where there is room to spare.
+    void heightWithinTheScreen()
+    {
+        takeTest();
+        TReview_Form &review = m_form->reviewForm();
+        review.fitInto(QRect(0, 0, 1024, 768), QMargins(1, 25, 1, 4));
+        QCOMPARE(review.height(), 768 - 29);
+        review.fitInto(QRect(0, 0, 1600, 1200), QMargins(1, 25, 1, 4));
+        QCOMPARE(review.height(), 760);
+    }
+
     void noLookUpWithoutASearch()
     {
         takeTest();
