@@ -169,6 +169,8 @@ void TReview_Form::buildControls()
         auto *tick = new ReadOnlyTick(m_answerGroup);
         tick->setObjectName(u"ReviewTick%1"_s.arg(k + 1));
         tick->setFocusPolicy(Qt::NoFocus);
+        // Named by its answer once one is shown; by its letter until then, as in the test.
+        tick->setAccessibleName(SlotLetters[size_t(k)].toString());
         auto *letter = new QLabel(SlotLetters[size_t(k)].toString(), m_answerGroup);
         auto *answer = plainLabel(m_answerGroup, u"ReviewAnswer%1"_s.arg(k + 1));
         answer->setWordWrap(true); // the whole answer, not only its first line as in the test
@@ -395,6 +397,8 @@ void TReview_Form::showQuestion(const TReviewQuestion &question)
     for (int k = 0; k < QuestionSlots; ++k) {
         const TReviewAnswer &answer = question.answers[size_t(k)];
         m_ticks[size_t(k)]->setChecked(answer.ticked);
+        m_ticks[size_t(k)]->setAccessibleName(
+            answer.text.isEmpty() ? SlotLetters[size_t(k)].toString() : answer.text);
         m_answers[size_t(k)]->setText(answer.text);
         QLabel *verdict = m_verdicts[size_t(k)];
         switch (answer.verdict) {

@@ -172,7 +172,6 @@ private Q_SLOTS:
                 pages->setCurrentIndex(shown);
             }
             QVERIFY(!controls.isEmpty());
-            QEXPECT_FAIL("Review_Form", "the answer ticks are named after their group", Abort);
             // The maintenance window speaks English in both languages.
             const QSet<QString> foreign =
                 windowName == u"Master_Form" ? QSet<QString>() : onlyIn(1 - language);

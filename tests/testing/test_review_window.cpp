@@ -224,8 +224,12 @@ private Q_SLOTS:
     {
         takeTest();
         QList<Shown> seen;
+        QStringList tickNames;
         openReview([&](TReview_Form &review) {
             seen << shownIn(review);
+            // A screen reader hears each tick box by the answer beside it.
+            for (int k = 1; k <= QuestionSlots; ++k)
+                tickNames << child<QCheckBox>(&review, u"ReviewTick%1"_s.arg(k))->accessibleName();
             child<QPushButton>(&review, u"BB_Review_Next"_s)->click();
             seen << shownIn(review);
             // The ticks cannot be changed.
@@ -237,6 +241,8 @@ private Q_SLOTS:
             seen << shownIn(review);
         });
         QCOMPARE(seen.size(), 4);
+        QCOMPARE(tickNames, QStringList({u"answer 1a"_s, u"answer 1b"_s, u"answer 1c"_s,
+                                         u"answer 1d"_s, u"answer 1e"_s, u"answer 1f"_s}));
         const Shown &first = seen.at(0);
         QCOMPARE(first.counts, u"correct: 1/2, wrong: 2"_s);
         QCOMPARE(first.text, u"Question 1"_s);
