@@ -4,6 +4,7 @@
 #include "core/support_unit.h"
 #include "corewidgets/standard_icon.h"
 #include "jpeg/jpeg_loader.h"
+#include "testing/answer_slots.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,8 +29,6 @@ using namespace Qt::StringLiterals;
 namespace
 {
 
-const std::array<QStringView, QuestionSlots> SlotLetters{u"(a)", u"(b)", u"(c)",
-                                                         u"(d)", u"(e)", u"(f)"};
 constexpr int IndexNameRole = Qt::UserRole;
 // The window's width for the question alone, and what it grows by for the page of a topic.
 constexpr int QuestionSideWidth = 700;
@@ -397,8 +396,7 @@ void TReview_Form::showQuestion(const TReviewQuestion &question)
     for (int k = 0; k < QuestionSlots; ++k) {
         const TReviewAnswer &answer = question.answers[size_t(k)];
         m_ticks[size_t(k)]->setChecked(answer.ticked);
-        m_ticks[size_t(k)]->setAccessibleName(
-            answer.text.isEmpty() ? SlotLetters[size_t(k)].toString() : answer.text);
+        m_ticks[size_t(k)]->setAccessibleName(AnswerTickName(size_t(k), answer.text));
         m_answers[size_t(k)]->setText(answer.text);
         QLabel *verdict = m_verdicts[size_t(k)];
         switch (answer.verdict) {

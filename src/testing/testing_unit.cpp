@@ -10,6 +10,7 @@
 #include "corewidgets/window_frame.h"
 #include "jpeg/jpeg_loader.h"
 #include "testing/answer_label.h"
+#include "testing/answer_slots.h"
 #include "testinglogic/results_record.h"
 
 #include <QCheckBox>
@@ -52,9 +53,6 @@ constexpr int Panel0Width = 200;
 constexpr int InitialTestPageWidth = 641;
 constexpr int AnswerRowTop = 20;
 constexpr int AnswerRowStep = 38;
-
-const std::array<QStringView, QuestionSlots> SlotLetters{u"(a)", u"(b)", u"(c)",
-                                                         u"(d)", u"(e)", u"(f)"};
 
 // The caption of a field in a fixed place, centred on the field's height: a caption longer
 // than its room ("Number of questions:") takes a second line rather than a smaller font.
@@ -565,8 +563,7 @@ void TTesting_Form::ShowQuestion(qint32 q)
         const QString &answer = czech ? values.AnswersCZ[size_t(k)] : values.AnswersEN[size_t(k)];
         Label[size_t(k)]->setText(answer);
         // A screen reader names the box by its whole answer; an empty one by its letter.
-        CheckBox[size_t(k)]->setAccessibleName(answer.isEmpty() ? SlotLetters[size_t(k)].toString()
-                                                                : answer);
+        CheckBox[size_t(k)]->setAccessibleName(AnswerTickName(size_t(k), answer));
     }
     showStoredTicks();
 
